@@ -1,0 +1,78 @@
+#include "cli/Comandos.h"
+
+#include "core/Extenso.h"
+#include "core/Texto.h"
+#include "core/Validacao.h"
+
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+
+constexpr int Sucesso = 0;
+constexpr int Recusa = 1;
+constexpr int ErroUso = 2;
+
+const char *const textoUso = "Uso:\n"
+                             "  quarela-cli valida cpf NUMERO\n"
+                             "  quarela-cli valida cnpj NUMERO\n"
+                             "  quarela-cli valida ie UF NUMERO\n"
+                             "  quarela-cli extenso VALOR        (ex.: 1.500,25)\n";
+
+int uso(const QString &motivo = {}) {
+  QTextStream erro(stderr);
+  if (!motivo.isEmpty())
+    erro << motivo << "\n";
+  erro << textoUso;
+  return ErroUso;
+}
+
+int responde(bool valido) {
+  QTextStream(stdout) << (valido ? "valido" : "invalido") << "\n";
+  return valido ? Sucesso : Recusa;
+}
+
+int valida(const QStringList &args) {
+  const QString tipo = args.value(0);
+  if (tipo == u"cpf" && args.size() == 2) {
+    const QString digitos = SomenteNumeros(args[1]);
+    return responde(digitos.size() == 11 && ValidaCPF(digitos));
+  }
+  if (tipo == u"cnpj" && args.size() == 2) {
+    const QString digitos = SomenteNumeros(args[1]);
+    return responde(digitos.size() == 14 && ValidaCNPJ(digitos));
+  }
+  if (tipo == u"ie" && args.size() == 3) {
+    static const QRegularExpression formaUF(QStringLiteral("^[A-Z]{2}$"));
+    if (!formaUF.match(args[1]).hasMatch())
+      return uso(QStringLiteral("UF deve ter duas letras maiúsculas: %1").arg(args[1]));
+    return responde(ValidaIE(args[2], args[1]));
+  }
+  return uso();
+}
+
+int extenso(const QStringList &args) {
+  if (args.size() != 1)
+    return uso();
+  // Decimal comma, optional thousands points in groups of three, at most two decimals.
+  static const QRegularExpression formaValor(QStringLiteral("^(\\d{1,3}(\\.\\d{3})*|\\d+)(,\\d{1,2})?$"));
+  if (!formaValor.match(args[0]).hasMatch())
+    return uso(QStringLiteral("Valor inválido: %1").arg(args[0]));
+  const auto valor = Dinheiro::deTexto(args[0], Arredondamento::MeioAfastandoDoZero);
+  if (!valor || *valor >= Dinheiro::deReais(1'000'000'000'000))
+    return uso(QStringLiteral("Valor fora do limite (até 999.999.999.999,99): %1").arg(args[0]));
+  QTextStream(stdout) << ValorPorExtenso(*valor) << "\n";
+  return Sucesso;
+}
+
+} // namespace
+
+int executaComando(const QStringList &argumentos) {
+  const QString comando = argumentos.value(0);
+  const QStringList resto = argumentos.mid(1);
+  if (comando == u"valida")
+    return valida(resto);
+  if (comando == u"extenso")
+    return extenso(resto);
+  return uso();
+}

@@ -1,0 +1,64 @@
+#include "core/Texto.h"
+
+namespace {
+constexpr unsigned char SegundaChave = 0x5C;
+
+struct ClasseAcento {
+  QStringView letras;
+  QStringView classe;
+};
+
+const ClasseAcento classes[] = {
+    {u"AÁÀÂÄÃaáàâäã", u"[AÁÀÂÄÃ]"}, {u"EÉÈÊËeéèêë", u"[EÉÈÊË]"}, {u"IÍÌÎÏiíìîï", u"[IÍÌÎÏ]"},
+    {u"OÓÒÔÖÕoóòôöõ", u"[OÓÒÔÖÕ]"}, {u"UÚÙÛÜuúùûü", u"[UÚÙÛÜ]"}, {u"CÇcç", u"[CÇ]"},
+};
+
+QString embaralha(const QString &texto, unsigned char primeiraChave) {
+  QByteArray bytes = texto.left(255).toLatin1();
+  for (qsizetype i = 0; i < bytes.size(); ++i)
+    bytes[i] = char(static_cast<unsigned char>(bytes[i]) ^ (i % 2 == 0 ? primeiraChave : SegundaChave));
+  return QString::fromLatin1(bytes);
+}
+} // namespace
+
+QString SomenteNumeros(const QString &texto) {
+  QString digitos;
+  for (QChar c : texto)
+    if (c >= u'0' && c <= u'9')
+      digitos += c;
+  return digitos;
+}
+
+QString ExtraiNumeros(const QString &texto) {
+  const QString digitos = SomenteNumeros(texto);
+  return digitos.isEmpty() ? QStringLiteral("0") : digitos;
+}
+
+QString FormataCampo(const QString &texto, const QString &tipo, int largura) {
+  if (tipo == u"A")
+    return texto.left(largura).leftJustified(largura, u' ');
+  if (tipo == u"N")
+    return SomenteNumeros(texto).left(largura).rightJustified(largura, u'0');
+  return {};
+}
+
+QString MascaraAcentos(const QString &texto) {
+  QString padrao;
+  for (QChar c : texto) {
+    bool trocado = false;
+    for (const auto &classe : classes) {
+      if (classe.letras.contains(c)) {
+        padrao += classe.classe;
+        trocado = true;
+        break;
+      }
+    }
+    if (!trocado)
+      padrao += c;
+  }
+  return padrao;
+}
+
+QString CodificaTexto(const QString &texto) { return embaralha(texto, ChaveCodificacao); }
+
+QString DecodificaTexto(const QString &texto, unsigned char primeiraChave) { return embaralha(texto, primeiraChave); }

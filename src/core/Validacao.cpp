@@ -1,0 +1,5 @@
+#include "core/Validacao.h"
+
+bool ValidaCPF(const QString &) { return false; }
+bool ValidaCNPJ(const QString &) { return false; }
+bool ValidaIE(const QString &, const QString &) { return false; }

@@ -1,0 +1,43 @@
+#include "Testes.h"
+
+#include <QTest>
+
+#ifdef QUARELA_TESTE_TELAS
+#include <QApplication>
+using Aplicacao = QApplication;
+#else
+#include <QCoreApplication>
+using Aplicacao = QCoreApplication;
+#endif
+
+std::map<std::string, FabricaTeste> &testesRegistrados() {
+  static std::map<std::string, FabricaTeste> testes;
+  return testes;
+}
+
+bool registraTeste(const char *nome, FabricaTeste fabrica) {
+  testesRegistrados().emplace(nome, std::move(fabrica));
+  return true;
+}
+
+// Usage: program [Class [QtTest options]]; without a class every class runs.
+int main(int argc, char **argv) {
+  Aplicacao app(argc, argv);
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  if (argc > 1 && argv[1][0] != '-') {
+    const auto achado = testesRegistrados().find(argv[1]);
+    if (achado == testesRegistrados().end()) {
+      qCritical("Classe de teste desconhecida: %s", argv[1]);
+      return 2;
+    }
+    auto teste = achado->second();
+    argv[1] = argv[0];
+    return QTest::qExec(teste.get(), argc - 1, argv + 1);
+  }
+  int falhas = 0;
+  for (const auto &[nome, fabrica] : testesRegistrados()) {
+    auto teste = fabrica();
+    falhas += QTest::qExec(teste.get(), argc, argv);
+  }
+  return falhas;
+}

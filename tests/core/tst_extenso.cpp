@@ -73,8 +73,10 @@ private slots:
                                     << "DOIS BILHOES, TRES MILHOES, QUATRO MIL, CINCO REAIS E SEIS CENTAVOS";
     QTest::newRow("negativo usa o valor absoluto") << "-12"
                                                    << "DOZE REAIS";
-    QTest::newRow("centesimos de centavo ignorados") << "3,009"
-                                                     << "TRES REAIS";
+    QTest::newRow("arredondado a centavos") << "3,009"
+                                            << "TRES REAIS E UM CENTAVO";
+    QTest::newRow("menos de meio centavo") << "0,004"
+                                           << "ZERO";
   }
   void valor() {
     QFETCH(QString, valor);

@@ -1,0 +1,131 @@
+#include "core/FuncoesSQLite.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+QString dobra(const QString &texto) { return texto.toCaseFolded(); }
+
+// Matches the class that starts at padrao[i] == '['; on return i is past the closing ']'.
+// Returns nullopt when the bracket has no closing ']' (then it is a plain character).
+std::optional<bool> casaClasse(const QString &padrao, qsizetype &i, QChar c) {
+  qsizetype j = i + 1;
+  bool nega = false;
+  if (j < padrao.size() && padrao[j] == u'!') {
+    nega = true;
+    ++j;
+  }
+  const qsizetype inicio = j;
+  bool achou = false;
+  while (j < padrao.size() && (padrao[j] != u']' || j == inicio)) {
+    if (j + 2 < padrao.size() && padrao[j + 1] == u'-' && padrao[j + 2] != u']') {
+      if (padrao[j] <= c && c <= padrao[j + 2])
+        achou = true;
+      j += 3;
+    } else {
+      if (padrao[j] == c)
+        achou = true;
+      ++j;
+    }
+  }
+  if (j >= padrao.size())
+    return std::nullopt;
+  i = j + 1;
+  return achou != nega;
+}
+
+bool casa(const QString &padrao, const QString &texto, QChar escape) {
+  qsizetype p = 0, t = 0;
+  qsizetype estrelaP = -1, estrelaT = 0;
+  while (t < texto.size()) {
+    if (p < padrao.size()) {
+      const QChar c = padrao[p];
+      if (c == u'%') {
+        estrelaP = ++p;
+        estrelaT = t;
+        continue;
+      }
+      if (c == u'_') {
+        ++p;
+        ++t;
+        continue;
+      }
+      if (!escape.isNull() && c == escape && p + 1 < padrao.size()) {
+        if (padrao[p + 1] == texto[t]) {
+          p += 2;
+          ++t;
+          continue;
+        }
+      } else if (c == u'[') {
+        qsizetype q = p;
+        const auto resultado = casaClasse(padrao, q, texto[t]);
+        if (resultado && *resultado) {
+          p = q;
+          ++t;
+          continue;
+        }
+        if (!resultado && texto[t] == u'[') {
+          ++p;
+          ++t;
+          continue;
+        }
+      } else if (c == texto[t]) {
+        ++p;
+        ++t;
+        continue;
+      }
+    }
+    if (estrelaP < 0)
+      return false;
+    p = estrelaP;
+    t = ++estrelaT;
+  }
+  while (p < padrao.size() && padrao[p] == u'%')
+    ++p;
+  return p == padrao.size();
+}
+
+QString textoDe(sqlite3_value *valor) {
+  const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(valor));
+  return bytes ? QString::fromUtf8(bytes, sqlite3_value_bytes(valor)) : QString();
+}
+
+void funcaoLike(sqlite3_context *contexto, int argc, sqlite3_value **argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(contexto);
+    return;
+  }
+  QChar escape;
+  if (argc == 3) {
+    const QString e = textoDe(argv[2]);
+    if (e.size() != 1) {
+      sqlite3_result_error(contexto, "ESCAPE expression must be a single character", -1);
+      return;
+    }
+    escape = e[0];
+  }
+  // like(X, Y) is "Y LIKE X".
+  sqlite3_result_int(contexto, ComparaLike(textoDe(argv[0]), textoDe(argv[1]), escape) ? 1 : 0);
+}
+
+int comparaSemCaixa(void *, int tamanhoA, const void *a, int tamanhoB, const void *b) {
+  const QString ta = QString::fromUtf8(static_cast<const char *>(a), tamanhoA);
+  const QString tb = QString::fromUtf8(static_cast<const char *>(b), tamanhoB);
+  const int r = ta.compare(tb, Qt::CaseInsensitive);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+} // namespace
+
+bool ComparaLike(const QString &padrao, const QString &texto, QChar escape) {
+  return casa(dobra(padrao), dobra(texto), escape.isNull() ? escape : escape.toCaseFolded());
+}
+
+bool registraFuncoesSQLite(sqlite3 *banco) {
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  return sqlite3_create_function_v2(banco, "like", 2, flags, nullptr, funcaoLike, nullptr, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_function_v2(banco, "like", 3, flags, nullptr, funcaoLike, nullptr, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_collation_v2(banco, "PTBR_NOCASE", SQLITE_UTF8, nullptr, comparaSemCaixa, nullptr) == SQLITE_OK;
+}

@@ -1,0 +1,14 @@
+// The connection's own SQL: a LIKE that folds case by Unicode rules and understands bracket
+// classes ("s[AÁÀÂÄÃ]o%"), and the collation PTBR_NOCASE for lookups by name.
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+// True when `texto` matches the LIKE pattern: % any run, _ one character, [abc] / [a-c] / [!abc]
+// a class; letters compared without regard to case, accented capitals included.
+bool ComparaLike(const QString &padrao, const QString &texto, QChar escape = QChar());
+
+// Registers like(), PTBR_NOCASE and the other functions on the connection. Returns false on failure.
+bool registraFuncoesSQLite(sqlite3 *banco);

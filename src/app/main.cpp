@@ -1,14 +1,19 @@
 // The desktop program.
 #include "app/Principal.h"
+#include "core/ConfigBD.h"
+#include "core/Dados.h"
 #include "core/DialogosPadrao.h"
 
 #include <QApplication>
-#include <QLocale>
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  QApplication::setApplicationName(QStringLiteral("Quarela"));
   instalaDialogosPadrao();
+  TdmDados dmDados(caminhosPadrao());
+  const QString arquivoConfig = dmDados.caminhos().arquivoConfigPrograma;
+  if (!dmDados.iniciar([&](TCaminho modo) { return TformConfigBD::abre(modo, arquivoConfig); }))
+    return 1;
   TfrmPrincipal principal;
   principal.showMaximized();
   return app.exec();

@@ -1,9 +1,12 @@
 #include "cli/Comandos.h"
 
+#include "core/BancoDados.h"
 #include "core/Extenso.h"
 #include "core/Texto.h"
 #include "core/Validacao.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -17,7 +20,8 @@ const char *const textoUso = "Uso:\n"
                              "  quarela-cli valida cpf NUMERO\n"
                              "  quarela-cli valida cnpj NUMERO\n"
                              "  quarela-cli valida ie UF NUMERO\n"
-                             "  quarela-cli extenso VALOR        (ex.: 1.500,25)\n";
+                             "  quarela-cli extenso VALOR        (ex.: 1.500,25)\n"
+                             "  quarela-cli criar-banco PASTA\n";
 
 int uso(const QString &motivo = {}) {
   QTextStream erro(stderr);
@@ -65,6 +69,27 @@ int extenso(const QStringList &args) {
   return Sucesso;
 }
 
+int criarBanco(const QStringList &args) {
+  if (args.size() != 1)
+    return uso();
+  const QFileInfo pasta(args[0]);
+  if (!pasta.isDir())
+    return uso(QStringLiteral("Pasta inexistente: %1").arg(args[0]));
+  const QString arquivo = QDir(pasta.absoluteFilePath()).filePath(QString::fromLatin1(NomeArquivoBanco));
+  QTextStream saida(stdout);
+  if (QFileInfo::exists(arquivo)) {
+    saida << QStringLiteral("Já existe um banco de dados em %1; nada foi alterado.").arg(arquivo) << "\n";
+    return Recusa;
+  }
+  QString erro;
+  if (!criaBanco(arquivo, &erro)) {
+    QTextStream(stderr) << erro << "\n";
+    return Recusa;
+  }
+  saida << QStringLiteral("Banco de dados criado em %1.").arg(arquivo) << "\n";
+  return Sucesso;
+}
+
 } // namespace
 
 int executaComando(const QStringList &argumentos) {
@@ -74,5 +99,7 @@ int executaComando(const QStringList &argumentos) {
     return valida(resto);
   if (comando == u"extenso")
     return extenso(resto);
+  if (comando == u"criar-banco")
+    return criarBanco(resto);
   return uso();
 }

@@ -1,0 +1,82 @@
+// The schema upgrade of older databases, step by step, one transaction a step.
+#include "core/BancoDados.h"
+#include "core/Dados.h"
+#include "core/IBPT.h"
+#include "core/Mensagem.h"
+#include "core/Transacao.h"
+
+#include <QFile>
+#include <QSqlRecord>
+
+namespace {
+
+struct Passo {
+  int limite;             // run when the stored version is below it
+  QStringList transacoes; // upgrade files, each in its own transaction
+};
+
+const Passo passos[] = {
+    {4550, {QStringLiteral("4550")}},
+    {4710, {QStringLiteral("4710")}},
+    {4900, {QStringLiteral("4900a"), QStringLiteral("4900b")}},
+    {5210, {QStringLiteral("5210")}},
+};
+
+const QString MarcaIBPT = QStringLiteral("-- @IBPT ");
+
+// Runs one upgrade file; its "-- @IBPT NAME" lines load the IBPT file NAME.txt at that place.
+bool executaArquivo(QSqlDatabase &banco, const QString &nome, QString *erro) {
+  const QString script = recursoTexto(QStringLiteral(":/dados/upgrade/%1.sql").arg(nome));
+  if (script.isEmpty()) {
+    *erro = QStringLiteral("Passo de atualização %1 ausente.").arg(nome);
+    return false;
+  }
+  QString trecho;
+  const auto linhas = script.split(u'\n');
+  for (const QString &linha : linhas) {
+    if (!linha.startsWith(MarcaIBPT)) {
+      trecho += linha + u'\n';
+      continue;
+    }
+    if (!executaScript(banco, trecho, erro))
+      return false;
+    trecho.clear();
+    const QString arquivo = linha.mid(MarcaIBPT.size()).trimmed() + QStringLiteral(".txt");
+    QFile recurso(QStringLiteral(":/dados/") + arquivo);
+    if (!recurso.open(QIODevice::ReadOnly)) {
+      *erro = QStringLiteral("Arquivo %1 ausente.").arg(arquivo);
+      return false;
+    }
+    if (carregaIBPT(banco, recurso.readAll(), arquivo, erro) < 0)
+      return false;
+  }
+  return executaScript(banco, trecho, erro);
+}
+
+} // namespace
+
+bool TdmDados::AtualizaBanco() {
+  abreQrParametros();
+  if (qrParametros.record(0).value(QStringLiteral("Versao")).toString() == Versao)
+    return true;
+  qrPesqEmpresa.clear();
+  for (const auto &passo : passos) {
+    if (passo.limite <= VersaoBanco)
+      continue;
+    for (const QString &arquivo : passo.transacoes) {
+      qrParametros.clear();
+      QString erro;
+      Transacao transacao(conPrincipal);
+      const bool ok = transacao.iniciada() ? executaArquivo(conPrincipal, arquivo, &erro) && transacao.commit() : false;
+      if (!ok) {
+        if (erro.isEmpty())
+          erro = transacao.erro();
+        Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+        return false;
+      }
+      abreQrParametros();
+    }
+  }
+  abreQrPesqEmpresa();
+  return true;
+}

@@ -1,0 +1,3 @@
+#include "core/BancoPelorio.h"
+
+bool abreBancoPelorio(const ConfigPelorio &, const Segredos &, qint16 *) { return true; }

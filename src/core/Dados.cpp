@@ -1,0 +1,235 @@
+#include "core/Dados.h"
+
+#include "Versao.h"
+#include "core/BancoDados.h"
+#include "core/BancoPelorio.h"
+#include "core/Conexao.h"
+#include "core/Mensagem.h"
+#include "core/Texto.h"
+#include "updates/ChecarVersao.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace {
+
+const QString MensagemInformeCaminho = QStringLiteral("Informe o caminho onde encontra-se o banco de dados!");
+
+void defineConsulta(QSqlQueryModel &modelo, const QString &sql, const QSqlDatabase &banco) {
+  QSqlQuery consulta(banco);
+  consulta.prepare(sql);
+  consulta.exec();
+  modelo.setQuery(std::move(consulta));
+  while (modelo.canFetchMore())
+    modelo.fetchMore();
+}
+
+QString semSeparadorFinal(QString pasta) {
+  while (pasta.size() > 1 && (pasta.endsWith(u'/') || pasta.endsWith(u'\\')))
+    pasta.chop(1);
+  return pasta;
+}
+
+} // namespace
+
+TdmDados::TdmDados(Caminhos caminhos, QObject *parent)
+    : QObject(parent), Versao(QStringLiteral(QUARELA_VERSAO)), m_caminhos(std::move(caminhos)),
+      m_nomeConexao(QStringLiteral("conPrincipal-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+TdmDados::~TdmDados() {
+  AbreFechaBanco(false);
+  QSqlDatabase::removeDatabase(m_nomeConexao);
+}
+
+QString TdmDados::arquivoBanco() const { return QDir(CaminhoBanco).filePath(QString::fromLatin1(NomeArquivoBanco)); }
+
+bool TdmDados::iniciar(const AbreConfigBD &abreConfigBD) {
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  AbreFechaBanco(false);
+  CaminhoBanco.clear();
+
+  auto ini = abreIni(m_caminhos.arquivoConfigPrograma);
+  const QString nomeBanco = QString::fromLatin1(NomeArquivoBanco);
+  QString caminho = semSeparadorFinal(ini->value(QStringLiteral("Dados/Caminho")).toString().trimmed());
+  bool pergunta = false;
+  if (!caminho.isEmpty()) {
+    pergunta = !QFileInfo(QDir(caminho).filePath(nomeBanco)).isFile();
+  } else if (QFileInfo(QDir(m_caminhos.pastaPrograma).filePath(nomeBanco)).isFile()) {
+    caminho = semSeparadorFinal(m_caminhos.pastaPrograma);
+    ini->setValue(QStringLiteral("Dados/Caminho"), caminho);
+    ini->sync();
+  } else {
+    pergunta = true;
+  }
+  if (pergunta) {
+    Mensagem(MensagemInformeCaminho, QStringLiteral("Aviso"), Icone::Erro);
+    if (!abreConfigBD(TCaminho::BancoSistema))
+      return false; // cancelling the database folder ends the program
+    ini = abreIni(m_caminhos.arquivoConfigPrograma);
+    caminho = semSeparadorFinal(ini->value(QStringLiteral("Dados/Caminho")).toString().trimmed());
+  }
+  CaminhoBanco = caminho;
+
+  if (!abreConexao())
+    return false;
+  if (!leVersaoBanco())
+    return false;
+  if (!AtualizaBanco())
+    return false;
+  if (!VerificaBancoPL(abreConfigBD))
+    return false;
+  ConfiguraProxy(m_caminhos.arquivoConfigComum);
+  abreQrParametros();
+  const QDate dataSite =
+      QDate::fromString(qrParametros.record(0).value(QStringLiteral("DataSite")).toString(), Qt::ISODate);
+  if (dataSite.isValid() && QDate::currentDate() >= dataSite)
+    ChecaAtualizacao(false);
+  leCNPJ();
+  abreQrPesqEmpresa();
+  return true;
+}
+
+bool TdmDados::abreConexao() {
+  QString erro;
+  conPrincipal = ::abreConexao(arquivoBanco(), m_nomeConexao, &erro);
+  if (!conPrincipal.isOpen()) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+    return false;
+  }
+  return true;
+}
+
+bool TdmDados::leVersaoBanco() {
+  QSqlQuery consulta(conPrincipal);
+  if (!consulta.exec(QStringLiteral("SELECT Versao FROM Parametros"))) {
+    Mensagem(QStringLiteral("Este banco de dados é de uma versão anterior à 1.2.0.0 do Quarela e não pode ser "
+                            "atualizado.\n") +
+                 consulta.lastError().text(),
+             QStringLiteral("Erro"), Icone::Erro);
+    return false;
+  }
+  const QString versao = consulta.next() ? consulta.value(0).toString() : QString();
+  VersaoBanco = ExtraiNumeros(versao).toInt();
+  return true;
+}
+
+bool TdmDados::AbreFechaBanco(bool status) {
+  if (!status) {
+    for (QSqlQueryModel *modelo :
+         {&qrPesqCidades, &qrPesqEmpresa, &qrPesqECFsEmpresa, &qrPesqPessoas, &qrPesqProdutos, &qrPesqSTs,
+          &qrPesqTabSimples, &qrPesqTabContabil, &qrPesqECFs, &qrPesqTiposDocumento, &qrParametros})
+      modelo->clear();
+    m_linhaEmpresa = -1;
+    conPrincipal = QSqlDatabase();
+    if (QSqlDatabase::contains(m_nomeConexao))
+      fechaConexao(m_nomeConexao);
+    return true;
+  }
+  if (!abreConexao())
+    return false;
+  abreQrPesqEmpresa();
+  abreQrParametros();
+  return true;
+}
+
+void TdmDados::leCNPJ() {
+  QSqlQuery consulta(conPrincipal);
+  consulta.exec(QStringLiteral("SELECT CNPJ FROM Empresas ORDER BY EmpresaID LIMIT 1"));
+  CNPJ = consulta.next() ? consulta.value(0).toString() : QString();
+}
+
+void TdmDados::abreQrParametros() {
+  defineConsulta(qrParametros, QStringLiteral("SELECT * FROM Parametros"), conPrincipal);
+}
+
+void TdmDados::abreQrPesqEmpresa() {
+  defineConsulta(qrPesqEmpresa,
+                 QStringLiteral("SELECT E.*, M.Nome AS Municipio, M.UF, "
+                                "(E.Endereco || ', ' || IIF(E.Numero IS NULL, '', E.Numero) || ' - ' || E.Bairro) "
+                                "AS Linha1, (M.Nome || '/' || M.UF || ' - CEP ' || E.CEP) AS Linha2 "
+                                "FROM Empresas E LEFT JOIN Municipios M ON M.MunicipioID = E.MunicipioID "
+                                "ORDER BY E.RazaoSocial COLLATE PTBR_NOCASE"),
+                 conPrincipal);
+  posicionaEmpresa(qrPesqEmpresa.rowCount() > 0 ? 0 : -1);
+}
+
+void TdmDados::posicionaEmpresa(int linha) {
+  m_linhaEmpresa = (linha >= 0 && linha < qrPesqEmpresa.rowCount()) ? linha : -1;
+  abreQrPesqECFsEmpresa();
+  emit empresaAtualMudou(m_linhaEmpresa);
+}
+
+void TdmDados::abreQrPesqECFsEmpresa() {
+  QSqlQuery consulta(conPrincipal);
+  consulta.prepare(QStringLiteral("SELECT EE.ECFEmpresaID, (E.Marca || ' - ' || E.Modelo || ' - ' || EE.NroSerie) "
+                                  "AS Descricao, ModoOperacao "
+                                  "FROM ECFsEmpresas EE LEFT JOIN ECFs E ON EE.ECFID = E.ECFID "
+                                  "WHERE EE.EmpresaID = :Emp"));
+  const QVariant empresa =
+      m_linhaEmpresa >= 0 ? qrPesqEmpresa.record(m_linhaEmpresa).value(QStringLiteral("EmpresaID")) : QVariant();
+  consulta.bindValue(QStringLiteral(":Emp"), empresa);
+  consulta.exec();
+  qrPesqECFsEmpresa.setQuery(std::move(consulta));
+}
+
+void TdmDados::atualizaListas() {
+  const int linha = m_linhaEmpresa;
+  defineConsulta(qrPesqCidades,
+                 QStringLiteral("SELECT MunicipioID, (Nome || ' - ' || UF) AS Nome, Nome AS Cidade, UF "
+                                "FROM Municipios ORDER BY Cidade COLLATE PTBR_NOCASE, UF"),
+                 conPrincipal);
+  abreQrPesqEmpresa();
+  posicionaEmpresa(linha);
+  defineConsulta(qrPesqPessoas, QStringLiteral("SELECT PessoaID, Nome FROM Pessoas ORDER BY Nome COLLATE PTBR_NOCASE"),
+                 conPrincipal);
+  defineConsulta(qrPesqProdutos, QStringLiteral("SELECT EmpresaID, ProdutoID, Descricao FROM Produtos"), conPrincipal);
+  defineConsulta(qrPesqSTs, QStringLiteral("SELECT STID, Descricao, (STID || ' - ' || Descricao) AS STDesc FROM ST"),
+                 conPrincipal);
+  defineConsulta(qrPesqTabSimples, QStringLiteral("SELECT * FROM TabelaSimples"), conPrincipal);
+  defineConsulta(qrPesqTabContabil,
+                 QStringLiteral("SELECT * FROM TabelaContabil ORDER BY Descricao COLLATE PTBR_NOCASE"), conPrincipal);
+  defineConsulta(qrPesqECFs, QStringLiteral("SELECT * FROM ECFs ORDER BY Marca COLLATE PTBR_NOCASE"), conPrincipal);
+  defineConsulta(qrPesqTiposDocumento,
+                 QStringLiteral("SELECT Sigla, Sigla || ' - ' || Descricao AS DescTipo FROM TiposDocumento "
+                                "ORDER BY Descricao COLLATE PTBR_NOCASE"),
+                 conPrincipal);
+  abreQrParametros();
+}
+
+bool TdmDados::VerificaBancoPL(const AbreConfigBD &abreConfigBD) {
+  auto ini = abreIni(m_caminhos.arquivoConfigPrograma);
+  QString pastaPelorio;
+  if (leBooleano(*ini, QStringLiteral("Dados/UtilizaPL"), true)) {
+    pastaPelorio = ini->value(QStringLiteral("Pelorio/Exe")).toString().trimmed();
+    if (pastaPelorio.isEmpty()) {
+      abreConfigBD(TCaminho::ExePelorio);
+      ini = abreIni(m_caminhos.arquivoConfigPrograma);
+      pastaPelorio = ini->value(QStringLiteral("Pelorio/Exe")).toString().trimmed();
+    }
+  }
+  // With no folder, the file is looked for at the root of the file system.
+  const QString arquivo = pastaPelorio.isEmpty() ? QStringLiteral("/Pelorio.conf")
+                                                 : QDir(pastaPelorio).filePath(QStringLiteral("Pelorio.conf"));
+  m_configPelorio = {};
+  if (QFileInfo::exists(arquivo)) {
+    QFile teste(arquivo);
+    if (!teste.open(QIODevice::ReadOnly)) {
+      Mensagem(QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!"), QStringLiteral("Erro"), Icone::Erro);
+      return false;
+    }
+    const auto pelorio = abreIni(arquivo);
+    auto le = [&](const char *chave) { return pelorio->value(QLatin1String(chave)).toString().trimmed(); };
+    m_configPelorio = {le("Dados/Banco"), le("Dados/Servidor"), le("Dados/Porta"), le("Dados/Caminho")};
+  }
+  if (!abreBancoPelorio(m_configPelorio, leSegredos(m_caminhos.arquivoConfigPrograma), &ClienteID)) {
+    Mensagem(QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!"), QStringLiteral("Erro"), Icone::Erro);
+    return false;
+  }
+  return true;
+}

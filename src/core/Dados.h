@@ -1,0 +1,86 @@
+// The data module: the connection to Dados.db, the shared lookup lists, the values kept for the
+// run, and the start-up sequence that finds, opens and upgrades the database.
+#pragma once
+
+#include "core/Configuracao.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQueryModel>
+#include <functional>
+
+enum class TCaminho { BancoSistema, ExePelorio };
+
+// Shows the folder screen (TformConfigBD) modally in the mode given; false when it was cancelled.
+using AbreConfigBD = std::function<bool(TCaminho)>;
+
+// What Pelorio.conf says of Pelorio's database.
+struct ConfigPelorio {
+  QString banco; // "MSAccess", "Firebird", anything else: no link
+  QString servidor;
+  QString porta;
+  QString caminho;
+};
+
+class TdmDados : public QObject {
+  Q_OBJECT
+public:
+  explicit TdmDados(Caminhos caminhos, QObject *parent = nullptr);
+  ~TdmDados() override;
+
+  // The start-up sequence; false when the program must end (after its message).
+  bool iniciar(const AbreConfigBD &abreConfigBD);
+  // Opens (true) or closes (false) the connection; after opening, the company list and the
+  // parameters are read again. False with the database's text shown when it cannot open.
+  bool AbreFechaBanco(bool status);
+  // Brings an older database up to date; false after an error (its text was shown).
+  bool AtualizaBanco();
+  // Reads the link to Pelorio's database; false after "Erro ao autenticar o banco de dados do Pelorio!".
+  bool VerificaBancoPL(const AbreConfigBD &abreConfigBD);
+  // Moves the current company of qrPesqEmpresa; qrPesqECFsEmpresa follows it.
+  void posicionaEmpresa(int linha);
+  int linhaEmpresa() const { return m_linhaEmpresa; }
+
+  const Caminhos &caminhos() const { return m_caminhos; }
+  QString arquivoBanco() const;
+  ConfigPelorio configPelorio() const { return m_configPelorio; }
+
+  QSqlDatabase conPrincipal;
+  QSqlQueryModel qrPesqCidades;
+  QSqlQueryModel qrPesqEmpresa;
+  QSqlQueryModel qrPesqECFsEmpresa;
+  QSqlQueryModel qrPesqPessoas;
+  QSqlQueryModel qrPesqProdutos;
+  QSqlQueryModel qrPesqSTs;
+  QSqlQueryModel qrPesqTabSimples;
+  QSqlQueryModel qrPesqTabContabil;
+  QSqlQueryModel qrPesqECFs;
+  QSqlQueryModel qrPesqTiposDocumento;
+  QSqlQueryModel qrParametros;
+
+  QString CaminhoBanco; // folder of Dados.db, without a trailing separator
+  int VersaoBanco = 0;  // digits of Parametros.Versao as one integer ("4.9.0.0" gives 4900)
+  qint16 ClienteID = 0; // Pelorio customer number, 0 when unknown
+  QString CNPJ;         // the first company's CNPJ as stored; empty when there is none
+  QString ModoJanela;   // "Lanc" while a document screen has the product register open to add a product
+  QString Versao;       // the program's file version
+
+  // Reads every lookup list again (after a register changed).
+  void atualizaListas();
+
+signals:
+  void empresaAtualMudou(int linha);
+
+private:
+  bool abreConexao();
+  bool leVersaoBanco();
+  void leCNPJ();
+  void abreQrPesqEmpresa();
+  void abreQrParametros();
+  void abreQrPesqECFsEmpresa();
+
+  Caminhos m_caminhos;
+  QString m_nomeConexao;
+  ConfigPelorio m_configPelorio;
+  int m_linhaEmpresa = -1;
+};

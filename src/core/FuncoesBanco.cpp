@@ -1,0 +1,129 @@
+#include "core/FuncoesBanco.h"
+
+#include "core/Mensagem.h"
+#include "core/Texto.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+bool mostraErro(const QSqlQuery &consulta) {
+  Mensagem(consulta.lastError().text(), QStringLiteral("Erro"), Icone::Erro);
+  return false;
+}
+
+bool identificadorValido(const QString &nome) {
+  static const QRegularExpression forma(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  return forma.match(nome).hasMatch();
+}
+
+std::optional<int> proximo(QSqlQuery &consulta) {
+  if (!consulta.exec()) {
+    mostraErro(consulta);
+    return std::nullopt;
+  }
+  consulta.next();
+  return consulta.value(0).toInt();
+}
+
+} // namespace
+
+std::optional<int> ProximoCodigo(const QSqlDatabase &banco, const QString &tabela, const QString &coluna,
+                                 const QString &colunaFiltro, const QVariant &valorFiltro) {
+  const bool semFiltro = colunaFiltro == u"1";
+  if (!identificadorValido(tabela) || !identificadorValido(coluna) ||
+      (!semFiltro && !identificadorValido(colunaFiltro))) {
+    Mensagem(QStringLiteral("Nome de tabela ou coluna inválido."), QStringLiteral("Erro"), Icone::Erro);
+    return std::nullopt;
+  }
+  QString sql = QStringLiteral("SELECT COALESCE(MAX(%1) + 1, 1) AS UltCod FROM %2").arg(coluna, tabela);
+  if (!semFiltro)
+    sql += QStringLiteral(" WHERE %1 = :valor").arg(colunaFiltro);
+  QSqlQuery consulta(banco);
+  consulta.prepare(sql);
+  if (!semFiltro)
+    consulta.bindValue(QStringLiteral(":valor"), valorFiltro);
+  return proximo(consulta);
+}
+
+std::optional<int> ProximoNumeroNF(const QSqlDatabase &banco, int empresa, int modelo, int serie, int subSerie) {
+  QSqlQuery consulta(banco);
+  consulta.prepare(QStringLiteral("SELECT COALESCE(MAX(NotaFiscalID) + 1, 1) AS UltCod FROM NotasFiscais "
+                                  "WHERE EmpresaID = :Emp AND Modelo = :Modelo AND Serie = :Serie "
+                                  "AND SubSerie = :SubSerie"));
+  consulta.bindValue(QStringLiteral(":Emp"), empresa);
+  consulta.bindValue(QStringLiteral(":Modelo"), modelo);
+  consulta.bindValue(QStringLiteral(":Serie"), serie);
+  consulta.bindValue(QStringLiteral(":SubSerie"), subSerie);
+  return proximo(consulta);
+}
+
+std::optional<int> ProximoCOO(const QSqlDatabase &banco, int empresa, int ecf) {
+  QSqlQuery consulta(banco);
+  consulta.prepare(QStringLiteral("SELECT COALESCE(MAX(COO) + 1, 1) AS UltCod FROM CuponsFiscais "
+                                  "WHERE EmpresaID = :Emp AND ECFEmpresaID = :ECF"));
+  consulta.bindValue(QStringLiteral(":Emp"), empresa);
+  consulta.bindValue(QStringLiteral(":ECF"), ecf);
+  return proximo(consulta);
+}
+
+std::optional<Municipio> PreencheMunicipio(const QSqlDatabase &banco, int codigo) {
+  QSqlQuery consulta(banco);
+  consulta.prepare(QStringLiteral("SELECT Nome, UF FROM Municipios WHERE MunicipioID = :codigo"));
+  consulta.bindValue(QStringLiteral(":codigo"), codigo);
+  if (!consulta.exec()) {
+    mostraErro(consulta);
+    return std::nullopt;
+  }
+  if (!consulta.next())
+    return Municipio{};
+  return Municipio{consulta.value(0).toString(), consulta.value(1).toString()};
+}
+
+std::optional<int> CodigoMunicipio(const QSqlDatabase &banco, const QString &nome, const QString &uf) {
+  QSqlQuery consulta(banco);
+  consulta.prepare(QStringLiteral("SELECT MunicipioID FROM Municipios "
+                                  "WHERE Nome = :nome COLLATE PTBR_NOCASE AND UF = :uf COLLATE PTBR_NOCASE"));
+  consulta.bindValue(QStringLiteral(":nome"), nome);
+  consulta.bindValue(QStringLiteral(":uf"), uf);
+  if (!consulta.exec()) {
+    mostraErro(consulta);
+    return std::nullopt;
+  }
+  return consulta.next() ? consulta.value(0).toInt() : 0;
+}
+
+std::optional<QString> DescricaoCFOP(const QSqlDatabase &banco, const QString &cfop) {
+  QSqlQuery consulta(banco);
+  consulta.prepare(QStringLiteral("SELECT Descricao FROM CFOP WHERE CFOPID = :cfop"));
+  consulta.bindValue(QStringLiteral(":cfop"), cfop);
+  if (!consulta.exec()) {
+    mostraErro(consulta);
+    return std::nullopt;
+  }
+  return consulta.next() ? consulta.value(0).toString() : QString();
+}
+
+QString FormataCFOP(const QString &texto) {
+  const QString digitos = SomenteNumeros(texto);
+  return digitos.left(1) + u'.' + digitos.mid(1, 3);
+}
+
+bool ValidaCFOP(const QSqlDatabase &banco, const QString &texto, int tipo) {
+  QString sql = QStringLiteral("SELECT CFOPID FROM CFOP WHERE CFOPID = :cfop");
+  if (tipo == 1)
+    sql += QStringLiteral(" AND CAST(substr(CFOPID, 1, 1) AS INTEGER) IN (1, 2, 3)");
+  else if (tipo == 0)
+    sql += QStringLiteral(" AND CAST(substr(CFOPID, 1, 1) AS INTEGER) IN (5, 6, 7)");
+  QSqlQuery consulta(banco);
+  consulta.prepare(sql);
+  consulta.bindValue(QStringLiteral(":cfop"), FormataCFOP(texto));
+  if (!consulta.exec())
+    return mostraErro(consulta);
+  if (consulta.next())
+    return true;
+  Mensagem(QStringLiteral("O CFOP informado é inválido!"), QStringLiteral("Atenção"), Icone::Aviso);
+  return false;
+}

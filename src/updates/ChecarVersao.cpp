@@ -1,0 +1,3 @@
+#include "updates/ChecarVersao.h"
+
+void ChecaAtualizacao(bool) {}

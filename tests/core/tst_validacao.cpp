@@ -1,0 +1,363 @@
+#include "Testes.h"
+#include "core/Validacao.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+// Every state of the country.
+const char *const todasUfs[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+                                "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+
+// The number with one digit replaced, for every position and every other digit.
+QStringList mudancasDeUmDigito(const QString &numero) {
+  QStringList mudados;
+  for (qsizetype i = 0; i < numero.size(); ++i)
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+      if (numero[i] != QChar(c)) {
+        QString mudado = numero;
+        mudado[i] = QChar(c);
+        mudados << mudado;
+      }
+  return mudados;
+}
+
+// The text with its last digit replaced by each of the other nine.
+QStringList outrosUltimosDigitos(const QString &texto) {
+  const qsizetype posicao = texto.lastIndexOf(QRegularExpression(QStringLiteral("[0-9]")));
+  QStringList outros;
+  for (char16_t c = u'0'; c <= u'9'; ++c)
+    if (texto[posicao] != QChar(c)) {
+      QString outro = texto;
+      outro[posicao] = QChar(c);
+      outros << outro;
+    }
+  return outros;
+}
+} // namespace
+
+class TesteValidacao : public QObject {
+  Q_OBJECT
+private slots:
+  void cpf_data() {
+    QTest::addColumn<QString>("cpf");
+    QTest::addColumn<bool>("esperado");
+    QTest::newRow("valido") << "52998224725" << true;
+    QTest::newRow("segundo digito de r=1") << "12345678909" << true;
+    QTest::newRow("onze digitos iguais que fecham") << "11111111111" << true;
+    QTest::newRow("zeros") << "00000000000" << true;
+    // d1 weighs 10 and 11: moving S1 mod 11 from 1 to 0 keeps both digits.
+    QTest::newRow("d1 trocado que as contas nao veem") << "22345678909" << true;
+    QTest::newRow("primeiro digito errado") << "52998224735" << false;
+    QTest::newRow("digitos trocados de lugar") << "52998224752" << false;
+    QTest::newRow("com pontuacao") << "529.982.247-25" << false;
+    QTest::newRow("dez digitos") << "5299822472" << false;
+    QTest::newRow("doze digitos") << "529982247250" << false;
+    QTest::newRow("vazio") << "" << false;
+    QTest::newRow("letra") << "5299822472A" << false;
+    QTest::newRow("espaco") << "52998224725 " << false;
+    QTest::newRow("algarismo arabe-indico") << QStringLiteral("5299822472\u0665") << false;
+  }
+  void cpf() {
+    QFETCH(QString, cpf);
+    QFETCH(bool, esperado);
+    QCOMPARE(ValidaCPF(cpf), esperado);
+  }
+
+  void cpfComUmDigitoTrocado_data() {
+    QTest::addColumn<QString>("cpf");
+    QTest::newRow("52998224725") << "52998224725";
+    QTest::newRow("11111111111") << "11111111111";
+    QTest::newRow("00000000000") << "00000000000";
+  }
+  void cpfComUmDigitoTrocado() {
+    QFETCH(QString, cpf);
+    QVERIFY(ValidaCPF(cpf));
+    const QStringList mudados = mudancasDeUmDigito(cpf);
+    QCOMPARE(mudados.size(), 11 * 9);
+    for (const QString &mudado : mudados)
+      QVERIFY2(!ValidaCPF(mudado), qPrintable(mudado));
+  }
+
+  void cnpj_data() {
+    QTest::addColumn<QString>("cnpj");
+    QTest::addColumn<bool>("esperado");
+    QTest::newRow("valido") << "11222333000181" << true;
+    QTest::newRow("primeiro digito 0") << "60701190000104" << true;
+    QTest::newRow("zeros") << "00000000000000" << true;
+    QTest::newRow("segundo digito errado") << "11222333000182" << false;
+    QTest::newRow("digitos trocados de lugar") << "11222333000118" << false;
+    QTest::newRow("com pontuacao") << "11.222.333/0001-81" << false;
+    QTest::newRow("treze digitos") << "1122233300018" << false;
+    QTest::newRow("quinze digitos") << "112223330001810" << false;
+    QTest::newRow("um CPF valido") << "52998224725" << false;
+    QTest::newRow("vazio") << "" << false;
+    QTest::newRow("letra") << "1122233300018X" << false;
+    QTest::newRow("algarismo arabe-indico") << QStringLiteral("1122233300018\u0661") << false;
+  }
+  void cnpj() {
+    QFETCH(QString, cnpj);
+    QFETCH(bool, esperado);
+    QCOMPARE(ValidaCNPJ(cnpj), esperado);
+  }
+
+  void cnpjComUmDigitoTrocado_data() {
+    QTest::addColumn<QString>("cnpj");
+    QTest::newRow("11222333000181") << "11222333000181";
+    QTest::newRow("11444777000161") << "11444777000161";
+    QTest::newRow("60701190000104") << "60701190000104";
+  }
+  void cnpjComUmDigitoTrocado() {
+    QFETCH(QString, cnpj);
+    QVERIFY(ValidaCNPJ(cnpj));
+    const QStringList mudados = mudancasDeUmDigito(cnpj);
+    QCOMPARE(mudados.size(), 14 * 9);
+    for (const QString &mudado : mudados)
+      QVERIFY2(!ValidaCNPJ(mudado), qPrintable(mudado));
+  }
+
+  // Valid registrations as typed; any other last digit must make them invalid.
+  void ieValida_data() {
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("ie");
+    QTest::newRow("AC") << "AC"
+                        << "01.004.823/001-12";
+    QTest::newRow("AL d3 0") << "AL"
+                             << "24000004-8";
+    QTest::newRow("AL d3 3") << "AL"
+                             << "243123450";
+    QTest::newRow("AL d3 5") << "AL"
+                             << "245000003";
+    QTest::newRow("AL d3 7") << "AL"
+                             << "247000000";
+    QTest::newRow("AL d3 8") << "AL"
+                             << "248123459";
+    QTest::newRow("AP p=0 em 3000000") << "AP"
+                                       << "030000009";
+    QTest::newRow("AP p=5") << "AP"
+                            << "03.012.345-9";
+    QTest::newRow("AP p=5 r=0 da t=0") << "AP"
+                                       << "030000020";
+    QTest::newRow("AP p=5 em 3017000") << "AP"
+                                       << "030170007";
+    QTest::newRow("AP p=9 r=0 da t=1") << "AP"
+                                       << "030170071";
+    QTest::newRow("AP p=9 em 3019022") << "AP"
+                                       << "030190225";
+    QTest::newRow("AP acima de 3019022") << "AP"
+                                         << "030190231";
+    QTest::newRow("AM") << "AM"
+                        << "04.341.484-2";
+    QTest::newRow("AM soma menor que 11") << "AM"
+                                          << "00.000.001-2";
+    QTest::newRow("BA modulo 10") << "BA"
+                                  << "123456-63";
+    QTest::newRow("BA modulo 11") << "BA"
+                                  << "612345-57";
+    QTest::newRow("CE") << "CE"
+                        << "06000001-5";
+    QTest::newRow("DF") << "DF"
+                        << "07.300.001.001-09";
+    QTest::newRow("ES") << "ES"
+                        << "08.000.001-0";
+    QTest::newRow("GO prefixo 10") << "GO"
+                                   << "10.987.654-7";
+    QTest::newRow("GO prefixo 15") << "GO"
+                                   << "15.000.000-6";
+    QTest::newRow("GO r=1 no inicio da faixa") << "GO"
+                                               << "10.103.105-1";
+    QTest::newRow("GO r=1 abaixo da faixa") << "GO"
+                                            << "10.000.007-0";
+    QTest::newRow("GO r=1 acima da faixa") << "GO"
+                                           << "10.120.003-0";
+    QTest::newRow("MA") << "MA"
+                        << "12.000.038-5";
+    QTest::newRow("MT 11 digitos") << "MT"
+                                   << "0013000001-9";
+    QTest::newRow("MT 9 digitos") << "MT"
+                                  << "13000001-9";
+    QTest::newRow("MT 7 digitos") << "MT"
+                                  << "1300008";
+    QTest::newRow("MS") << "MS"
+                        << "28.000.000-6";
+    QTest::newRow("MG") << "MG"
+                        << "062.307.904/0081";
+    QTest::newRow("PA") << "PA"
+                        << "15-999999-5";
+    QTest::newRow("PB") << "PB"
+                        << "06000001-5";
+    QTest::newRow("PR") << "PR"
+                        << "123.45678-50";
+    QTest::newRow("PE") << "PE"
+                        << "18.1.001.0000004-9";
+    QTest::newRow("PE c=10 da 0") << "PE"
+                                  << "18100100000090";
+    QTest::newRow("PE c=11 da 1") << "PE"
+                                  << "18100100000031";
+    QTest::newRow("PI") << "PI"
+                        << "012345679";
+    QTest::newRow("RJ") << "RJ"
+                        << "99.999.99-3";
+    QTest::newRow("RN") << "RN"
+                        << "20.040.040-1";
+    QTest::newRow("RN 10 vira 0") << "RN"
+                                  << "20.040.041-0";
+    QTest::newRow("RS") << "RS"
+                        << "224/3658792";
+    QTest::newRow("RS municipio 001") << "RS"
+                                      << "001/3658794";
+    QTest::newRow("RS municipio 467") << "RS"
+                                      << "467/3658794";
+    QTest::newRow("RO 9 digitos") << "RO"
+                                  << "101.62521-3";
+    QTest::newRow("RO 14 digitos") << "RO"
+                                   << "0000000062521-3";
+    QTest::newRow("RR") << "RR"
+                        << "24006628-1";
+    QTest::newRow("SC") << "SC"
+                        << "251.040.852";
+    QTest::newRow("SP") << "SP"
+                        << "110.042.490.114";
+    QTest::newRow("SP com P") << "SP"
+                              << "P-01100424.3/007";
+    QTest::newRow("SE") << "SE"
+                        << "27123456-3";
+    QTest::newRow("TO") << "TO"
+                        << "29.022.783-6";
+  }
+  void ieValida() {
+    QFETCH(QString, uf);
+    QFETCH(QString, ie);
+    QVERIFY(ValidaIE(ie, uf));
+    for (const QString &outra : outrosUltimosDigitos(ie))
+      QVERIFY2(!ValidaIE(outra, uf), qPrintable(outra));
+  }
+
+  void ieCasosParticulares_data() {
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("ie");
+    QTest::addColumn<bool>("esperado");
+    // Alagoas counts a computed 10 as 0.
+    QTest::newRow("AL digito 10 vale 0") << "AL"
+                                         << "240000030" << true;
+    QTest::newRow("AL digito 10 nao vale 1") << "AL"
+                                             << "240000031" << false;
+    QTest::newRow("AL prefixo 25") << "AL"
+                                   << "250000040" << false;
+    QTest::newRow("AL d3 1") << "AL"
+                             << "241000041" << false;
+    QTest::newRow("AL d3 2") << "AL"
+                             << "242000045" << false;
+    QTest::newRow("AL d3 9") << "AL"
+                             << "249000040" << false;
+    QTest::newRow("GO 110944021") << "GO"
+                                  << "110.944.021" << true;
+    QTest::newRow("GO 110944020") << "GO"
+                                  << "110944020" << true;
+    QTest::newRow("GO r=1 na faixa nao aceita 0") << "GO"
+                                                  << "101031050" << false;
+    QTest::newRow("GO r=1 acima da faixa nao aceita 1") << "GO"
+                                                        << "101200031" << false;
+    QTest::newRow("GO prefixo 12") << "GO"
+                                   << "120000008" << false;
+    QTest::newRow("GO 10 digitos") << "GO"
+                                   << "1098765470" << false;
+    QTest::newRow("MT 12 digitos") << "MT"
+                                   << "000130000019" << false;
+    // Padded to eleven zeros, whose check digit is 0.
+    QTest::newRow("MT 00") << "MT"
+                           << "00" << true;
+    QTest::newRow("RS municipio 000") << "RS"
+                                      << "000/3658791" << false;
+    QTest::newRow("RS municipio 468") << "RS"
+                                      << "468/3658797" << false;
+    QTest::newRow("RO 8 digitos") << "RO"
+                                  << "10162521" << false;
+    QTest::newRow("RO 10 digitos") << "RO"
+                                   << "1016252130" << false;
+    QTest::newRow("SP 00") << "SP"
+                           << "00" << false;
+    QTest::newRow("SP 13 digitos") << "SP"
+                                   << "1100424901140" << false;
+    QTest::newRow("SP d9 errado") << "SP"
+                                  << "110042491118" << false;
+    QTest::newRow("SP rural com d12 errado") << "SP"
+                                             << "P-01100424.3/002" << false;
+    QTest::newRow("SP rural sem P com d12 errado") << "SP"
+                                                   << "01100424.3/002" << false;
+    QTest::newRow("SP rural sem P") << "SP"
+                                    << "01100424.3/007" << true;
+    QTest::newRow("AC d12 errado") << "AC"
+                                   << "0100482300120" << false;
+    QTest::newRow("MG d12 errado") << "MG"
+                                   << "0623079040090" << false;
+    QTest::newRow("PR d9 errado") << "PR"
+                                  << "1234567868" << false;
+    QTest::newRow("BA d7 errado") << "BA"
+                                  << "12345653" << false;
+    QTest::newRow("DF prefixo de AC") << "DF"
+                                      << "01.004.823/001-12" << false;
+    QTest::newRow("CE prefixo de ES") << "CE"
+                                      << "08.000.001-0" << false;
+    QTest::newRow("RR numero de AL") << "RR"
+                                     << "240000048" << false;
+    QTest::newRow("AL numero de RR") << "AL"
+                                     << "240066281" << false;
+    QTest::newRow("BA numero de RJ") << "BA"
+                                     << "99999993" << false;
+    QTest::newRow("RS numero de PR") << "RS"
+                                     << "1234567850" << false;
+    QTest::newRow("RO numero de PE") << "RO"
+                                     << "18100100000049" << false;
+    QTest::newRow("MA numero de GO") << "MA"
+                                     << "109876547" << false;
+    QTest::newRow("AM numero de AP") << "AM"
+                                     << "030123459" << false;
+    QTest::newRow("UF desconhecida") << "XX"
+                                     << "110.042.490.114" << false;
+    QTest::newRow("UF vazia") << ""
+                              << "110.042.490.114" << false;
+  }
+  void ieCasosParticulares() {
+    QFETCH(QString, uf);
+    QFETCH(QString, ie);
+    QFETCH(bool, esperado);
+    QCOMPARE(ValidaIE(ie, uf), esperado);
+  }
+
+  void ieSemDigitosValeParaQualquerUf_data() {
+    QTest::addColumn<QString>("ie");
+    QTest::newRow("vazia") << "";
+    QTest::newRow("palavra") << "ISENTO";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("zero pontuado") << " 0- ";
+    QTest::newRow("so pontuacao") << "./-";
+  }
+  void ieSemDigitosValeParaQualquerUf() {
+    QFETCH(QString, ie);
+    QStringList ufs{QStringLiteral("XX"), QString()};
+    for (const char *uf : todasUfs)
+      ufs << QString::fromLatin1(uf);
+    for (const QString &uf : ufs)
+      QVERIFY2(ValidaIE(ie, uf), qPrintable(uf));
+  }
+
+  // The nine-digit form is checked as "00000000" followed by its digits 4 to 9.
+  void rondoniaNoveECatorzeDigitos_data() {
+    QTest::addColumn<QString>("nove");
+    QTest::addColumn<bool>("esperado");
+    QTest::newRow("101625213") << "101625213" << true;
+    QTest::newRow("municipio ignorado") << "999625213" << true;
+    QTest::newRow("digito errado") << "101625214" << false;
+    QTest::newRow("zeros") << "000000000" << false;
+  }
+  void rondoniaNoveECatorzeDigitos() {
+    QFETCH(QString, nove);
+    QFETCH(bool, esperado);
+    QCOMPARE(ValidaIE(nove, QStringLiteral("RO")), esperado);
+    QCOMPARE(ValidaIE(QStringLiteral("00000000") + nove.mid(3), QStringLiteral("RO")), esperado);
+  }
+};
+
+QUARELA_TESTE(TesteValidacao)
+#include "tst_validacao.moc"

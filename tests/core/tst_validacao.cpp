@@ -22,6 +22,14 @@ QStringList mudancasDeUmDigito(const QString &numero) {
   return mudados;
 }
 
+// A row of a registration table: the state and the registration as typed.
+void linha(const char *nome, const char *uf, const char *ie) {
+  QTest::newRow(nome) << QString::fromUtf8(uf) << QString::fromUtf8(ie);
+}
+void linha(const char *nome, const char *uf, const char *ie, bool esperado) {
+  QTest::newRow(nome) << QString::fromUtf8(uf) << QString::fromUtf8(ie) << esperado;
+}
+
 // The text with its last digit replaced by each of the other nine.
 QStringList outrosUltimosDigitos(const QString &texto) {
   const qsizetype posicao = texto.lastIndexOf(QRegularExpression(QStringLiteral("[0-9]")));
@@ -120,110 +128,62 @@ private slots:
   void ieValida_data() {
     QTest::addColumn<QString>("uf");
     QTest::addColumn<QString>("ie");
-    QTest::newRow("AC") << "AC"
-                        << "01.004.823/001-12";
-    QTest::newRow("AL d3 0") << "AL"
-                             << "24000004-8";
-    QTest::newRow("AL d3 3") << "AL"
-                             << "243123450";
-    QTest::newRow("AL d3 5") << "AL"
-                             << "245000003";
-    QTest::newRow("AL d3 7") << "AL"
-                             << "247000000";
-    QTest::newRow("AL d3 8") << "AL"
-                             << "248123459";
-    QTest::newRow("AP p=0 em 3000000") << "AP"
-                                       << "030000009";
-    QTest::newRow("AP p=5") << "AP"
-                            << "03.012.345-9";
-    QTest::newRow("AP p=5 r=0 da t=0") << "AP"
-                                       << "030000020";
-    QTest::newRow("AP p=5 em 3017000") << "AP"
-                                       << "030170007";
-    QTest::newRow("AP p=9 r=0 da t=1") << "AP"
-                                       << "030170071";
-    QTest::newRow("AP p=9 em 3019022") << "AP"
-                                       << "030190225";
-    QTest::newRow("AP acima de 3019022") << "AP"
-                                         << "030190231";
-    QTest::newRow("AM") << "AM"
-                        << "04.341.484-2";
-    QTest::newRow("AM soma menor que 11") << "AM"
-                                          << "00.000.001-2";
-    QTest::newRow("BA modulo 10") << "BA"
-                                  << "123456-63";
-    QTest::newRow("BA modulo 11") << "BA"
-                                  << "612345-57";
-    QTest::newRow("CE") << "CE"
-                        << "06000001-5";
-    QTest::newRow("DF") << "DF"
-                        << "07.300.001.001-09";
-    QTest::newRow("ES") << "ES"
-                        << "08.000.001-0";
-    QTest::newRow("GO prefixo 10") << "GO"
-                                   << "10.987.654-7";
-    QTest::newRow("GO prefixo 15") << "GO"
-                                   << "15.000.000-6";
-    QTest::newRow("GO r=1 no inicio da faixa") << "GO"
-                                               << "10.103.105-1";
-    QTest::newRow("GO r=1 abaixo da faixa") << "GO"
-                                            << "10.000.007-0";
-    QTest::newRow("GO r=1 acima da faixa") << "GO"
-                                           << "10.120.003-0";
-    QTest::newRow("MA") << "MA"
-                        << "12.000.038-5";
-    QTest::newRow("MT 11 digitos") << "MT"
-                                   << "0013000001-9";
-    QTest::newRow("MT 9 digitos") << "MT"
-                                  << "13000001-9";
-    QTest::newRow("MT 7 digitos") << "MT"
-                                  << "1300008";
-    QTest::newRow("MS") << "MS"
-                        << "28.000.000-6";
-    QTest::newRow("MG") << "MG"
-                        << "062.307.904/0081";
-    QTest::newRow("PA") << "PA"
-                        << "15-999999-5";
-    QTest::newRow("PB") << "PB"
-                        << "06000001-5";
-    QTest::newRow("PR") << "PR"
-                        << "123.45678-50";
-    QTest::newRow("PE") << "PE"
-                        << "18.1.001.0000004-9";
-    QTest::newRow("PE c=10 da 0") << "PE"
-                                  << "18100100000090";
-    QTest::newRow("PE c=11 da 1") << "PE"
-                                  << "18100100000031";
-    QTest::newRow("PI") << "PI"
-                        << "012345679";
-    QTest::newRow("RJ") << "RJ"
-                        << "99.999.99-3";
-    QTest::newRow("RN") << "RN"
-                        << "20.040.040-1";
-    QTest::newRow("RN 10 vira 0") << "RN"
-                                  << "20.040.041-0";
-    QTest::newRow("RS") << "RS"
-                        << "224/3658792";
-    QTest::newRow("RS municipio 001") << "RS"
-                                      << "001/3658794";
-    QTest::newRow("RS municipio 467") << "RS"
-                                      << "467/3658794";
-    QTest::newRow("RO 9 digitos") << "RO"
-                                  << "101.62521-3";
-    QTest::newRow("RO 14 digitos") << "RO"
-                                   << "0000000062521-3";
-    QTest::newRow("RR") << "RR"
-                        << "24006628-1";
-    QTest::newRow("SC") << "SC"
-                        << "251.040.852";
-    QTest::newRow("SP") << "SP"
-                        << "110.042.490.114";
-    QTest::newRow("SP com P") << "SP"
-                              << "P-01100424.3/007";
-    QTest::newRow("SE") << "SE"
-                        << "27123456-3";
-    QTest::newRow("TO") << "TO"
-                        << "29.022.783-6";
+    linha("AC", "AC", "01.004.823/001-12");
+    linha("AL d3 0", "AL", "24000004-8");
+    linha("AL d3 3", "AL", "243123450");
+    linha("AL d3 5", "AL", "245000003");
+    linha("AL d3 7", "AL", "247000000");
+    linha("AL d3 8", "AL", "248123459");
+    linha("AP p=0 em 3000000", "AP", "030000009");
+    linha("AP p=5", "AP", "03.012.345-9");
+    linha("AP p=5 r=0 da t=0", "AP", "030000020");
+    linha("AP p=5 em 3017000", "AP", "030170007");
+    linha("AP p=9 r=0 da t=1", "AP", "030170071");
+    linha("AP p=9 em 3019022", "AP", "030190225");
+    linha("AP acima de 3019022", "AP", "030190231");
+    linha("AM", "AM", "04.341.484-2");
+    linha("AM soma menor que 11", "AM", "00.000.001-2");
+    linha("BA modulo 10", "BA", "123456-63");
+    linha("BA modulo 11", "BA", "612345-57");
+    linha("BA modulo 11 com 9", "BA", "912345-18");
+    linha("BA modulo 10 d8 0", "BA", "100010-80");
+    linha("BA modulo 10 d7 0", "BA", "123468-06");
+    linha("CE", "CE", "06000001-5");
+    linha("DF", "DF", "07.300.001.001-09");
+    linha("ES", "ES", "08.000.001-0");
+    linha("GO prefixo 10", "GO", "10.987.654-7");
+    linha("GO prefixo 15", "GO", "15.000.000-6");
+    linha("GO r=1 no inicio da faixa", "GO", "10.103.105-1");
+    linha("GO r=1 abaixo da faixa", "GO", "10.000.007-0");
+    linha("GO r=1 acima da faixa", "GO", "10.120.003-0");
+    linha("MA", "MA", "12.000.038-5");
+    linha("MT 11 digitos", "MT", "0013000001-9");
+    linha("MT 9 digitos", "MT", "13000001-9");
+    linha("MT 7 digitos", "MT", "1300008");
+    linha("MS", "MS", "28.000.000-6");
+    linha("MG", "MG", "062.307.904/0081");
+    linha("MG d12 0", "MG", "062.307.904/0405");
+    linha("PA", "PA", "15-999999-5");
+    linha("PB", "PB", "06000001-5");
+    linha("PR", "PR", "123.45678-50");
+    linha("PE", "PE", "18.1.001.0000004-9");
+    linha("PE c=10 da 0", "PE", "18100100000090");
+    linha("PE c=11 da 1", "PE", "18100100000031");
+    linha("PI", "PI", "012345679");
+    linha("RJ", "RJ", "99.999.99-3");
+    linha("RN", "RN", "20.040.040-1");
+    linha("RN 10 vira 0", "RN", "20.040.041-0");
+    linha("RS", "RS", "224/3658792");
+    linha("RS municipio 001", "RS", "001/3658794");
+    linha("RS municipio 467", "RS", "467/3658794");
+    linha("RO 9 digitos", "RO", "101.62521-3");
+    linha("RO 14 digitos", "RO", "0000000062521-3");
+    linha("RR", "RR", "24006628-1");
+    linha("SC", "SC", "251.040.852");
+    linha("SP", "SP", "110.042.490.114");
+    linha("SP com P", "SP", "P-01100424.3/007");
+    linha("SE", "SE", "27123456-3");
+    linha("TO", "TO", "29.022.783-6");
   }
   void ieValida() {
     QFETCH(QString, uf);
@@ -238,85 +198,48 @@ private slots:
     QTest::addColumn<QString>("ie");
     QTest::addColumn<bool>("esperado");
     // Alagoas counts a computed 10 as 0.
-    QTest::newRow("AL digito 10 vale 0") << "AL"
-                                         << "240000030" << true;
-    QTest::newRow("AL digito 10 nao vale 1") << "AL"
-                                             << "240000031" << false;
-    QTest::newRow("AL prefixo 25") << "AL"
-                                   << "250000040" << false;
-    QTest::newRow("AL d3 1") << "AL"
-                             << "241000041" << false;
-    QTest::newRow("AL d3 2") << "AL"
-                             << "242000045" << false;
-    QTest::newRow("AL d3 9") << "AL"
-                             << "249000040" << false;
-    QTest::newRow("GO 110944021") << "GO"
-                                  << "110.944.021" << true;
-    QTest::newRow("GO 110944020") << "GO"
-                                  << "110944020" << true;
-    QTest::newRow("GO r=1 na faixa nao aceita 0") << "GO"
-                                                  << "101031050" << false;
-    QTest::newRow("GO r=1 acima da faixa nao aceita 1") << "GO"
-                                                        << "101200031" << false;
-    QTest::newRow("GO prefixo 12") << "GO"
-                                   << "120000008" << false;
-    QTest::newRow("GO 10 digitos") << "GO"
-                                   << "1098765470" << false;
-    QTest::newRow("MT 12 digitos") << "MT"
-                                   << "000130000019" << false;
+    linha("AL digito 10 vale 0", "AL", "240000030", true);
+    linha("AL digito 10 nao vale 1", "AL", "240000031", false);
+    linha("AL prefixo 25", "AL", "250000040", false);
+    linha("AL d3 1", "AL", "241000041", false);
+    linha("AL d3 2", "AL", "242000045", false);
+    linha("AL d3 9", "AL", "249000040", false);
+    linha("GO 110944021", "GO", "110.944.021", true);
+    linha("GO 110944020", "GO", "110944020", true);
+    linha("GO r=1 na faixa nao aceita 0", "GO", "101031050", false);
+    linha("GO r=1 acima da faixa nao aceita 1", "GO", "101200031", false);
+    linha("GO prefixo 12", "GO", "120000008", false);
+    linha("GO 10 digitos", "GO", "1098765470", false);
+    linha("MT 12 digitos", "MT", "000130000019", false);
     // Padded to eleven zeros, whose check digit is 0.
-    QTest::newRow("MT 00") << "MT"
-                           << "00" << true;
-    QTest::newRow("RS municipio 000") << "RS"
-                                      << "000/3658791" << false;
-    QTest::newRow("RS municipio 468") << "RS"
-                                      << "468/3658797" << false;
-    QTest::newRow("RO 8 digitos") << "RO"
-                                  << "10162521" << false;
-    QTest::newRow("RO 10 digitos") << "RO"
-                                   << "1016252130" << false;
-    QTest::newRow("SP 00") << "SP"
-                           << "00" << false;
-    QTest::newRow("SP 13 digitos") << "SP"
-                                   << "1100424901140" << false;
-    QTest::newRow("SP d9 errado") << "SP"
-                                  << "110042491118" << false;
-    QTest::newRow("SP rural com d12 errado") << "SP"
-                                             << "P-01100424.3/002" << false;
-    QTest::newRow("SP rural sem P com d12 errado") << "SP"
-                                                   << "01100424.3/002" << false;
-    QTest::newRow("SP rural sem P") << "SP"
-                                    << "01100424.3/007" << true;
-    QTest::newRow("AC d12 errado") << "AC"
-                                   << "0100482300120" << false;
-    QTest::newRow("MG d12 errado") << "MG"
-                                   << "0623079040090" << false;
-    QTest::newRow("PR d9 errado") << "PR"
-                                  << "1234567868" << false;
-    QTest::newRow("BA d7 errado") << "BA"
-                                  << "12345653" << false;
-    QTest::newRow("DF prefixo de AC") << "DF"
-                                      << "01.004.823/001-12" << false;
-    QTest::newRow("CE prefixo de ES") << "CE"
-                                      << "08.000.001-0" << false;
-    QTest::newRow("RR numero de AL") << "RR"
-                                     << "240000048" << false;
-    QTest::newRow("AL numero de RR") << "AL"
-                                     << "240066281" << false;
-    QTest::newRow("BA numero de RJ") << "BA"
-                                     << "99999993" << false;
-    QTest::newRow("RS numero de PR") << "RS"
-                                     << "1234567850" << false;
-    QTest::newRow("RO numero de PE") << "RO"
-                                     << "18100100000049" << false;
-    QTest::newRow("MA numero de GO") << "MA"
-                                     << "109876547" << false;
-    QTest::newRow("AM numero de AP") << "AM"
-                                     << "030123459" << false;
-    QTest::newRow("UF desconhecida") << "XX"
-                                     << "110.042.490.114" << false;
-    QTest::newRow("UF vazia") << ""
-                              << "110.042.490.114" << false;
+    linha("MT 00", "MT", "00", true);
+    linha("RS municipio 000", "RS", "000/3658791", false);
+    linha("RS municipio 468", "RS", "468/3658797", false);
+    linha("RO 8 digitos", "RO", "10162521", false);
+    linha("RO 10 digitos", "RO", "1016252130", false);
+    linha("SP 00", "SP", "00", false);
+    linha("SP 13 digitos", "SP", "1100424901140", false);
+    linha("SP d9 errado", "SP", "110042491118", false);
+    linha("SP rural com d12 errado", "SP", "P-01100424.3/002", false);
+    linha("SP rural sem P com d12 errado", "SP", "01100424.3/002", false);
+    linha("SP rural sem P", "SP", "01100424.3/007", true);
+    linha("AC d12 errado", "AC", "0100482300120", false);
+    linha("MG d12 errado", "MG", "0623079040090", false);
+    linha("PR d9 errado", "PR", "1234567868", false);
+    linha("BA d7 errado", "BA", "12345653", false);
+    linha("DF prefixo de AC", "DF", "01.004.823/001-12", false);
+    linha("CE prefixo de ES", "CE", "08.000.001-0", false);
+    linha("RR numero de AL", "RR", "240000048", false);
+    linha("AL numero de RR", "AL", "240066281", false);
+    linha("BA numero de RJ", "BA", "99999993", false);
+    linha("RS numero de PR", "RS", "1234567850", false);
+    linha("RO numero de PE", "RO", "18100100000049", false);
+    linha("MA numero de GO", "MA", "109876547", false);
+    linha("AM numero de AP", "AM", "030123459", false);
+    linha("UF desconhecida", "XX", "110.042.490.114", false);
+    linha("UF vazia", "", "110.042.490.114", false);
+    linha("UF com tres letras", "SPX", "110.042.490.114", false);
+    linha("UF com uma letra", "S", "110.042.490.114", false);
   }
   void ieCasosParticulares() {
     QFETCH(QString, uf);

@@ -1,0 +1,219 @@
+#include "BancoTeste.h"
+#include "RespostasTeste.h"
+#include "Testes.h"
+#include "core/BancoDados.h"
+#include "core/Conexao.h"
+#include "core/Dados.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+QString arquivoFonte(const QString &relativo) {
+  QFile arquivo(QStringLiteral(QUARELA_FONTES "/data/") + relativo);
+  return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+}
+
+// The upgrade files that a database of each version has already been through.
+QStringList arquivosAte(const QString &versao) {
+  const QList<QPair<QString, QStringList>> passos = {
+      {QStringLiteral("4.5.5.0"), {QStringLiteral("4550")}},
+      {QStringLiteral("4.7.1.0"), {QStringLiteral("4710")}},
+      {QStringLiteral("4.9.0.0"), {QStringLiteral("4900a"), QStringLiteral("4900b")}},
+      {QStringLiteral("5.2.1.0"), {QStringLiteral("5210")}}};
+  QStringList arquivos;
+  for (const auto &[limite, lista] : passos) {
+    if (limite > versao)
+      break;
+    arquivos += lista;
+  }
+  return arquivos;
+}
+
+// A database of an older version, as that release left it: the 1.2.0.0 shape, the steps up to
+// `versao`, and an IBPT row that only the first IBPT file could have left.
+bool criaBancoAntigo(const QString &arquivo, const QString &versao, QString *erro) {
+  const QString conexao = QStringLiteral("antigo");
+  bool ok;
+  {
+    QSqlDatabase banco = abreConexao(arquivo, conexao, erro, true);
+    ok = banco.isOpen() && executaScript(banco, arquivoFonte(QStringLiteral("teste/schema-1200.sql")), erro);
+    for (const QString &passo : arquivosAte(versao)) {
+      // Each step runs in its own transaction, as the program runs it.
+      const QString script = arquivoFonte(QStringLiteral("upgrade/%1.sql").arg(passo));
+      ok = ok && executaScript(banco, QStringLiteral("BEGIN;\n") + script + QStringLiteral("\nCOMMIT;"), erro);
+    }
+    if (ok && versao >= QStringLiteral("4.7.1.0"))
+      ok = executaScript(banco, QStringLiteral("INSERT INTO TabelaIBPT VALUES ('99999999', NULL, 0, 1.0, 2.0)"), erro);
+    if (ok)
+      ok = executaScript(banco, QStringLiteral("UPDATE Parametros SET Versao = '%1'").arg(versao), erro);
+  }
+  fechaConexao(conexao);
+  return ok;
+}
+
+struct Estrutura {
+  QMap<QString, QStringList> colunas;
+  bool operator==(const Estrutura &) const = default;
+};
+
+Estrutura estrutura(QSqlDatabase &banco) {
+  Estrutura e;
+  QSqlQuery tabelas(banco);
+  tabelas.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+  while (tabelas.next()) {
+    QSqlQuery colunas(banco);
+    colunas.exec(QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk "
+                                "FROM pragma_table_info('%1')")
+                     .arg(tabelas.value(0).toString()));
+    QStringList lista;
+    while (colunas.next())
+      lista << colunas.value(0).toString();
+    lista.sort();
+    e.colunas.insert(tabelas.value(0).toString(), lista);
+  }
+  return e;
+}
+
+} // namespace
+
+class TesteAtualizacao : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir pasta;
+
+  Caminhos caminhos() {
+    return {pasta.path(), pasta.filePath(QStringLiteral("Quarela.conf")),
+            pasta.filePath(QStringLiteral("velmora.conf"))};
+  }
+  void preparaPasta() {
+    QDir(pasta.path()).removeRecursively();
+    QDir().mkpath(pasta.path());
+    QFile conf(pasta.filePath(QStringLiteral("Quarela.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("[Dados]\nUtilizaPL=0\n");
+  }
+
+private slots:
+  void versoes_data() {
+    QTest::addColumn<QString>("versao");
+    QTest::addColumn<QString>("versaoFinal");
+    QTest::addColumn<bool>("cfopMovido");
+    QTest::addColumn<QStringList>("ibpt");
+    const QStringList soSegundo{QStringLiteral("01012100 0")};
+    QTest::newRow("1.2.0.0") << "1.2.0.0"
+                             << "5.2.1.0" << true << soSegundo;
+    QTest::newRow("4.5.5.0") << "4.5.5.0"
+                             << "5.2.1.0" << true << soSegundo;
+    QTest::newRow("4.7.1.0") << "4.7.1.0"
+                             << "5.2.1.0" << true << soSegundo;
+    QTest::newRow("4.9.0.0") << "4.9.0.0"
+                             << "5.2.1.0" << false << QStringList{QStringLiteral("99999999 0")};
+    QTest::newRow("5.2.1.0") << "5.2.1.0"
+                             << "5.2.1.0" << false << QStringList{QStringLiteral("99999999 0")};
+    QTest::newRow("5.2.2.0") << "5.2.2.0"
+                             << "5.2.2.0" << false << QStringList{QStringLiteral("99999999 0")};
+  }
+  void versoes() {
+    QFETCH(QString, versao);
+    QFETCH(QString, versaoFinal);
+    QFETCH(bool, cfopMovido);
+    QFETCH(QStringList, ibpt);
+    preparaPasta();
+    QString erro;
+    QVERIFY2(criaBancoAntigo(pasta.filePath(QStringLiteral("Dados.db")), versao, &erro), qPrintable(erro));
+
+    RespostasTeste respostas;
+    TdmDados dados(caminhos());
+    QVERIFY(dados.iniciar([](TCaminho) { return false; }));
+    QVERIFY2(respostas.mensagens().isEmpty(), qPrintable(respostas.textos().join(u'\n')));
+    QCOMPARE(dados.VersaoBanco, versao.remove(u'.').toInt());
+
+    QSqlQuery consulta(dados.conPrincipal);
+    QVERIFY(consulta.exec(QStringLiteral("SELECT Versao FROM Parametros")) && consulta.next());
+    QCOMPARE(consulta.value(0).toString(), versaoFinal);
+    QVERIFY(consulta.exec(QStringLiteral("SELECT Codigo || ' ' || tabela FROM TabelaIBPT ORDER BY Codigo")));
+    QStringList linhas;
+    while (consulta.next())
+      linhas << consulta.value(0).toString();
+    QCOMPARE(linhas, ibpt);
+    // The company list is open after the upgrade.
+    QCOMPARE(dados.qrPesqEmpresa.rowCount(), 1);
+
+    if (cfopMovido) {
+      QVERIFY(consulta.exec(QStringLiteral("SELECT NotaFiscalID || ':' || CFOPID FROM ItensNotaFiscal "
+                                           "ORDER BY NotaFiscalID, Sequencia")));
+      QStringList cfops;
+      while (consulta.next())
+        cfops << consulta.value(0).toString();
+      QCOMPARE(cfops, (QStringList{QStringLiteral("1:5.102"), QStringLiteral("1:5.102"), QStringLiteral("2:5.405")}));
+    }
+    if (versaoFinal == u"5.2.1.0") {
+      // Every table ends with the columns of a new database.
+      BancoTeste novo;
+      QVERIFY2(novo.ok(), qPrintable(novo.erro()));
+      const auto esperada = estrutura(novo.banco());
+      const auto obtida = estrutura(dados.conPrincipal);
+      for (auto it = esperada.colunas.cbegin(); it != esperada.colunas.cend(); ++it)
+        QCOMPARE(obtida.colunas.value(it.key()), it.value());
+      QCOMPARE(obtida.colunas.keys(), esperada.colunas.keys());
+      QVERIFY(consulta.exec(QStringLiteral("PRAGMA foreign_key_check")));
+      QVERIFY(!consulta.next());
+    }
+  }
+
+  void passoRecusadoNaoDeixaNada() {
+    preparaPasta();
+    QString erro;
+    const QString arquivo = pasta.filePath(QStringLiteral("Dados.db"));
+    QVERIFY2(criaBancoAntigo(arquivo, QStringLiteral("4.5.5.0"), &erro), qPrintable(erro));
+    {
+      // A table that the 4710 step creates is already there: the step must fail as a whole.
+      QSqlDatabase banco = abreConexao(arquivo, QStringLiteral("estraga"), &erro);
+      QVERIFY(executaScript(banco, QStringLiteral("CREATE TABLE TabelaIBPT (x)"), &erro));
+    }
+    fechaConexao(QStringLiteral("estraga"));
+
+    RespostasTeste respostas;
+    {
+      TdmDados dados(caminhos());
+      QVERIFY(!dados.iniciar([](TCaminho) { return false; }));
+      QCOMPARE(respostas.mensagens().size(), 1);
+      QVERIFY2(respostas.textos().first().contains(QStringLiteral("TabelaIBPT")),
+               qPrintable(respostas.textos().first()));
+      QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Erro"));
+    }
+    QSqlDatabase banco = abreConexao(arquivo, QStringLiteral("confere"), &erro);
+    QSqlQuery consulta(banco);
+    QVERIFY(consulta.exec(QStringLiteral("SELECT Versao FROM Parametros")) && consulta.next());
+    QCOMPARE(consulta.value(0).toString(), QStringLiteral("4.5.5.0"));
+    QVERIFY(consulta.exec(QStringLiteral("SELECT count(*) FROM pragma_table_info('ItensNotaFiscal') "
+                                         "WHERE name IN ('Aliq_IBPT', 'Imposto')")) &&
+            consulta.next());
+    QCOMPARE(consulta.value(0).toInt(), 0);
+    banco = QSqlDatabase();
+    fechaConexao(QStringLiteral("confere"));
+  }
+
+  void bancoSemParametrosERecusado() {
+    preparaPasta();
+    QString erro;
+    {
+      QSqlDatabase banco =
+          abreConexao(pasta.filePath(QStringLiteral("Dados.db")), QStringLiteral("velho"), &erro, true);
+      QVERIFY(executaScript(banco, QStringLiteral("CREATE TABLE Empresas (EmpresaID INTEGER)"), &erro));
+    }
+    fechaConexao(QStringLiteral("velho"));
+    RespostasTeste respostas;
+    TdmDados dados(caminhos());
+    QVERIFY(!dados.iniciar([](TCaminho) { return false; }));
+    QCOMPARE(respostas.mensagens().size(), 1);
+    QVERIFY(respostas.textos().first().contains(QStringLiteral("anterior à 1.2.0.0")));
+  }
+};
+
+QUARELA_TESTE(TesteAtualizacao)
+#include "tst_atualizacao.moc"

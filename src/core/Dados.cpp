@@ -124,7 +124,8 @@ bool TdmDados::AbreFechaBanco(bool status) {
     for (QSqlQueryModel *modelo :
          {&qrPesqCidades, &qrPesqEmpresa, &qrPesqECFsEmpresa, &qrPesqPessoas, &qrPesqProdutos, &qrPesqSTs,
           &qrPesqTabSimples, &qrPesqTabContabil, &qrPesqECFs, &qrPesqTiposDocumento, &qrParametros})
-      modelo->clear();
+      if (modelo->query().driver()) // a list never read has no query to clear
+        modelo->clear();
     m_linhaEmpresa = -1;
     conPrincipal = QSqlDatabase();
     if (QSqlDatabase::contains(m_nomeConexao))

@@ -1,0 +1,261 @@
+#include "BancoTeste.h"
+#include "RespostasTeste.h"
+#include "Testes.h"
+#include "core/BancoDados.h"
+#include "core/Configuracao.h"
+#include "core/Dados.h"
+#include "core/IBPT.h"
+#include "core/Texto.h"
+#include "core/Transacao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkProxy>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+void escreve(const QString &arquivo, const QByteArray &conteudo) {
+  QFile f(arquivo);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(conteudo);
+}
+} // namespace
+
+class TesteInicio : public QObject {
+  Q_OBJECT
+
+  struct Ambiente {
+    QTemporaryDir programa;
+    QTemporaryDir outra;
+    Caminhos caminhos() const {
+      return {programa.path(), programa.filePath(QStringLiteral("Quarela.conf")),
+              programa.filePath(QStringLiteral("velmora.conf"))};
+    }
+    QString config(const QString &chave) const {
+      return abreIni(caminhos().arquivoConfigPrograma)->value(chave).toString();
+    }
+  };
+
+  static bool criaEm(const QString &pasta) {
+    QString erro;
+    return criaBanco(QDir(pasta).filePath(QStringLiteral("Dados.db")), &erro);
+  }
+
+private slots:
+  void primeiraExecucaoComBancoAoLado() {
+    Ambiente amb;
+    QVERIFY(criaEm(amb.programa.path()));
+    RespostasTeste respostas;
+    QList<TCaminho> telas;
+    TdmDados dados(amb.caminhos());
+    QVERIFY(dados.iniciar([&](TCaminho modo) {
+      telas << modo;
+      return false;
+    }));
+    QVERIFY(respostas.mensagens().isEmpty());
+    QCOMPARE(dados.CaminhoBanco, amb.programa.path());
+    QCOMPARE(amb.config(QStringLiteral("Dados/Caminho")), amb.programa.path());
+    // Nothing is asked about the database; Pelorio's folder is asked since UtilizaPL defaults to true.
+    QCOMPARE(telas, QList<TCaminho>{TCaminho::ExePelorio});
+    QVERIFY(dados.conPrincipal.isOpen());
+    QCOMPARE(dados.VersaoBanco, 5210);
+    QCOMPARE(dados.CNPJ, QString());
+    QCOMPARE(dados.qrParametros.rowCount(), 1);
+  }
+
+  void semPelorioNaoPergunta() {
+    Ambiente amb;
+    QVERIFY(criaEm(amb.programa.path()));
+    escreve(amb.caminhos().arquivoConfigPrograma, "[Dados]\nUtilizaPL=0\n");
+    int telas = 0;
+    RespostasTeste respostas;
+    TdmDados dados(amb.caminhos());
+    QVERIFY(dados.iniciar([&](TCaminho) { return ++telas, false; }));
+    QCOMPARE(telas, 0);
+    QCOMPARE(dados.ClienteID, qint16(0));
+  }
+
+  void pastaConfiguradaSemBanco() {
+    Ambiente amb;
+    QVERIFY(criaEm(amb.outra.path()));
+    escreve(amb.caminhos().arquivoConfigPrograma,
+            "[Dados]\nUtilizaPL=0\nCaminho=" + amb.programa.filePath(QStringLiteral("vazia")).toUtf8() + "\n");
+    RespostasTeste respostas;
+    QList<TCaminho> telas;
+    TdmDados dados(amb.caminhos());
+    QVERIFY(dados.iniciar([&](TCaminho modo) {
+      telas << modo;
+      auto ini = abreIni(amb.caminhos().arquivoConfigPrograma);
+      ini->setValue(QStringLiteral("Dados/Caminho"), amb.outra.path());
+      return true;
+    }));
+    QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Informe o caminho onde encontra-se o banco de dados!")});
+    QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Aviso"));
+    QCOMPARE(respostas.mensagens().first().icone, Icone::Erro);
+    QCOMPARE(telas, QList<TCaminho>{TCaminho::BancoSistema});
+    QCOMPARE(dados.CaminhoBanco, amb.outra.path());
+    QVERIFY(dados.conPrincipal.isOpen());
+  }
+
+  void cancelarATelaEncerra() {
+    Ambiente amb; // no database anywhere and no configuration
+    RespostasTeste respostas;
+    TdmDados dados(amb.caminhos());
+    QVERIFY(!dados.iniciar([](TCaminho) { return false; }));
+    QCOMPARE(respostas.mensagens().size(), 1);
+    QVERIFY(!dados.conPrincipal.isOpen());
+  }
+
+  void bancoDanificado() {
+    Ambiente amb;
+    escreve(amb.programa.filePath(QStringLiteral("Dados.db")), QByteArray(8192, '\x5A'));
+    RespostasTeste respostas;
+    TdmDados dados(amb.caminhos());
+    QVERIFY(!dados.iniciar([](TCaminho) { return false; }));
+    QCOMPARE(respostas.mensagens().size(), 1);
+    QVERIFY2(respostas.textos().first().contains(QStringLiteral("not a database")), qPrintable(respostas.textos()[0]));
+    QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Erro"));
+  }
+
+  void empresasEImpressoras() {
+    Ambiente amb;
+    QVERIFY(criaEm(amb.programa.path()));
+    escreve(amb.caminhos().arquivoConfigPrograma, "[Dados]\nUtilizaPL=0\n");
+    {
+      TdmDados preparo(amb.caminhos());
+      QVERIFY(preparo.iniciar([](TCaminho) { return false; }));
+      QSqlQuery q(preparo.conPrincipal);
+      QVERIFY(q.exec(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, Endereco, "
+                                    "Numero, Bairro, CEP) VALUES (2, 'Zeta Ltda', 2704302, '11.444.777/0001-61', "
+                                    "'Rua A', 10, 'Centro', '57000-000')")));
+      QVERIFY(q.exec(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ) "
+                                    "VALUES (5, 'alfa ME', 3550308, '11.222.333/0001-81')")));
+      QVERIFY(q.exec(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
+                                    "ModoOperacao) VALUES (2, 1, 1, 'BE01', 'T')")));
+    }
+    TdmDados dados(amb.caminhos());
+    QVERIFY(dados.iniciar([](TCaminho) { return false; }));
+    QCOMPARE(dados.CNPJ, QStringLiteral("11.444.777/0001-61")); // the first company by code
+    QCOMPARE(dados.qrPesqEmpresa.rowCount(), 2);
+    // Sorted by name without regard to case.
+    QCOMPARE(dados.qrPesqEmpresa.record(0).value(QStringLiteral("RazaoSocial")).toString(), QStringLiteral("alfa ME"));
+    QCOMPARE(dados.qrPesqEmpresa.record(1).value(QStringLiteral("Linha1")).toString(),
+             QStringLiteral("Rua A, 10 - Centro"));
+    QCOMPARE(dados.qrPesqEmpresa.record(1).value(QStringLiteral("Linha2")).toString(),
+             QString::fromUtf8("Maceió/AL - CEP 57000-000"));
+    QVERIFY(dados.qrPesqEmpresa.record(0).value(QStringLiteral("Linha1")).isNull());
+    QCOMPARE(dados.qrPesqECFsEmpresa.rowCount(), 0);
+    dados.posicionaEmpresa(1);
+    QCOMPARE(dados.qrPesqECFsEmpresa.rowCount(), 1);
+    QCOMPARE(dados.qrPesqECFsEmpresa.record(0).value(QStringLiteral("Descricao")).toString(),
+             QStringLiteral("BEMATECH - MP-2100 TH FI - BE01"));
+    QCOMPARE(dados.qrPesqECFsEmpresa.record(0).value(QStringLiteral("ModoOperacao")).toString(), QStringLiteral("T"));
+
+    dados.atualizaListas();
+    QCOMPARE(dados.qrPesqCidades.rowCount(), 5570);
+    QCOMPARE(dados.qrPesqECFsEmpresa.rowCount(), 1); // the current company is kept
+    QVERIFY(dados.qrPesqSTs.record(0).value(QStringLiteral("STDesc")).toString().startsWith(QStringLiteral("000 - ")));
+
+    QVERIFY(dados.AbreFechaBanco(false));
+    QVERIFY(!dados.conPrincipal.isOpen());
+    QCOMPARE(dados.qrPesqEmpresa.rowCount(), 0);
+    QVERIFY(dados.AbreFechaBanco(true));
+    QCOMPARE(dados.qrPesqEmpresa.rowCount(), 2);
+    QCOMPARE(dados.qrParametros.rowCount(), 1);
+  }
+
+  void proxy() {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("velmora.conf"));
+    {
+      auto ini = abreIni(arquivo);
+      ini->setValue(QStringLiteral("Proxy/Servidor"), QStringLiteral("proxy.local"));
+      ini->setValue(QStringLiteral("Proxy/Porta"), QStringLiteral("3128"));
+      ini->setValue(QStringLiteral("Proxy/Usuario"), CodificaTexto(QStringLiteral("joao")));
+      ini->setValue(QStringLiteral("Proxy/Senha"), CodificaTexto(QStringLiteral("s3cr3t!")));
+    }
+    ConfiguraProxy(arquivo);
+    auto proxy = QNetworkProxy::applicationProxy();
+    QCOMPARE(proxy.type(), QNetworkProxy::HttpProxy);
+    QCOMPARE(proxy.hostName(), QStringLiteral("proxy.local"));
+    QCOMPARE(proxy.port(), quint16(3128));
+    QCOMPARE(proxy.user(), QStringLiteral("joao"));
+    QCOMPARE(proxy.password(), QStringLiteral("s3cr3t!"));
+    // An empty server switches the proxy set earlier off again.
+    abreIni(arquivo)->setValue(QStringLiteral("Proxy/Servidor"), QString());
+    ConfiguraProxy(arquivo);
+    proxy = QNetworkProxy::applicationProxy();
+    QCOMPARE(proxy.type(), QNetworkProxy::NoProxy);
+    QCOMPARE(proxy.user(), QString());
+  }
+
+  void booleanosDoIni() {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("x.conf"));
+    escreve(arquivo, "[Dados]\nUm=1\nDois=2\nZero=0\nPalavra=sim\nVazio=\n");
+    const auto ini = abreIni(arquivo);
+    QVERIFY(leBooleano(*ini, QStringLiteral("Dados/Um"), false));
+    QVERIFY(leBooleano(*ini, QStringLiteral("Dados/Dois"), false));
+    QVERIFY(!leBooleano(*ini, QStringLiteral("Dados/Zero"), true));
+    QVERIFY(!leBooleano(*ini, QStringLiteral("Dados/Palavra"), true));
+    QVERIFY(!leBooleano(*ini, QStringLiteral("Dados/Vazio"), true));
+    QVERIFY(leBooleano(*ini, QStringLiteral("Dados/Ausente"), true));
+  }
+
+  void pelorioConfLido() {
+    Ambiente amb;
+    QVERIFY(criaEm(amb.programa.path()));
+    QTemporaryDir pelorio;
+    escreve(pelorio.filePath(QStringLiteral("Pelorio.conf")),
+            "[Dados]\nBanco= Firebird \nServidor=127.0.0.1\nPorta=3050\nCaminho=/dados/pl.fdb\n");
+    escreve(amb.caminhos().arquivoConfigPrograma, "[Dados]\nUtilizaPL=1\n[Pelorio]\nExe=" + pelorio.path().toUtf8());
+    TdmDados dados(amb.caminhos());
+    QVERIFY(dados.iniciar([](TCaminho) { return false; }));
+    QCOMPARE(dados.configPelorio().banco, QStringLiteral("Firebird"));
+    QCOMPARE(dados.configPelorio().porta, QStringLiteral("3050"));
+    QCOMPARE(dados.configPelorio().caminho, QStringLiteral("/dados/pl.fdb"));
+  }
+
+  void ibptLinhas_data() {
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("duas linhas") << QByteArray("INSERT INTO TabelaIBPT VALUES(01012100,NULL,0,26.75,27.35)\r\n"
+                                               "INSERT INTO TabelaIBPT VALUES(0101,01,2,1.50,2.00)")
+                                 << 2 << "";
+    QTest::newRow("linha mal formada") << QByteArray("INSERT INTO TabelaIBPT VALUES(01012100,NULL,0,26.75,27.35)\r\n"
+                                                     "INSERT INTO TabelaIBPT VALUES(1,NULL,0,1.00,1.00); DROP "
+                                                     "TABLE Empresas")
+                                       << -1 << "Linha 2 do arquivo IBPT2.txt";
+    QTest::newRow("tabela desconhecida") << QByteArray("INSERT INTO TabelaIBPT VALUES(01012100,NULL,3,26.75,27.35)")
+                                         << -1 << "Linha 1 do arquivo IBPT2.txt";
+  }
+  void ibptLinhas() {
+    QFETCH(QByteArray, conteudo);
+    QFETCH(int, linhas);
+    QFETCH(QString, erro);
+    BancoTeste banco;
+    QVERIFY2(banco.ok(), qPrintable(banco.erro()));
+    QString texto;
+    {
+      Transacao t(banco.banco());
+      QCOMPARE(carregaIBPT(banco.banco(), conteudo, QStringLiteral("IBPT2.txt"), &texto), linhas);
+      if (linhas >= 0)
+        QVERIFY(t.commit());
+    }
+    QVERIFY2(erro.isEmpty() ? texto.isEmpty() : texto.startsWith(erro), qPrintable(texto));
+    QCOMPARE(banco.valor(QStringLiteral("SELECT count(*) FROM TabelaIBPT")).toInt(), qMax(linhas, 0));
+    if (linhas > 0) {
+      QCOMPARE(banco
+                   .valor(QStringLiteral("SELECT Codigo || '/' || COALESCE(EX, 'nulo') || '/' || tabela FROM "
+                                         "TabelaIBPT ORDER BY Codigo DESC"))
+                   .toString(),
+               QStringLiteral("01012100/nulo/0"));
+    }
+    QCOMPARE(banco.valor(QStringLiteral("SELECT count(*) FROM Empresas")).toInt(), 0);
+  }
+};
+
+QUARELA_TESTE(TesteInicio)
+#include "tst_inicio.moc"

@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <functional>
 
 namespace {
 
-constexpr int Sucesso = 0;
-constexpr int Recusa = 1;
-constexpr int ErroUso = 2;
+constexpr int Sucesso = SaidaSucesso;
+constexpr int Recusa = SaidaRecusa;
 
 const char *const textoUso = "Uso:\n"
                              "  quarela-cli valida cpf NUMERO\n"
@@ -23,13 +23,7 @@ const char *const textoUso = "Uso:\n"
                              "  quarela-cli extenso VALOR        (ex.: 1.500,25)\n"
                              "  quarela-cli criar-banco PASTA\n";
 
-int uso(const QString &motivo = {}) {
-  QTextStream erro(stderr);
-  if (!motivo.isEmpty())
-    erro << motivo << "\n";
-  erro << textoUso;
-  return ErroUso;
-}
+int uso(const QString &motivo = {}) { return usoCli(motivo); }
 
 int responde(bool valido) {
   QTextStream(stdout) << (valido ? "valido" : "invalido") << "\n";
@@ -92,14 +86,24 @@ int criarBanco(const QStringList &args) {
 
 } // namespace
 
+int usoCli(const QString &motivo) {
+  QTextStream erro(stderr);
+  if (!motivo.isEmpty())
+    erro << motivo << "\n";
+  erro << textoUso;
+  return SaidaErroUso;
+}
+
 int executaComando(const QStringList &argumentos) {
+  // Each command takes the arguments after its name. Feature folders add theirs here.
+  static const QList<QPair<QString, std::function<int(const QStringList &)>>> comandos = {
+      {QStringLiteral("valida"), valida},
+      {QStringLiteral("extenso"), extenso},
+      {QStringLiteral("criar-banco"), criarBanco},
+  };
   const QString comando = argumentos.value(0);
-  const QStringList resto = argumentos.mid(1);
-  if (comando == u"valida")
-    return valida(resto);
-  if (comando == u"extenso")
-    return extenso(resto);
-  if (comando == u"criar-banco")
-    return criarBanco(resto);
+  for (const auto &[nome, executa] : comandos)
+    if (nome == comando)
+      return executa(argumentos.mid(1));
   return uso();
 }

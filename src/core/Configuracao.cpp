@@ -70,6 +70,7 @@ Segredos leSegredos(const QString &arquivoConfigPrograma) {
 }
 
 void ConfiguraProxy(const QString &arquivoConfigComum) {
+  protegeArquivo(arquivoConfigComum); // it holds the proxy's login
   const auto ini = abreIni(arquivoConfigComum);
   const QString servidor = ini->value(QStringLiteral("Proxy/Servidor")).toString().trimmed();
   if (servidor.isEmpty()) {

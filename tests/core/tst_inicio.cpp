@@ -176,6 +176,8 @@ private slots:
       ini->setValue(QStringLiteral("Proxy/Senha"), CodificaTexto(QStringLiteral("s3cr3t!")));
     }
     ConfiguraProxy(arquivo);
+    QCOMPARE(QFile::permissions(arquivo) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
     auto proxy = QNetworkProxy::applicationProxy();
     QCOMPARE(proxy.type(), QNetworkProxy::HttpProxy);
     QCOMPARE(proxy.hostName(), QStringLiteral("proxy.local"));

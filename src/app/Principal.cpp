@@ -1,15 +1,181 @@
 #include "app/Principal.h"
 
 #include "Versao.h"
+#include "app/BarraGrupos.h"
+#include "app/Parametros.h"
+#include "app/Sobre.h"
+#include "core/Configuracao.h"
+#include "core/Dados.h"
+#include "core/Janelas.h"
+#include "redf/GeraREDF.h"
 #include "ui_Principal.h"
 
-TfrmPrincipal::TfrmPrincipal(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TfrmPrincipal>()) {
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPainter>
+#include <QStatusBar>
+#include <QSvgRenderer>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+QIcon icone(const char *nome) { return QIcon(QStringLiteral(":/imagens/%1.svg").arg(QLatin1String(nome))); }
+} // namespace
+
+TfrmPrincipal::TfrmPrincipal(TdmDados &dados, QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmPrincipal>()), m_dados(dados), m_barra(new BarraGrupos(this)) {
   ui->setupUi(this);
   setWindowTitle(tituloPrograma());
+  setWindowIcon(icone("lancamentos"));
+  ui->layoutPrincipal->insertWidget(0, m_barra);
+  montaBarra();
+
+  const auto enderecos = leEnderecosVelmora(m_dados.caminhos().arquivoConfigPrograma);
+  auto *direitos = new QLabel(QStringLiteral("© Velmora Sistemas. Todos os direitos reservados."), this);
+  direitos->setObjectName(QStringLiteral("lblDireitos"));
+  auto *contato = new QLabel(enderecos.contato, this);
+  contato->setObjectName(QStringLiteral("lblContato"));
+  ui->stbPrincipal->addWidget(direitos, 1);
+  ui->stbPrincipal->addPermanentWidget(contato);
+
+  ui->mdiArea->viewport()->installEventFilter(this);
+  pintaFundo();
 }
 
 TfrmPrincipal::~TfrmPrincipal() = default;
 
 QString TfrmPrincipal::tituloPrograma() {
   return QStringLiteral("Velmora® Quarela v.") + QStringLiteral(QUARELA_VERSAO);
+}
+
+QMdiArea *TfrmPrincipal::areaTrabalho() const { return ui->mdiArea; }
+
+void TfrmPrincipal::montaBarra() {
+  // Items whose screens are not available yet are shown disabled.
+  auto indisponivel = [](QToolButton *item) { item->setEnabled(false); };
+
+  auto *cadastros = m_barra->adicionaGrupo(QStringLiteral("Cadastros"), icone("cadastros"), true, false);
+  indisponivel(cadastros->adicionaItem(QStringLiteral("Empresas"),
+                                       QStringLiteral("Cadastro das Empresas (contribuintes)"), true));
+  indisponivel(cadastros->adicionaItem(QStringLiteral("Participantes"),
+                                       QStringLiteral("Cadastro de Clientes/Fornecedores/Transportadoras"), true));
+  indisponivel(cadastros->adicionaItem(QStringLiteral("Produtos"), QStringLiteral("Cadastro dos produtos"), true));
+
+  auto *lancamentos = m_barra->adicionaGrupo(QStringLiteral("Lançamentos"), icone("lancamentos"), true, false);
+  indisponivel(lancamentos->adicionaItem(QStringLiteral("NF - Mod. 1"),
+                                         QStringLiteral("Lançamento das Notas Fiscais Mod. 1"), true));
+  indisponivel(lancamentos->adicionaItem(QStringLiteral("NF - Mod. 2"),
+                                         QStringLiteral("Lançamento das Notas Fiscais de Venda a Consumidor Mod. 2"),
+                                         true));
+  lancamentos->adicionaSeparador();
+  indisponivel(lancamentos->adicionaItem(QStringLiteral("Cupom Fiscal"),
+                                         QStringLiteral("Lançamentos dos Cupons Fiscais"), true));
+  indisponivel(lancamentos->adicionaItem(QStringLiteral("Documentos ECF"),
+                                         QStringLiteral("Lançamento da Redução Z, Leitura X, etc."), true));
+
+  auto *exportar = m_barra->adicionaGrupo(QStringLiteral("Exportar"), icone("exportar"), true, false);
+  for (int modelo : {1, 2}) {
+    auto *redf = exportar->adicionaItem(
+        QStringLiteral("REDF - Mod. %1").arg(modelo),
+        QStringLiteral("Gera arquivo para transmissão da Not@ Fiscal Paulista e Alagoana (Mod. %1)").arg(modelo), true);
+    connect(redf, &QToolButton::clicked, this, [this, modelo] { abreGeraREDF(modelo); });
+  }
+  indisponivel(exportar->adicionaItem(
+      QStringLiteral("REDF - ECF"),
+      QStringLiteral("Gera arquivo para transmissão da Not@ Fiscal Paulista e Alagoana (ECF)"), true));
+  exportar->adicionaSeparador();
+  indisponivel(exportar->adicionaItem(
+      QStringLiteral("Pelorio"), QStringLiteral("Gera arquivo para importação no programa PELORIO (Livros Fiscais)"),
+      true));
+  auto *contmatic = exportar->adicionaItem(QStringLiteral("Contmatic"), QString(), true);
+  indisponivel(contmatic);
+  contmatic->setVisible(m_dados.perfil() == PerfilInstalacao::B);
+
+  auto *relatorios = m_barra->adicionaGrupo(QStringLiteral("Relatórios"), icone("relatorios"), false, true);
+  indisponivel(relatorios->adicionaItem(QStringLiteral("Notas Fiscais"),
+                                        QStringLiteral("Listagem das notas fiscais digitadas"), false));
+  indisponivel(relatorios->adicionaItem(QStringLiteral("Cupons Fiscais"),
+                                        QStringLiteral("Listagens dos Cupons Fiscais digitados"), false));
+  indisponivel(relatorios->adicionaItem(QStringLiteral("Documentos do ECF"),
+                                        QStringLiteral("Listagem dos Documentos Fiscais do ECF"), false));
+  indisponivel(relatorios->adicionaItem(QStringLiteral("Produtos"), QStringLiteral("Listagem dos produtos"), false));
+
+  auto *ferramentas = m_barra->adicionaGrupo(QStringLiteral("Ferramentas"), icone("ferramentas"), false, true);
+  auto *reparar = ferramentas->adicionaItem(QStringLiteral("Reparar"),
+                                            QStringLiteral("Reparar e Compactar o bando de dados"), true);
+  connect(reparar, &QToolButton::clicked, this, [this] { fechaJanelasEAbre({}); });
+  ferramentas->adicionaSeparador();
+  auto *backupear = ferramentas->adicionaItem(QStringLiteral("Backupear"),
+                                              QStringLiteral("Fazer uma cópia de segurança (Backup)"), true);
+  connect(backupear, &QToolButton::clicked, this, [this] { fechaJanelasEAbre({}); });
+  auto *restaurar =
+      ferramentas->adicionaItem(QStringLiteral("Restaurar"), QStringLiteral("Restaurar cópia de segurança"), true);
+  connect(restaurar, &QToolButton::clicked, this, [this] { fechaJanelasEAbre({}); });
+  ferramentas->adicionaSeparador();
+  auto *parametros = ferramentas->adicionaItem(QStringLiteral("Parâmetros"),
+                                               QStringLiteral("Configurações do programa Quarela"), true);
+  connect(parametros, &QToolButton::clicked, this, &TfrmPrincipal::abreParametros);
+
+  auto *ajuda = m_barra->adicionaGrupo(QStringLiteral("Ajuda"), icone("ajuda"), false, true);
+  indisponivel(ajuda->adicionaItem(QStringLiteral("Ajuda do REDF"), QString(), true));
+  auto *suporte = ajuda->adicionaItem(QStringLiteral("Suporte On-Line via Chat "), QString(), true);
+  connect(suporte, &QToolButton::clicked, this, &TfrmPrincipal::abreSuporte);
+  ajuda->adicionaSeparador();
+  indisponivel(ajuda->adicionaItem(
+      QStringLiteral("Nova versão?"),
+      QStringLiteral("Verificar se existe nova versão do programa Quarela disponível (você deve estar conectado com a "
+                     "Internet)"),
+      true));
+  ajuda->adicionaSeparador();
+  auto *sobre = ajuda->adicionaItem(QStringLiteral("Sobre ..."), QStringLiteral("Sobre nós..."), true);
+  connect(sobre, &QToolButton::clicked, this, &TfrmPrincipal::abreSobre);
+}
+
+void TfrmPrincipal::fechaJanelasEAbre(const std::function<void()> &abre) {
+  if (FechaJanelas(ui->mdiArea) && abre)
+    abre();
+}
+
+void TfrmPrincipal::abreGeraREDF(int modelo) {
+  // Each model's screen is created once and kept, so it remembers the last choices.
+  auto &tela = m_geraREDF[modelo - 1];
+  if (!tela)
+    tela = std::make_unique<TfrmGeraREDF>(m_dados, modelo, this);
+  tela->exec();
+}
+
+void TfrmPrincipal::abreParametros() {
+  TformParametros parametros(m_dados, this);
+  parametros.exec();
+}
+
+void TfrmPrincipal::abreSobre() {
+  TfrmSobre sobre(this);
+  sobre.exec();
+}
+
+void TfrmPrincipal::abreSuporte() {
+  QDesktopServices::openUrl(QUrl(leEnderecosVelmora(m_dados.caminhos().arquivoConfigPrograma).suporteChat));
+}
+
+bool TfrmPrincipal::eventFilter(QObject *objeto, QEvent *evento) {
+  if (objeto == ui->mdiArea->viewport() && evento->type() == QEvent::Resize)
+    pintaFundo();
+  return QMainWindow::eventFilter(objeto, evento);
+}
+
+void TfrmPrincipal::pintaFundo() {
+  const QSize tamanho = ui->mdiArea->viewport()->size().expandedTo(QSize(1, 1));
+  QPixmap fundo(tamanho);
+  fundo.fill(QColor(0xee, 0xf2, 0xf5));
+  QSvgRenderer figura(QStringLiteral(":/imagens/fundo.svg"));
+  const QSize natural = figura.defaultSize();
+  QPainter pintor(&fundo);
+  pintor.setOpacity(0.85);
+  figura.render(
+      &pintor,
+      QRectF(QPointF((tamanho.width() - natural.width()) / 2.0, (tamanho.height() - natural.height()) / 2.0), natural));
+  pintor.end();
+  ui->mdiArea->setBackground(fundo);
 }

@@ -1,8 +1,14 @@
-// The main window: the group bar and the area that holds every child screen.
+// The main window: the group bar from which every screen is opened and the area that holds them.
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
+
+class BarraGrupos;
+class QMdiArea;
+class TdmDados;
+class TfrmGeraREDF;
 
 namespace Ui {
 class TfrmPrincipal;
@@ -11,12 +17,29 @@ class TfrmPrincipal;
 class TfrmPrincipal : public QMainWindow {
   Q_OBJECT
 public:
-  explicit TfrmPrincipal(QWidget *parent = nullptr);
+  explicit TfrmPrincipal(TdmDados &dados, QWidget *parent = nullptr);
   ~TfrmPrincipal() override;
 
   // "Velmora® Quarela v." followed by the file version.
   static QString tituloPrograma();
 
+  BarraGrupos *barraGrupos() const { return m_barra; }
+  QMdiArea *areaTrabalho() const;
+
+protected:
+  bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
+  void montaBarra();
+  void pintaFundo();
+  void abreGeraREDF(int modelo);
+  void abreParametros();
+  void abreSobre();
+  void abreSuporte();
+  void fechaJanelasEAbre(const std::function<void()> &abre);
+
   std::unique_ptr<Ui::TfrmPrincipal> ui;
+  TdmDados &m_dados;
+  BarraGrupos *m_barra;
+  std::unique_ptr<TfrmGeraREDF> m_geraREDF[2];
 };

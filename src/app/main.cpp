@@ -1,5 +1,6 @@
 // The desktop program.
 #include "app/Principal.h"
+#include "app/Splash.h"
 #include "core/ConfigBD.h"
 #include "core/Dados.h"
 #include "core/DialogosPadrao.h"
@@ -14,7 +15,11 @@ int main(int argc, char *argv[]) {
   const QString arquivoConfig = dmDados.caminhos().arquivoConfigPrograma;
   if (!dmDados.iniciar([&](TCaminho modo) { return TformConfigBD::abre(modo, arquivoConfig); }))
     return 1;
-  TfrmPrincipal principal;
-  principal.showMaximized();
+  TfrmPrincipal frmPrincipal(dmDados);
+  frmPrincipal.showMaximized();
+  {
+    TfrmSplash splash(&frmPrincipal);
+    splash.exec();
+  }
   return app.exec();
 }

@@ -1,5 +1,8 @@
 #include "cli/Comandos.h"
 
+#include "cli/ComandosBackup.h"
+#include "cli/ComandosREDF.h"
+
 #include "core/BancoDados.h"
 #include "core/Extenso.h"
 #include "core/Texto.h"
@@ -21,7 +24,13 @@ const char *const textoUso = "Uso:\n"
                              "  quarela-cli valida cnpj NUMERO\n"
                              "  quarela-cli valida ie UF NUMERO\n"
                              "  quarela-cli extenso VALOR        (ex.: 1.500,25)\n"
-                             "  quarela-cli criar-banco PASTA\n";
+                             "  quarela-cli criar-banco PASTA\n"
+                             "  quarela-cli redf --banco PASTA --modelo 1 --tipo I|C|R --empresa CODIGO\n"
+                             "                   --inicio dd/mm/aaaa --fim dd/mm/aaaa [--notas 12,15] --saida ARQUIVO\n"
+                             "  quarela-cli redf --banco PASTA --modelo 2 --empresa CODIGO --inicio dd/mm/aaaa\n"
+                             "                   --fim dd/mm/aaaa --saida ARQUIVO\n"
+                             "  quarela-cli backup --banco PASTA --saida ARQUIVO.bkp [--volume BYTES]\n"
+                             "  quarela-cli restaurar --banco PASTA --arquivo ARQUIVO.bkp\n";
 
 int uso(const QString &motivo = {}) { return usoCli(motivo); }
 
@@ -100,6 +109,9 @@ int executaComando(const QStringList &argumentos) {
       {QStringLiteral("valida"), valida},
       {QStringLiteral("extenso"), extenso},
       {QStringLiteral("criar-banco"), criarBanco},
+      {QStringLiteral("backup"), comandoBackup},
+      {QStringLiteral("restaurar"), comandoRestaurar},
+      {QStringLiteral("redf"), comandoREDF},
   };
   const QString comando = argumentos.value(0);
   for (const auto &[nome, executa] : comandos)

@@ -69,6 +69,31 @@ Segredos leSegredos(const QString &arquivoConfigPrograma) {
           le("Pelorio/PapelFirebird", "RDB$ADMIN")};
 }
 
+CnpjsEspeciais leCnpjsEspeciais(const QString &arquivoConfigPrograma) {
+  const auto ini = abreIni(arquivoConfigPrograma);
+  return {ini->value(QStringLiteral("Instalacao/CnpjEspecialA"), QStringLiteral("12.345.678/0001-95")).toString(),
+          ini->value(QStringLiteral("Instalacao/CnpjEspecialB"), QStringLiteral("98.765.432/0001-98")).toString()};
+}
+
+PerfilInstalacao perfilInstalacao(const QString &cnpj, const CnpjsEspeciais &especiais) {
+  if (cnpj.isEmpty())
+    return PerfilInstalacao::Outra;
+  if (cnpj == especiais.a)
+    return PerfilInstalacao::A;
+  if (cnpj == especiais.b)
+    return PerfilInstalacao::B;
+  return PerfilInstalacao::Outra;
+}
+
+EnderecosVelmora leEnderecosVelmora(const QString &arquivoConfigPrograma) {
+  const auto ini = abreIni(arquivoConfigPrograma);
+  return {
+      ini->value(QStringLiteral("Velmora/SuporteChat"), QStringLiteral("https://www.velmorasistemas.com.br/suporte"))
+          .toString(),
+      ini->value(QStringLiteral("Velmora/Contato"), QStringLiteral("Vendas e suporte: www.velmorasistemas.com.br"))
+          .toString()};
+}
+
 void ConfiguraProxy(const QString &arquivoConfigComum) {
   protegeArquivo(arquivoConfigComum); // it holds the proxy's login
   const auto ini = abreIni(arquivoConfigComum);

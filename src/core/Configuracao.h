@@ -39,6 +39,22 @@ struct Segredos {
 };
 Segredos leSegredos(const QString &arquivoConfigPrograma);
 
+// Two installations behave differently in a few places; each is known by the CNPJ of its first company.
+enum class PerfilInstalacao { A, B, Outra };
+struct CnpjsEspeciais {
+  QString a; // [Instalacao] CnpjEspecialA
+  QString b; // [Instalacao] CnpjEspecialB
+};
+CnpjsEspeciais leCnpjsEspeciais(const QString &arquivoConfigPrograma);
+PerfilInstalacao perfilInstalacao(const QString &cnpj, const CnpjsEspeciais &especiais);
+
+// The maker's addresses shown or opened by the program, read from Quarela.conf [Velmora].
+struct EnderecosVelmora {
+  QString suporteChat; // SuporteChat: the on-line support page
+  QString contato;     // Contato: the sales and support contact of the status bar
+};
+EnderecosVelmora leEnderecosVelmora(const QString &arquivoConfigPrograma);
+
 // The proxy of every web request of the program: none when [Proxy] Servidor of velmora.conf is empty;
 // otherwise that server, [Proxy] Porta, and the unscrambled [Proxy] Usuario and Senha.
 void ConfiguraProxy(const QString &arquivoConfigComum);

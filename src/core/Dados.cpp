@@ -47,6 +47,10 @@ TdmDados::~TdmDados() {
   QSqlDatabase::removeDatabase(m_nomeConexao);
 }
 
+PerfilInstalacao TdmDados::perfil() const {
+  return perfilInstalacao(CNPJ, leCnpjsEspeciais(m_caminhos.arquivoConfigPrograma));
+}
+
 QString TdmDados::arquivoBanco() const { return QDir(CaminhoBanco).filePath(QString::fromLatin1(NomeArquivoBanco)); }
 
 bool TdmDados::iniciar(const AbreConfigBD &abreConfigBD) {

@@ -67,6 +67,10 @@ public:
 
   // Reads every lookup list again (after a register changed).
   void atualizaListas();
+  // Reads the Parametros row again (after the parameters screen saved it).
+  void atualizaParametros() { abreQrParametros(); }
+  // Installation A, B or another, by the CNPJ of the first company.
+  PerfilInstalacao perfil() const;
 
 signals:
   void empresaAtualMudou(int linha);

@@ -1,18 +1,249 @@
+#include "DadosTeste.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
+#include "app/BarraGrupos.h"
 #include "app/Principal.h"
+#include "app/Sobre.h"
+#include "app/Splash.h"
+#include "core/Janelas.h"
 
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+
+namespace {
+// A plain child screen for the window tests.
+class TelaSimples : public QWidget {
+  Q_OBJECT
+public:
+  explicit TelaSimples(QStringList *fechadas = nullptr, QString nome = {}) : m_fechadas(fechadas), m_nome(nome) {}
+  bool recusaFechar = false;
+
+protected:
+  void closeEvent(QCloseEvent *evento) override {
+    if (recusaFechar) {
+      evento->ignore();
+      return;
+    }
+    if (m_fechadas)
+      m_fechadas->append(m_nome);
+    evento->accept();
+  }
+
+private:
+  QStringList *m_fechadas;
+  QString m_nome;
+};
+
+class OutraTela : public TelaSimples {
+  Q_OBJECT
+public:
+  using TelaSimples::TelaSimples;
+};
+} // namespace
 
 class TestePrincipal : public QObject {
   Q_OBJECT
 private slots:
-  void tituloComVersaoDoArquivo() {
-    TfrmPrincipal principal;
+  void tituloEBarraDeStatus() {
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    TfrmPrincipal principal(dados.dados());
     principal.show();
     QCOMPARE(principal.windowTitle(), QStringLiteral("Velmora® Quarela v.5.2.2.0"));
     QVERIFY(principal.findChild<QMdiArea *>(QStringLiteral("mdiArea")));
+    QVERIFY(!principal.findChild<QLabel *>(QStringLiteral("lblDireitos"))->text().isEmpty());
+    QVERIFY(!principal.findChild<QLabel *>(QStringLiteral("lblContato"))->text().isEmpty());
+  }
+
+  void grupos_data() {
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<bool>("abertoNoInicio");
+    QTest::addColumn<bool>("recolhivel");
+    QTest::addColumn<bool>("negrito");
+    QTest::addColumn<QStringList>("itens");
+    QTest::newRow("Cadastros") << "Cadastros" << true << false << true
+                               << QStringList{"Empresas", "Participantes", "Produtos"};
+    QTest::newRow("Lançamentos") << QString::fromUtf8("Lançamentos") << true << false << true
+                                 << QStringList{"NF - Mod. 1", "NF - Mod. 2", "Cupom Fiscal", "Documentos ECF"};
+    QTest::newRow("Exportar") << "Exportar" << true << false << true
+                              << QStringList{"REDF - Mod. 1", "REDF - Mod. 2", "REDF - ECF", "Pelorio", "Contmatic"};
+    QTest::newRow("Relatórios") << QString::fromUtf8("Relatórios") << false << true << false
+                                << QStringList{"Notas Fiscais", "Cupons Fiscais", "Documentos do ECF", "Produtos"};
+    QTest::newRow("Ferramentas") << "Ferramentas" << false << true << true
+                                 << QStringList{"Reparar", "Backupear", "Restaurar", QString::fromUtf8("Parâmetros")};
+    QTest::newRow("Ajuda") << "Ajuda" << false << true << true
+                           << QStringList{"Ajuda do REDF", "Suporte On-Line via Chat ",
+                                          QString::fromUtf8("Nova versão?"), "Sobre ..."};
+  }
+  void grupos() {
+    QFETCH(QString, grupo);
+    QFETCH(bool, abertoNoInicio);
+    QFETCH(bool, recolhivel);
+    QFETCH(bool, negrito);
+    QFETCH(QStringList, itens);
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    TfrmPrincipal principal(dados.dados());
+    principal.show();
+    auto *g = principal.barraGrupos()->grupo(grupo);
+    QVERIFY(g);
+    QCOMPARE(g->aberto(), abertoNoInicio);
+    QCOMPARE(g->recolhivel(), recolhivel);
+    QStringList legendas;
+    for (auto *item : g->itens()) {
+      legendas << item->text();
+      QCOMPARE(item->font().bold(), negrito);
+    }
+    QCOMPARE(legendas, itens);
+    // A click on the title collapses only the groups that can be collapsed.
+    QTest::mouseClick(g->cabecalho(), Qt::LeftButton);
+    QCOMPARE(g->aberto(), recolhivel ? !abertoNoInicio : true);
+  }
+
+  void ordemDosGruposEDicas() {
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    TfrmPrincipal principal(dados.dados());
+    QStringList titulos;
+    for (auto *g : principal.barraGrupos()->grupos())
+      titulos << g->titulo();
+    QCOMPARE(titulos, (QStringList{"Cadastros", QString::fromUtf8("Lançamentos"), "Exportar",
+                                   QString::fromUtf8("Relatórios"), "Ferramentas", "Ajuda"}));
+    const struct {
+      const char *grupo, *item, *dica;
+    } dicas[] = {
+        {"Cadastros", "Empresas", "Cadastro das Empresas (contribuintes)"},
+        {"Cadastros", "Participantes", "Cadastro de Clientes/Fornecedores/Transportadoras"},
+        {"Lançamentos", "NF - Mod. 2", "Lançamento das Notas Fiscais de Venda a Consumidor Mod. 2"},
+        {"Lançamentos", "Documentos ECF", "Lançamento da Redução Z, Leitura X, etc."},
+        {"Exportar", "REDF - Mod. 1", "Gera arquivo para transmissão da Not@ Fiscal Paulista e Alagoana (Mod. 1)"},
+        {"Exportar", "Pelorio", "Gera arquivo para importação no programa PELORIO (Livros Fiscais)"},
+        {"Relatórios", "Cupons Fiscais", "Listagens dos Cupons Fiscais digitados"},
+        {"Ferramentas", "Reparar", "Reparar e Compactar o bando de dados"},
+        {"Ferramentas", "Parâmetros", "Configurações do programa Quarela"},
+        {"Ajuda", "Nova versão?",
+         "Verificar se existe nova versão do programa Quarela disponível (você deve estar conectado com a Internet)"},
+        {"Ajuda", "Sobre ...", "Sobre nós..."},
+    };
+    for (const auto &d : dicas) {
+      auto *item = principal.barraGrupos()->item(QString::fromUtf8(d.grupo), QString::fromUtf8(d.item));
+      QVERIFY2(item, d.item);
+      QCOMPARE(item->toolTip(), QString::fromUtf8(d.dica));
+    }
+    QVERIFY(!principal.barraGrupos()->item(QStringLiteral("Ajuda"), QStringLiteral("Ajuda do REDF"))->isEnabled());
+    QVERIFY(principal.barraGrupos()->item(QStringLiteral("Ajuda"), QStringLiteral("Sobre ..."))->isEnabled());
+  }
+
+  void contmaticSoNaInstalacaoB_data() {
+    QTest::addColumn<QString>("cnpj");
+    QTest::addColumn<bool>("visivel");
+    QTest::newRow("sem empresa") << "" << false;
+    QTest::newRow("outra empresa") << "11.222.333/0001-81" << false;
+    QTest::newRow("instalacao A") << "12.345.678/0001-95" << false;
+    QTest::newRow("instalacao B") << "98.765.432/0001-98" << true;
+  }
+  void contmaticSoNaInstalacaoB() {
+    QFETCH(QString, cnpj);
+    QFETCH(bool, visivel);
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    if (!cnpj.isEmpty()) {
+      QVERIFY(dados.executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ) "
+                                           "VALUES (1, 'Empresa', 3550308, '%1')")
+                                .arg(cnpj)));
+      dados.dados().CNPJ = cnpj; // as read at start
+    }
+    TfrmPrincipal principal(dados.dados());
+    principal.show();
+    QCOMPARE(principal.barraGrupos()->item(QStringLiteral("Exportar"), QStringLiteral("Contmatic"))->isVisible(),
+             visivel);
+  }
+
+  void cnpjEspecialBEConfiguravel() {
+    DadosTeste dados("[Dados]\nUtilizaPL=0\n[Instalacao]\nCnpjEspecialB=11.222.333/0001-81\n");
+    QVERIFY(dados.ok());
+    dados.dados().CNPJ = QStringLiteral("11.222.333/0001-81");
+    TfrmPrincipal principal(dados.dados());
+    principal.show();
+    QVERIFY(principal.barraGrupos()->item(QStringLiteral("Exportar"), QStringLiteral("Contmatic"))->isVisible());
+  }
+
+  void fechaJanelas() {
+    QMdiArea area;
+    area.show();
+    RespostasTeste respostas;
+    QVERIFY(FechaJanelas(&area));
+    QVERIFY(respostas.mensagens().isEmpty());
+
+    QStringList fechadas;
+    AbreFormulario<TelaSimples>(&area, &fechadas, QStringLiteral("primeira"));
+    AbreFormulario<OutraTela>(&area, &fechadas, QStringLiteral("segunda"));
+    QCOMPARE(area.subWindowList().size(), 2);
+
+    respostas.responde(BotaoNao);
+    QVERIFY(!FechaJanelas(&area));
+    QCOMPARE(respostas.mensagens().size(), 1);
+    const auto pergunta = respostas.mensagens().first();
+    QCOMPARE(pergunta.texto,
+             QString::fromUtf8("Para efetuar esta operação, é necessário fechar todas as janelas!\nDeseja continuar?"));
+    QCOMPARE(pergunta.titulo, QString::fromUtf8("Atenção"));
+    QCOMPARE(pergunta.botoes, BotaoSim | BotaoNao);
+    QCOMPARE(pergunta.padrao, BotaoNao);
+    QCOMPARE(area.subWindowList().size(), 2);
+
+    respostas.responde(BotaoSim);
+    QVERIFY(FechaJanelas(&area));
+    QCOMPARE(fechadas, (QStringList{"segunda", "primeira"}));
+    QCOMPARE(area.subWindowList().size(), 0);
+  }
+
+  void fechaJanelasComTelaQueRecusa() {
+    QMdiArea area;
+    area.show();
+    auto *teimosa = AbreFormulario<TelaSimples>(&area);
+    teimosa->recusaFechar = true;
+    RespostasTeste respostas;
+    respostas.responde(BotaoSim);
+    QVERIFY(!FechaJanelas(&area));
+    QCOMPARE(area.subWindowList().size(), 1);
+  }
+
+  void abreFormularioUmaInstancia() {
+    QMdiArea area;
+    area.show();
+    auto *primeira = AbreFormulario<TelaSimples>(&area);
+    area.subWindowList().first()->showMinimized();
+    auto *segunda = AbreFormulario<TelaSimples>(&area);
+    QCOMPARE(segunda, primeira);
+    QCOMPARE(area.subWindowList().size(), 1);
+    QVERIFY(!area.subWindowList().first()->isMinimized());
+    QCOMPARE(area.activeSubWindow(), area.subWindowList().first());
+    AbreFormulario<OutraTela>(&area);
+    QCOMPARE(area.subWindowList().size(), 2);
+    AbreFormulario<TelaSimples>(&area);
+    QCOMPARE(area.activeSubWindow()->widget(), primeira);
+  }
+
+  void splashFechaSozinho() {
+    TfrmSplash splash;
+    QElapsedTimer relogio;
+    relogio.start();
+    QCOMPARE(splash.exec(), int(QDialog::Accepted));
+    QVERIFY(relogio.elapsed() >= 900);
+  }
+
+  void sobreFechaComOkOuEsc() {
+    TfrmSobre sobre;
+    sobre.show();
+    QTest::mouseClick(sobre.findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+    QVERIFY(!sobre.isVisible());
+    sobre.show();
+    QTest::keyClick(&sobre, Qt::Key_Escape);
+    QVERIFY(!sobre.isVisible());
   }
 };
 

@@ -1,0 +1,10 @@
+// The window shown for one second at start.
+#pragma once
+
+#include <QDialog>
+
+class TfrmSplash : public QDialog {
+  Q_OBJECT
+public:
+  explicit TfrmSplash(QWidget *parent = nullptr);
+};

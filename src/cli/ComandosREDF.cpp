@@ -1,0 +1,135 @@
+#include "cli/ComandosREDF.h"
+
+#include "cli/Comandos.h"
+#include "core/BancoDados.h"
+#include "core/Conexao.h"
+#include "core/Configuracao.h"
+#include "redf/ArquivoREDF.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QUuid>
+
+namespace {
+
+std::optional<QDate> leData(const QString &texto) {
+  static const QRegularExpression forma(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+  if (!forma.match(texto).hasMatch())
+    return std::nullopt;
+  const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+  return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
+}
+
+// Opens Dados.db under its own connection name and closes it when the command ends.
+class ConexaoCli {
+public:
+  explicit ConexaoCli(const QString &arquivo)
+      : m_nome(QStringLiteral("cli-redf-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    m_banco = abreConexao(arquivo, m_nome, &m_erro);
+  }
+  ~ConexaoCli() {
+    m_banco = QSqlDatabase();
+    fechaConexao(m_nome);
+  }
+  QSqlDatabase &banco() { return m_banco; }
+  QString erro() const { return m_erro; }
+
+private:
+  QString m_nome;
+  QSqlDatabase m_banco;
+  QString m_erro;
+};
+
+} // namespace
+
+int comandoREDF(const QStringList &argumentos) {
+  static const QStringList conhecidas{QStringLiteral("--banco"),   QStringLiteral("--modelo"), QStringLiteral("--tipo"),
+                                      QStringLiteral("--empresa"), QStringLiteral("--inicio"), QStringLiteral("--fim"),
+                                      QStringLiteral("--notas"),   QStringLiteral("--saida")};
+  QHash<QString, QString> opcoes;
+  for (int i = 0; i < argumentos.size(); i += 2) {
+    const QString &nome = argumentos[i];
+    if (!conhecidas.contains(nome))
+      return usoCli(QStringLiteral("Opção desconhecida: %1").arg(nome));
+    if (i + 1 >= argumentos.size())
+      return usoCli(QStringLiteral("Falta o valor de %1").arg(nome));
+    if (opcoes.contains(nome))
+      return usoCli(QStringLiteral("Opção repetida: %1").arg(nome));
+    opcoes.insert(nome, argumentos[i + 1]);
+  }
+  for (const char *obrigatoria : {"--banco", "--modelo", "--empresa", "--inicio", "--fim", "--saida"})
+    if (!opcoes.contains(QLatin1String(obrigatoria)))
+      return usoCli(QStringLiteral("Falta a opção %1").arg(QLatin1String(obrigatoria)));
+
+  PedidoREDF pedido;
+  const QString modelo = opcoes.value(QStringLiteral("--modelo"));
+  if (modelo != u"1" && modelo != u"2")
+    return usoCli(QStringLiteral("Modelo deve ser 1 ou 2: %1").arg(modelo));
+  pedido.modelo = modelo.toInt();
+  const QString tipo = opcoes.value(QStringLiteral("--tipo"));
+  if (pedido.modelo == 1) {
+    if (tipo != u"I" && tipo != u"C" && tipo != u"R")
+      return usoCli(QStringLiteral("O modelo 1 pede --tipo I, C ou R"));
+    pedido.tipo = static_cast<TipoREDF>(tipo.at(0).toLatin1());
+  } else if (opcoes.contains(QStringLiteral("--tipo"))) {
+    return usoCli(QStringLiteral("O modelo 2 não tem --tipo"));
+  }
+  if (pedido.tipo == TipoREDF::Retificacao && pedido.modelo == 1) {
+    const auto notas = numerosNotas(opcoes.value(QStringLiteral("--notas")));
+    if (!opcoes.contains(QStringLiteral("--notas")) || !notas || notas->isEmpty())
+      return usoCli(QStringLiteral("A retificação pede --notas com os números das notas (ex.: 12,15)"));
+    pedido.notas = *notas;
+  } else if (opcoes.contains(QStringLiteral("--notas"))) {
+    return usoCli(QStringLiteral("--notas só vale com --tipo R"));
+  }
+  bool empresaOk = false;
+  pedido.empresa = opcoes.value(QStringLiteral("--empresa")).toInt(&empresaOk);
+  if (!empresaOk || pedido.empresa <= 0)
+    return usoCli(QStringLiteral("Código de empresa inválido: %1").arg(opcoes.value(QStringLiteral("--empresa"))));
+  const auto inicio = leData(opcoes.value(QStringLiteral("--inicio")));
+  const auto fim = leData(opcoes.value(QStringLiteral("--fim")));
+  if (!inicio)
+    return usoCli(
+        QStringLiteral("Data inicial inválida (dd/mm/aaaa): %1").arg(opcoes.value(QStringLiteral("--inicio"))));
+  if (!fim)
+    return usoCli(QStringLiteral("Data final inválida (dd/mm/aaaa): %1").arg(opcoes.value(QStringLiteral("--fim"))));
+  pedido.inicio = *inicio;
+  pedido.fim = *fim;
+
+  const QString pasta = opcoes.value(QStringLiteral("--banco"));
+  const QString arquivoBanco = QDir(pasta).filePath(QString::fromLatin1(NomeArquivoBanco));
+  if (!QFileInfo(arquivoBanco).isFile())
+    return usoCli(QStringLiteral("Banco de dados não encontrado: %1").arg(arquivoBanco));
+  const QString saida = QFileInfo(opcoes.value(QStringLiteral("--saida"))).absoluteFilePath();
+
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  ConexaoCli conexao(arquivoBanco);
+  if (!conexao.banco().isOpen()) {
+    err << conexao.erro() << "\n";
+    return SaidaRecusa;
+  }
+  pedido.instalacaoA =
+      pedido.modelo == 1 && ehInstalacaoA(cnpjInstalacao(conexao.banco()), caminhosPadrao().arquivoConfigPrograma);
+
+  ArquivoREDF arquivo(conexao.banco(), pedido);
+  ResultadoREDF resultado;
+  if (!arquivo.seleciona())
+    resultado = ResultadoREDF::ErroBanco;
+  else if (!arquivo.empresaEncontrada()) {
+    out << QStringLiteral("Empresa não cadastrada: %1").arg(pedido.empresa) << "\n";
+    return SaidaRecusa;
+  } else if (arquivo.vazio())
+    resultado = ResultadoREDF::SemLancamentos;
+  else
+    resultado = arquivo.grava(saida);
+  const PedidoMensagem mensagem = mensagemREDF(resultado, pedido.modelo, arquivo.erro());
+  if (resultado == ResultadoREDF::ErroBanco || resultado == ResultadoREDF::ErroGravacao)
+    err << mensagem.texto << "\n";
+  else
+    out << mensagem.texto << "\n";
+  return resultado == ResultadoREDF::Sucesso ? SaidaSucesso : SaidaRecusa;
+}

@@ -1,0 +1,98 @@
+// The common behaviour of the screens that edit one stored record at a time: the record commands
+// and their enabling, navigation, the screen's keyboard map and the refusal to close while editing.
+// A screen builds its .ui (commands named btNovo, btAltera, btExclui, btGrava, btCancela, btPesquisa,
+// btFechar, optionally btImprime, btPrimeiro, btAnterior, btProximo, btUltimo), calls ligaComandos()
+// and implements the record hooks over its own record source.
+#pragma once
+
+#include "core/EstadoRegistro.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+enum class Navegacao { Primeiro, Anterior, Proximo, Ultimo };
+
+class TelaRegistro : public QWidget {
+  Q_OBJECT
+public:
+  explicit TelaRegistro(TipoRegistro tipo, QWidget *parent = nullptr);
+  ~TelaRegistro() override;
+
+  EstadoRegistro estado() const { return m_estado; }
+  bool editando() const { return m_estado != EstadoRegistro::Navegando; }
+  // Whether the command may run now: the common rule, the record's end flags and the screen's condition.
+  bool comandoAtivo(Comando comando) const;
+
+  // The window that holds the screen: its QMdiSubWindow inside the main window, else its own window.
+  QWidget *janela();
+
+public slots:
+  // Each runs its command as the button would, and does nothing while the command is disabled.
+  void btNovoClick();
+  void btAlteraClick();
+  void btExcluiClick();
+  void btGravaClick();
+  void btCancelaClick();
+  void btPesquisaClick();
+  void btImprimeClick();
+  void btFecharClick();
+  void btPrimeiroClick();
+  void btAnteriorClick();
+  void btProximoClick();
+  void btUltimoClick();
+
+  // Sets every command's enabled state again; screens call it when they show another record.
+  void atualizaComandos();
+
+signals:
+  // Every change of the record's state (the screen's state watcher).
+  void estadoMudou(EstadoRegistro estado);
+
+protected:
+  // Finds the commands in the screen's controls, connects them and sets their state; called once,
+  // after the .ui is set up.
+  void ligaComandos();
+  // Refuses to close while editing or inserting, with "É necessário salvar o cadastro antes de
+  // fechar!!". Without it, closing while editing drops the pending changes.
+  void defineRecusaFecharEditando(bool recusa) { m_recusaFechar = recusa; }
+  // Puts a browsed record into editing, as typing into a field does; true when the record is now
+  // being edited or inserted.
+  bool iniciaEdicao();
+
+  // The record hooks. incluiRegistro/alteraRegistro run with the new state already set; false
+  // returns to browsing (after cancelaRegistro for a new record).
+  virtual bool incluiRegistro() = 0;
+  virtual bool alteraRegistro() { return true; }
+  // Runs the validations and stores the record; false keeps the state (the screen focused the field).
+  virtual bool gravaRegistro() = 0;
+  // Drops the pending changes and shows the stored record again.
+  virtual void cancelaRegistro() = 0;
+  // Asks the screen's own confirmation and deletes the current record on Yes.
+  virtual void excluiRegistro() = 0;
+  // Opens the screen's search dialog and moves to the chosen record.
+  virtual void pesquisaRegistro() = 0;
+  virtual void imprimeRegistro() {}
+  virtual void navegaRegistro(Navegacao destino) = 0;
+  virtual bool registroNoInicio() const = 0;
+  virtual bool registroNoFim() const = 0;
+  // The screen's further condition on a command (for example: needs at least one stored record).
+  virtual bool condicaoComando(Comando) const { return true; }
+  // Controls that use the Up and Down arrows themselves keep them: lookup lists and combo boxes.
+  virtual bool usaSetas(const QWidget *controle) const;
+
+  bool eventFilter(QObject *objeto, QEvent *evento) override;
+  void closeEvent(QCloseEvent *evento) override;
+
+private:
+  void defineEstado(EstadoRegistro estado);
+  bool executaTecla(QWidget *receptor, int tecla, Qt::KeyboardModifiers modificadores);
+  void moveFoco(QWidget *atual, bool proximo);
+  void navega(Comando comando, Navegacao destino);
+
+  TipoRegistro m_tipo;
+  EstadoRegistro m_estado = EstadoRegistro::Navegando;
+  bool m_recusaFechar = false;
+  bool m_ligada = false;
+  std::array<QPointer<QObject>, 12> m_comandos{};
+};

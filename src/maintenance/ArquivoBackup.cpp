@@ -1,0 +1,791 @@
+#include "maintenance/ArquivoBackup.h"
+
+#include "core/Mensagem.h"
+#include "core/Windows1252.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QTemporaryFile>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtEndian>
+#include <deque>
+#include <zlib.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+const QByteArray Marcador("EC2\0", 4);
+const QString NomeLista = QStringLiteral("FILE:LIST");
+const QString PrefixoVolume = QStringLiteral("NEXT:DISK");
+constexpr qint64 MargemVolume = 16484;
+constexpr qint32 MaiorNome = 32767; // longest path any system accepts; longer names are not from an archive
+constexpr int UltimoVolume = 999;
+
+// Every name longer than this needs room of its own near a volume's end (see limiteVolume).
+constexpr int NomeSemFolga = 60;
+
+struct BlocoComprimido {
+  QByteArray dados; // the zlib stream, or the chunk itself when `cru`
+  qint64 original = 0;
+  bool cru = false;
+  bool falhaZlib = false;
+  bool falhaLeitura = false;
+};
+
+int nivelZlib(TCompressionLevel nivel) {
+  switch (nivel) {
+  case clFastest:
+    return 1;
+  case clNone:
+    return 0;
+  case clMax:
+    return 9;
+  case clDefault:
+    break;
+  }
+  return Z_DEFAULT_COMPRESSION;
+}
+
+BlocoComprimido comprimeBloco(const QByteArray &pedaco, int nivel) {
+  BlocoComprimido bloco;
+  bloco.original = pedaco.size();
+  z_stream z{};
+  if (deflateInit2(&z, nivel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    bloco.falhaZlib = true;
+    return bloco;
+  }
+  bloco.dados.resize(TamanhoBlocoBackup);
+  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(pedaco.constData()));
+  z.avail_in = uInt(pedaco.size());
+  z.next_out = reinterpret_cast<Bytef *>(bloco.dados.data());
+  z.avail_out = uInt(TamanhoBlocoBackup);
+  const int resultado = deflate(&z, Z_FINISH);
+  if (resultado == Z_STREAM_END) {
+    bloco.dados.resize(qsizetype(z.total_out));
+  } else if (resultado == Z_OK || resultado == Z_BUF_ERROR) {
+    bloco.dados = pedaco; // does not fit the output buffer: stored as it is
+    bloco.cru = true;
+  } else {
+    bloco.falhaZlib = true;
+  }
+  deflateEnd(&z);
+  return bloco;
+}
+
+// One complete zlib stream that yields at most one chunk; false for anything else.
+bool descomprimeBloco(const QByteArray &dados, QByteArray &saida) {
+  saida.resize(TamanhoBlocoBackup);
+  z_stream z{};
+  if (inflateInit2(&z, 15) != Z_OK)
+    return false;
+  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+  z.avail_in = uInt(dados.size());
+  z.next_out = reinterpret_cast<Bytef *>(saida.data());
+  z.avail_out = uInt(TamanhoBlocoBackup);
+  const bool ok = inflate(&z, Z_FINISH) == Z_STREAM_END && z.avail_in == 0;
+  saida.resize(qsizetype(z.total_out));
+  inflateEnd(&z);
+  return ok;
+}
+
+QByteArray inteiro(qint32 valor) {
+  QByteArray bytes(4, Qt::Uninitialized);
+  qToLittleEndian(valor, bytes.data());
+  return bytes;
+}
+
+QString nomeGravado(const QString &caminho) {
+  return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(caminho).absoluteFilePath())).toLower();
+}
+
+bool temAtributoArquivo([[maybe_unused]] const QString &caminho) {
+#ifdef Q_OS_WIN
+  const DWORD atributos = GetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(caminho).utf16()));
+  return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_ARCHIVE);
+#else
+  return true; // no archive attribute here: every file counts as changed
+#endif
+}
+
+void limpaAtributoArquivo([[maybe_unused]] const QString &caminho) {
+#ifdef Q_OS_WIN
+  const auto nome = reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(caminho).utf16());
+  const DWORD atributos = GetFileAttributesW(nome);
+  if (atributos != INVALID_FILE_ATTRIBUTES)
+    SetFileAttributesW(nome, atributos & ~DWORD(FILE_ATTRIBUTE_ARCHIVE));
+#endif
+}
+
+void aplicaData(const QString &arquivo, qint32 data) {
+  const QDateTime quando = TBackupFile::DeDataDOS(data);
+  if (!quando.isValid())
+    return;
+  QFile saida(arquivo);
+  if (saida.open(QIODevice::Append))
+    saida.setFileTime(quando, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+// One volume of the archive being written, under a temporary name until it is complete.
+class TBackupFile::Volume {
+public:
+  bool abre(const QString &nome) {
+    m_arquivo = std::make_unique<QSaveFile>(nome);
+    m_ok = m_arquivo->open(QIODevice::WriteOnly);
+    return m_ok;
+  }
+  bool escreve(const QByteArray &bytes) {
+    m_ok = m_ok && m_arquivo->write(bytes) == bytes.size();
+    return m_ok;
+  }
+  bool escreveInt(qint32 valor) { return escreve(inteiro(valor)); }
+  bool escreveNome(const QByteArray &nome) { return escreveInt(qint32(nome.size())) && escreve(nome); }
+  qint64 posicao() const { return m_arquivo->pos(); }
+  bool fecha() {
+    const bool ok = m_ok && m_arquivo->commit();
+    m_arquivo.reset();
+    return ok;
+  }
+  void descarta() {
+    if (m_arquivo)
+      m_arquivo->cancelWriting();
+    m_arquivo.reset();
+  }
+  ~Volume() { descarta(); }
+
+private:
+  std::unique_ptr<QSaveFile> m_arquivo;
+  bool m_ok = false;
+};
+
+// The archive being read, volume after volume; every read checks what is left of the volume.
+class TBackupFile::Leitor {
+public:
+  bool abre(const QString &nome) {
+    m_arquivo.close();
+    m_arquivo.setFileName(nome);
+    return m_arquivo.open(QIODevice::ReadOnly);
+  }
+  void fecha() { m_arquivo.close(); }
+  qint64 resta() const { return m_arquivo.size() - m_arquivo.pos(); }
+  bool leInt(qint32 &valor) {
+    char bytes[4];
+    if (m_arquivo.read(bytes, 4) != 4)
+      return false;
+    valor = qFromLittleEndian<qint32>(bytes);
+    return true;
+  }
+  bool le(qint64 tamanho, QByteArray &dados) {
+    if (tamanho < 0 || tamanho > resta())
+      return false;
+    dados.resize(qsizetype(tamanho));
+    return m_arquivo.read(dados.data(), tamanho) == tamanho;
+  }
+  bool pula(qint64 tamanho) { return tamanho >= 0 && tamanho <= resta() && m_arquivo.seek(m_arquivo.pos() + tamanho); }
+
+private:
+  QFile m_arquivo;
+};
+
+// Reads a file chunk by chunk and compresses a few chunks ahead on the pool, handing them back in order.
+class TBackupFile::Compressor {
+public:
+  Compressor(QFile &entrada, QThreadPool *pool, int nivel, int janela)
+      : m_entrada(entrada), m_pool(pool), m_nivel(nivel), m_janela(janela) {}
+  ~Compressor() {
+    for (auto &futuro : m_fila)
+      futuro.waitForFinished();
+  }
+
+  bool temMais() {
+    enche();
+    return !m_fila.empty();
+  }
+  BlocoComprimido proximo() {
+    enche();
+    QFuture<BlocoComprimido> futuro = std::move(m_fila.front());
+    m_fila.pop_front();
+    return futuro.result();
+  }
+
+private:
+  void enche() {
+    while (!m_fim && int(m_fila.size()) < m_janela) {
+      bool falhou = false;
+      const QByteArray pedaco = lePedaco(falhou);
+      if (falhou) {
+        BlocoComprimido bloco;
+        bloco.falhaLeitura = true;
+        m_fila.push_back(QtFuture::makeReadyFuture(std::move(bloco)));
+        m_fim = true;
+      } else if (pedaco.isEmpty()) {
+        m_fim = true;
+      } else if (m_pool) {
+        m_fila.push_back(QtConcurrent::run(m_pool, comprimeBloco, pedaco, m_nivel));
+      } else {
+        m_fila.push_back(QtFuture::makeReadyFuture(comprimeBloco(pedaco, m_nivel)));
+      }
+    }
+  }
+  QByteArray lePedaco(bool &falhou) {
+    QByteArray pedaco(TamanhoBlocoBackup, Qt::Uninitialized);
+    qint64 lidos = 0;
+    while (lidos < TamanhoBlocoBackup) {
+      const qint64 n = m_entrada.read(pedaco.data() + lidos, TamanhoBlocoBackup - lidos);
+      if (n < 0) {
+        falhou = true;
+        return {};
+      }
+      if (n == 0)
+        break;
+      lidos += n;
+    }
+    pedaco.resize(qsizetype(lidos));
+    return pedaco;
+  }
+
+  QFile &m_entrada;
+  QThreadPool *m_pool;
+  int m_nivel;
+  int m_janela;
+  bool m_fim = false;
+  std::deque<QFuture<BlocoComprimido>> m_fila;
+};
+
+TBackupFile::TBackupFile() = default;
+TBackupFile::~TBackupFile() = default;
+
+QString TBackupFile::TextoErro(int numero) {
+  switch (numero) {
+  case ErroLeituraArquivo:
+  case ErroLeituraBackup:
+    return QStringLiteral("Impossível ler o arquivo");
+  case ErroSobrescrita:
+    return QStringLiteral("Falha ao sobrescrever o arquivo");
+  case ErroGravacaoBackup:
+    return QStringLiteral("Impossível gravar no arquivo");
+  case ErroTipoArquivo:
+    return QStringLiteral("Tipo de arquivo inválido");
+  case ErroCompactacao:
+    return QStringLiteral("Erro na compactação");
+  case ErroIdentificacao:
+    return QStringLiteral("Impossível criar o arquivo temporário para salvar a identificação do arquivo");
+  default:
+    return {};
+  }
+}
+
+QString TBackupFile::NomeVolume(const QString &arquivo, int disco) {
+  const qsizetype separador = qMax(arquivo.lastIndexOf(u'/'), arquivo.lastIndexOf(u'\\'));
+  const qsizetype ponto = arquivo.lastIndexOf(u'.');
+  const QString base = ponto > separador ? arquivo.left(ponto) : arquivo;
+  return base + u'.' + (QStringLiteral("00") + QString::number(disco)).right(3);
+}
+
+qint32 TBackupFile::DataDOS(const QDateTime &data) {
+  if (!data.isValid())
+    return -1;
+  const QDateTime local = data.toLocalTime();
+  const QDate dia = local.date();
+  const QTime hora = local.time();
+  if (dia.year() < 1980 || dia.year() > 2107)
+    return -1;
+  const quint32 dos = quint32(dia.year() - 1980) << 25 | quint32(dia.month()) << 21 | quint32(dia.day()) << 16 |
+                      quint32(hora.hour()) << 11 | quint32(hora.minute()) << 5 | quint32(hora.second() / 2);
+  return qint32(dos);
+}
+
+QDateTime TBackupFile::DeDataDOS(qint32 data) {
+  if (data == -1)
+    return {};
+  const quint32 dos = quint32(data);
+  const QDate dia(int(dos >> 25) + 1980, int(dos >> 21 & 0x0F), int(dos >> 16 & 0x1F));
+  const QTime hora(int(dos >> 11 & 0x1F), int(dos >> 5 & 0x3F), int(dos & 0x1F) * 2);
+  if (!dia.isValid() || !hora.isValid())
+    return {};
+  return QDateTime(dia, hora);
+}
+
+QList<ArquivoParaBackup> TBackupFile::ColetaArquivos(const QStringList &Filelist, const QString &alvo,
+                                                     TBackupMode modo) {
+  static const QRegularExpression subpastas(QStringLiteral("(^|\\s)/s$"), QRegularExpression::CaseInsensitiveOption);
+  const QString alvoGravado = nomeGravado(alvo);
+  QList<ArquivoParaBackup> lista;
+  QSet<QString> vistos;
+  for (const QString &item : Filelist) {
+    QString mascara = item.trimmed();
+    bool recursivo = false;
+    const auto achado = subpastas.match(mascara);
+    if (achado.hasMatch()) {
+      recursivo = true;
+      mascara = mascara.left(achado.capturedStart()).trimmed();
+    }
+    if (mascara.isEmpty())
+      continue;
+    const QFileInfo info(mascara);
+    QDirIterator iterador(info.absolutePath(), {info.fileName()}, QDir::Files | QDir::Hidden | QDir::System,
+                          recursivo ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    QStringList achados;
+    while (iterador.hasNext())
+      achados << iterador.next();
+    achados.sort();
+    for (const QString &caminho : std::as_const(achados)) {
+      const QString gravado = nomeGravado(caminho);
+      if (vistos.contains(gravado) || gravado == alvoGravado)
+        continue;
+      if (modo == bmIncremental && !temAtributoArquivo(caminho))
+        continue;
+      vistos.insert(gravado);
+      lista.append({QFileInfo(caminho).absoluteFilePath(), gravado});
+    }
+  }
+  return lista;
+}
+
+int TBackupFile::CompressionRate() const {
+  if (m_processados <= 0)
+    return 0;
+  return 100 - int(qRound64(double(m_comprimidos) * 100.0 / double(m_processados)));
+}
+
+void TBackupFile::falha(int numero) {
+  m_erro = numero;
+  m_continue = false;
+}
+
+void TBackupFile::informaErro() {
+  if (m_erro == ErroNenhum)
+    return;
+  if (OnError)
+    OnError(m_erro, TextoErro(m_erro));
+  else
+    Mensagem(TextoErro(m_erro), QStringLiteral("Erro"), Icone::Erro, BotaoOk);
+}
+
+void TBackupFile::progresso(const QString &arquivo, qint64 feitos) {
+  if (!OnProgress)
+    return;
+  const qint64 percentual = m_total > 0 ? qRound64(double(feitos) * 100.0 / double(m_total)) : 100;
+  bool continua = true;
+  OnProgress(arquivo, TPercentage(qBound(qint64(0), percentual, qint64(100))), continua);
+  if (!continua)
+    m_continue = false;
+}
+
+bool TBackupFile::pedeDisco(int disco) {
+  bool continua = true;
+  if (OnNeedDisk)
+    OnNeedDisk(disco, continua);
+  else
+    continua = Mensagem(QStringLiteral("Insira o disco %1 e clique em OK para continuar.").arg(disco),
+                        QStringLiteral("Confirmação"), Icone::Pergunta, BotaoOk | BotaoCancelar, BotaoOk) == BotaoOk;
+  if (!continua)
+    m_continue = false;
+  return m_continue;
+}
+
+void TBackupFile::bombeiaEventos() {
+  if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+    QCoreApplication::processEvents();
+}
+
+bool TBackupFile::Backup(const QStringList &Filelist, const QString &Target) {
+  if (m_ocupado)
+    return false;
+  m_ocupado = true;
+  m_continue = true;
+  m_erro = ErroNenhum;
+  m_volume = 1;
+  m_feitos = 0;
+  m_processados = 0;
+  m_comprimidos = 0;
+
+  QList<ArquivoParaBackup> lista = ColetaArquivos(Filelist, Target, BackupMode);
+  m_arquivos = int(lista.size());
+  m_total = 0;
+  for (const auto &arquivo : std::as_const(lista))
+    m_total += QFileInfo(arquivo.caminho).size();
+
+  QTemporaryFile identificacao(QDir(QDir::tempPath()).filePath(QStringLiteral("FIDXXXXXX")));
+  if (SaveFileID) {
+    QByteArray texto;
+    for (const auto &arquivo : std::as_const(lista)) {
+      const QFileInfo info(arquivo.caminho);
+      texto += CodificaWindows1252(arquivo.nomeGravado) + '\t' + QByteArray::number(DataDOS(info.lastModified())) +
+               '=' + QByteArray::number(info.size()) + "\r\n";
+    }
+    if (!identificacao.open() || identificacao.write(texto) != texto.size() || !identificacao.flush())
+      falha(ErroIdentificacao);
+    m_total += texto.size();
+    lista.prepend({identificacao.fileName(), NomeLista});
+  }
+
+  // Near a volume's end there must be room for the next file's entry and a volume switch.
+  qsizetype maiorNome = 0;
+  for (const auto &arquivo : std::as_const(lista))
+    maiorNome = qMax(maiorNome, CodificaWindows1252(arquivo.nomeGravado).size());
+  const qint64 limite = qint64(MaxSize) - MargemVolume - qMax<qint64>(0, maiorNome - NomeSemFolga);
+  if (m_total > std::numeric_limits<qint32>::max() || MaxSize < 0 || (MaxSize > 0 && limite <= Marcador.size()))
+    falha(ErroGravacaoBackup);
+
+  const int threads = Threads > 0 ? Threads : QThread::idealThreadCount();
+  if (threads <= 1) {
+    m_pool.reset();
+  } else if (!m_pool || m_pool->maxThreadCount() != threads) {
+    m_pool = std::make_unique<QThreadPool>();
+    m_pool->setMaxThreadCount(threads);
+  }
+
+  Volume volume;
+  if (m_continue) {
+    const QByteArray titulo = CodificaWindows1252(BackupTitle);
+    if (!volume.abre(Target) || !volume.escreveNome(titulo) || !volume.escreveInt(qint32(m_total)) ||
+        !volume.escreveInt(qint32(m_arquivos)))
+      falha(ErroGravacaoBackup);
+  }
+  progresso({}, 0);
+  for (const auto &arquivo : std::as_const(lista)) {
+    if (!m_continue || !gravaArquivo(volume, arquivo, Target, limite))
+      break;
+  }
+  if (m_continue && (!volume.escreveInt(0) || !volume.fecha()))
+    falha(ErroGravacaoBackup);
+  if (!m_continue)
+    volume.descarta();
+  progresso({}, m_total);
+  informaErro();
+  m_ocupado = false;
+  return m_erro == ErroNenhum && m_continue;
+}
+
+bool TBackupFile::gravaArquivo(Volume &volume, const ArquivoParaBackup &arquivo, const QString &alvo, qint64 limite) {
+  QFile entrada(arquivo.caminho);
+  if (!entrada.exists())
+    return true; // gone since the list was made: no entry
+  if (!entrada.open(QIODevice::ReadOnly)) {
+    falha(ErroLeituraArquivo);
+    return false;
+  }
+  if (!volume.escreveNome(CodificaWindows1252(arquivo.nomeGravado)) ||
+      !volume.escreveInt(DataDOS(QFileInfo(entrada).lastModified()))) {
+    falha(ErroGravacaoBackup);
+    return false;
+  }
+  // A few chunks in flight per thread keep every core busy while memory stays bounded.
+  Compressor compressor(entrada, m_pool.get(), nivelZlib(CompressionLevel), m_pool ? 4 * m_pool->maxThreadCount() : 1);
+  for (;;) {
+    if (!volume.escreve(Marcador)) {
+      falha(ErroGravacaoBackup);
+      return false;
+    }
+    while (m_continue && compressor.temMais() && (MaxSize == 0 || volume.posicao() < limite)) {
+      const BlocoComprimido bloco = compressor.proximo();
+      if (bloco.falhaLeitura) {
+        falha(ErroLeituraArquivo);
+        return false;
+      }
+      if (bloco.falhaZlib) {
+        falha(ErroCompactacao);
+        return false;
+      }
+      const qint32 tamanho = qint32(bloco.dados.size());
+      if (!volume.escreveInt(bloco.cru ? -tamanho : tamanho) || !volume.escreve(bloco.dados)) {
+        falha(ErroGravacaoBackup);
+        return false;
+      }
+      m_processados += bloco.original;
+      m_comprimidos += tamanho;
+      progresso(arquivo.nomeGravado, m_processados);
+      bombeiaEventos();
+    }
+    if (!m_continue)
+      return false;
+    if (!volume.escreveInt(0)) {
+      falha(ErroGravacaoBackup);
+      return false;
+    }
+    if (!compressor.temMais())
+      break;
+    if (++m_volume > UltimoVolume) {
+      falha(ErroGravacaoBackup);
+      return false;
+    }
+    const QString troca = PrefixoVolume + (QStringLiteral("00") + QString::number(m_volume)).right(3);
+    if (!volume.escreveNome(troca.toLatin1()) || !volume.fecha()) {
+      falha(ErroGravacaoBackup);
+      return false;
+    }
+    if (!pedeDisco(m_volume))
+      return false;
+    if (!volume.abre(NomeVolume(alvo, m_volume))) {
+      falha(ErroGravacaoBackup);
+      return false;
+    }
+  }
+  if (arquivo.nomeGravado != NomeLista) {
+    ++m_feitos;
+    if (SetArchiveFlag || BackupMode == bmIncremental)
+      limpaAtributoArquivo(arquivo.caminho);
+  }
+  return true;
+}
+
+namespace {
+
+// The file being restored: its entry, where it goes and, when it is written, the output still under a
+// temporary name.
+struct ArquivoRestaurado {
+  bool existe = false;
+  QString nome;
+  QString destino;
+  qint32 data = -1;
+  std::unique_ptr<QSaveFile> saida;
+};
+
+// Where an entry goes below `pasta`; empty when the stored name could leave that folder or names nothing.
+QString destinoSeguro(const QString &nome, const QString &pasta, bool caminhoCompleto) {
+  static const QRegularExpression separadores(QStringLiteral("[/\\\\]"));
+  static const QRegularExpression unidade(QStringLiteral("^[A-Za-z]:"));
+  QString relativo = nome;
+  relativo.remove(unidade);
+  QStringList partes = relativo.split(separadores, Qt::SkipEmptyParts);
+  if (!caminhoCompleto)
+    partes = partes.mid(partes.size() - 1);
+  partes.removeAll(QStringLiteral("."));
+  if (partes.isEmpty() || partes.contains(QStringLiteral("..")))
+    return {};
+  return QDir(pasta).filePath(partes.join(u'/'));
+}
+
+bool nomeValido(const QString &nome) {
+  for (const QChar c : nome)
+    if (c.unicode() < 0x20)
+      return false;
+  return !nome.isEmpty();
+}
+
+} // namespace
+
+bool TBackupFile::Restaurar(const QString &Source, const QString &TargetPath) {
+  if (m_ocupado || !QFileInfo(Source).isFile())
+    return false;
+  m_ocupado = true;
+  m_continue = true;
+  m_erro = ErroNenhum;
+  m_feitos = 0;
+  m_arquivos = 0;
+  m_total = 0;
+  m_processados = 0;
+  m_comprimidos = 0;
+
+  Leitor leitor;
+  qint32 tamanhoTitulo = 0;
+  qint32 total = 0;
+  qint32 quantos = 0;
+  QByteArray titulo;
+  if (!leitor.abre(Source) || !leitor.leInt(tamanhoTitulo) || !leitor.le(tamanhoTitulo, titulo) ||
+      !leitor.leInt(total) || !leitor.leInt(quantos))
+    falha(ErroLeituraBackup);
+  m_total = qMax<qint32>(0, total);
+  m_arquivos = qMax<qint32>(0, quantos);
+  progresso({}, 0);
+  if (m_continue)
+    restauraEntradas(leitor, Source, TargetPath);
+  progresso({}, m_total);
+  informaErro();
+  m_ocupado = false;
+  return m_erro == ErroNenhum && m_continue;
+}
+
+bool TBackupFile::restauraEntradas(Leitor &leitor, const QString &origem, const QString &destino) {
+  static const QRegularExpression troca(QStringLiteral("^NEXT:DISK(\\d{3})$"));
+  ArquivoRestaurado atual;
+  QByteArray dados;
+  QByteArray descomprimido;
+
+  const auto conclui = [&]() {
+    if (atual.saida) {
+      if (OnFileRestored)
+        OnFileRestored(atual.nome, *atual.saida);
+      if (!atual.saida->commit()) {
+        falha(ErroLeituraArquivo);
+        return false;
+      }
+      aplicaData(atual.destino, atual.data);
+      ++m_feitos;
+    }
+    atual = {};
+    return true;
+  };
+
+  const auto secaoDados = [&]() {
+    if (!leitor.le(Marcador.size(), dados)) {
+      falha(ErroLeituraBackup);
+      return false;
+    }
+    if (dados != Marcador) {
+      falha(ErroTipoArquivo);
+      return false;
+    }
+    for (;;) {
+      qint32 tamanho = 0;
+      if (!leitor.leInt(tamanho)) {
+        falha(ErroLeituraBackup);
+        return false;
+      }
+      if (tamanho == 0)
+        return true;
+      if (tamanho > TamanhoBlocoBackup || tamanho < -TamanhoBlocoBackup) {
+        falha(ErroTipoArquivo);
+        return false;
+      }
+      const qint64 bytes = tamanho < 0 ? -qint64(tamanho) : qint64(tamanho);
+      if (atual.saida) {
+        if (!leitor.le(bytes, dados)) {
+          falha(ErroLeituraBackup);
+          return false;
+        }
+        if (tamanho > 0 && !descomprimeBloco(dados, descomprimido)) {
+          falha(ErroCompactacao);
+          return false;
+        }
+        const QByteArray &pedaco = tamanho > 0 ? descomprimido : dados;
+        if (atual.saida->write(pedaco) != pedaco.size()) {
+          falha(ErroLeituraArquivo);
+          return false;
+        }
+        m_processados += pedaco.size();
+      } else {
+        if (!leitor.pula(bytes)) {
+          falha(ErroLeituraBackup);
+          return false;
+        }
+        m_processados += TamanhoBlocoBackup;
+      }
+      progresso(atual.nome, m_processados);
+      bombeiaEventos();
+      if (!m_continue)
+        return false;
+    }
+  };
+
+  const auto decide = [&](const QString &saida, qint32 data) {
+    const QFileInfo info(saida);
+    const bool existe = info.exists();
+    const QDateTime gravada = DeDataDOS(data);
+    const bool maisAntigo = existe && gravada.isValid() && info.lastModified() < gravada;
+    switch (RestoreMode) {
+    case rmAll:
+      return true;
+    case rmNoOverwrite:
+      return !existe;
+    case rmNewer:
+      return !existe || maisAntigo;
+    case rmExisting:
+      return existe;
+    case rmExistingNewer:
+      return maisAntigo;
+    }
+    return false;
+  };
+
+  while (m_continue) {
+    qint32 tamanhoNome = 0;
+    if (!leitor.leInt(tamanhoNome)) {
+      falha(ErroLeituraBackup);
+      break;
+    }
+    if (tamanhoNome == 0) {
+      conclui();
+      break;
+    }
+    if (tamanhoNome < 0 || tamanhoNome > MaiorNome) {
+      falha(ErroTipoArquivo);
+      break;
+    }
+    if (!leitor.le(tamanhoNome, dados)) {
+      falha(ErroLeituraBackup);
+      break;
+    }
+    const QString nome = DecodificaWindows1252(dados);
+    if (!nomeValido(nome)) {
+      falha(ErroTipoArquivo);
+      break;
+    }
+
+    if (nome.startsWith(PrefixoVolume)) {
+      const auto disco = troca.match(nome);
+      if (!disco.hasMatch() || !atual.existe) {
+        falha(ErroTipoArquivo);
+        break;
+      }
+      const int numero = disco.captured(1).toInt();
+      const QString proximo = NomeVolume(origem, numero);
+      leitor.fecha();
+      do {
+        pedeDisco(numero);
+      } while (m_continue && !QFileInfo(proximo).isFile());
+      if (!m_continue)
+        break;
+      if (!leitor.abre(proximo)) {
+        falha(ErroLeituraBackup);
+        break;
+      }
+      if (!secaoDados())
+        break;
+      continue;
+    }
+
+    if (!conclui())
+      break;
+    qint32 data = -1;
+    if (!leitor.leInt(data)) {
+      falha(ErroLeituraBackup);
+      break;
+    }
+    atual.existe = true;
+    atual.nome = nome;
+    atual.data = data;
+    if (nome != NomeLista) {
+      atual.destino = destino.isEmpty() ? nome : destinoSeguro(nome, destino, RestoreFullPath);
+      if (atual.destino.isEmpty()) {
+        falha(ErroTipoArquivo);
+        break;
+      }
+      const bool permitido = decide(atual.destino, data);
+      bool restaura = permitido;
+      if (OnRestoreFile)
+        OnRestoreFile(nome, data, restaura);
+      if (permitido && restaura) {
+        const QString pasta = QFileInfo(atual.destino).absolutePath();
+        QDir().mkpath(pasta);
+        if (QFileInfo(pasta).isDir()) {
+          atual.saida = std::make_unique<QSaveFile>(atual.destino);
+          if (!atual.saida->open(QIODevice::WriteOnly)) {
+            atual.saida.reset();
+            falha(ErroLeituraArquivo);
+            break;
+          }
+        }
+      }
+    }
+    if (!secaoDados())
+      break;
+  }
+  if (atual.saida)
+    atual.saida->cancelWriting();
+  return m_continue;
+}

@@ -1,0 +1,333 @@
+#include "LeituraBackup.h"
+#include "Testes.h"
+#include "core/BancoDados.h"
+#include "core/Conexao.h"
+#include "maintenance/BackupBanco.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+QByteArray le(const QString &arquivo) {
+  QFile f(arquivo);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+void escreve(const QString &arquivo, const QByteArray &conteudo) {
+  QDir().mkpath(QFileInfo(arquivo).absolutePath());
+  QFile f(arquivo);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(conteudo), conteudo.size());
+}
+
+// Runs statements on a database file and returns the first column of the last one's first row.
+QVariant sql(const QString &arquivo, const QStringList &comandos) {
+  const QString nome = QUuid::createUuid().toString();
+  QVariant valor;
+  {
+    QString erro;
+    QSqlDatabase banco = abreConexao(arquivo, nome, &erro, true);
+    QSqlQuery consulta(banco);
+    for (const QString &comando : comandos) {
+      if (!consulta.exec(comando))
+        qWarning() << comando << consulta.lastError().text();
+    }
+    if (consulta.isSelect() && consulta.next())
+      valor = consulta.value(0);
+  }
+  fechaConexao(nome);
+  return valor;
+}
+
+// A program's database folder with one company.
+struct PastaBanco {
+  QTemporaryDir pasta;
+  QString banco() const { return pasta.filePath(QStringLiteral("Dados.db")); }
+  bool cria() {
+    QString erro;
+    if (!criaBanco(banco(), &erro))
+      return false;
+    sql(banco(), {QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional) "
+                                 "VALUES (1, 'Empresa 1', 3550308, '11.222.333/0001-81', 1)")});
+    return true;
+  }
+  QString razao() const {
+    return sql(banco(), {QStringLiteral("SELECT RazaoSocial FROM Empresas WHERE EmpresaID = 1")}).toString();
+  }
+  QStringList sobras() const {
+    return QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+};
+
+// An archive of the files given (name in the archive, content).
+QString arquivoCom(const QString &pasta, const QList<QPair<QString, QByteArray>> &arquivos) {
+  const QString fonte = QDir(pasta).filePath(QStringLiteral("fonte"));
+  QDir(fonte).removeRecursively();
+  QStringList nomes;
+  for (const auto &[nome, conteudo] : arquivos) {
+    escreve(QDir(fonte).filePath(nome), conteudo);
+    nomes << QDir(fonte).filePath(nome);
+  }
+  const QString arquivo = QDir(pasta).filePath(QStringLiteral("teste.bkp"));
+  TBackupFile backup;
+  if (!backup.Backup(nomes, arquivo))
+    return {};
+  return arquivo;
+}
+
+QByteArray bancoAlheio(const QString &pasta) {
+  const QString arquivo = QDir(pasta).filePath(QStringLiteral("alheio.db"));
+  sql(arquivo,
+      {QStringLiteral("CREATE TABLE Clientes (Nome TEXT)"), QStringLiteral("INSERT INTO Clientes VALUES ('Fulano')")});
+  return le(arquivo);
+}
+
+} // namespace
+
+class TesteBackupBanco : public QObject {
+  Q_OBJECT
+private slots:
+  void idaEVoltaDoBanco() {
+    PastaBanco dados;
+    QVERIFY(dados.cria());
+    QTemporaryDir fora;
+    const QString arquivo = fora.filePath(QStringLiteral("copia.bkp"));
+    TBackupFile backup;
+    QVERIFY(FazBackupBanco(backup, dados.pasta.path(), arquivo));
+    LeituraBackup leitura;
+    leitura.le({arquivo});
+    QVERIFY(leitura.ok);
+    QCOMPARE(leitura.volumes[0][1], QStringLiteral("E:") + QDir::toNativeSeparators(dados.banco()).toLower());
+    QVERIFY(leitura.volumes[0][1].endsWith(QStringLiteral("dados.db")));
+    QVERIFY(leitura.conteudo.first() == le(dados.banco()));
+
+    sql(dados.banco(), {QStringLiteral("UPDATE Empresas SET RazaoSocial = 'Mudada'")});
+    const Restauracao primeira = RestauraBanco(backup, arquivo, dados.pasta.path());
+    QCOMPARE(int(primeira.resultado), int(ResultadoRestauracao::Restaurado));
+    QCOMPARE(dados.razao(), QStringLiteral("Empresa 1"));
+    const QString anterior = dados.pasta.filePath(QStringLiteral("Dados.db.anterior"));
+    QCOMPARE(sql(anterior, {QStringLiteral("SELECT RazaoSocial FROM Empresas")}).toString(), QStringLiteral("Mudada"));
+    QCOMPARE(dados.sobras(), (QStringList{"Dados.db", "Dados.db.anterior"}));
+
+    // The next restore keeps the database it replaces, in place of the older one.
+    sql(dados.banco(), {QStringLiteral("UPDATE Empresas SET RazaoSocial = 'Outra'")});
+    QCOMPARE(int(RestauraBanco(backup, arquivo, dados.pasta.path()).resultado), int(ResultadoRestauracao::Restaurado));
+    QCOMPARE(sql(anterior, {QStringLiteral("SELECT RazaoSocial FROM Empresas")}).toString(), QStringLiteral("Outra"));
+    QCOMPARE(dados.razao(), QStringLiteral("Empresa 1"));
+  }
+
+  void restauracaoRecusada_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<int>("resultado");
+    QTest::addColumn<int>("erro");
+    QTest::addColumn<bool>("dos");
+    const int falha = int(ResultadoRestauracao::FalhaArquivo);
+    const int naoE = int(ResultadoRestauracao::NaoEBackup);
+    const int danificado = int(ResultadoRestauracao::BancoDanificado);
+    QTest::newRow("byte trocado num bloco") << "byte trocado" << falha << int(ErroCompactacao) << false;
+    QTest::newRow("cortado ao meio") << "cortado" << falha << int(ErroLeituraBackup) << false;
+    QTest::newRow("marcador errado") << "marcador" << falha << int(ErroTipoArquivo) << false;
+    QTest::newRow("geracao antiga com dbf") << "dbf" << naoE << 0 << true;
+    QTest::newRow("banco Access") << "mdb" << naoE << 0 << false;
+    QTest::newRow("sem arquivo algum") << "vazio" << naoE << 0 << false;
+    QTest::newRow("SQLite de outro programa") << "alheio" << naoE << 0 << false;
+    QTest::newRow("dados.db que nao e banco") << "lixo" << danificado << 0 << false;
+    QTest::newRow("dados.db pela metade") << "banco cortado" << danificado << 0 << false;
+  }
+  void restauracaoRecusada() {
+    QFETCH(QString, caso);
+    QFETCH(int, resultado);
+    QFETCH(int, erro);
+    QFETCH(bool, dos);
+    PastaBanco dados;
+    QVERIFY(dados.cria());
+    QTemporaryDir fora;
+    const QByteArray banco = le(dados.banco());
+    QString arquivo;
+    if (caso == u"dbf")
+      arquivo = arquivoCom(fora.path(), {{"clientes.dbf", "dbase"}, {"dados.db", banco}});
+    else if (caso == u"mdb")
+      arquivo = arquivoCom(fora.path(), {{"Dados.mdb", "Standard Jet DB"}});
+    else if (caso == u"vazio")
+      arquivo = arquivoCom(fora.path(), {});
+    else if (caso == u"alheio")
+      arquivo = arquivoCom(fora.path(), {{"dados.db", bancoAlheio(fora.path())}});
+    else if (caso == u"lixo")
+      arquivo = arquivoCom(fora.path(), {{"dados.db", bytesAleatorios(8192)}});
+    else if (caso == u"banco cortado")
+      arquivo = arquivoCom(fora.path(), {{"dados.db", banco.left(banco.size() / 2)}});
+    else
+      arquivo = arquivoCom(fora.path(), {{"dados.db", banco}});
+    QVERIFY(!arquivo.isEmpty());
+    QByteArray bytes = le(arquivo);
+    const qsizetype primeiroBloco = 12 + 4 + bytes.mid(12 + 4).indexOf("EC2") + 4;
+    if (caso == u"byte trocado")
+      bytes[primeiroBloco + 4 + 100] = char(bytes[primeiroBloco + 4 + 100] ^ 0x01);
+    else if (caso == u"cortado")
+      bytes.truncate(bytes.size() / 2);
+    else if (caso == u"marcador")
+      bytes[primeiroBloco - 2] = 'X';
+    escreve(arquivo, bytes);
+
+    TBackupFile backup;
+    QList<int> erros;
+    backup.OnError = [&](int numero, const QString &) { erros << numero; };
+    const Restauracao r = RestauraBanco(backup, arquivo, dados.pasta.path());
+    QCOMPARE(int(r.resultado), resultado);
+    QCOMPARE(erros, erro ? QList<int>{erro} : QList<int>{});
+    QCOMPARE(r.dos, dos);
+    QVERIFY(le(dados.banco()) == banco);
+    QCOMPARE(dados.sobras(), QStringList{"Dados.db"});
+  }
+
+  void reparoCompacta() {
+    PastaBanco dados;
+    QVERIFY(dados.cria());
+    QStringList comandos;
+    for (int i = 0; i < 300; ++i)
+      comandos << QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome) VALUES (%1, '%2')")
+                      .arg(i + 1)
+                      .arg(QString(40, QChar(u'a' + i % 26)));
+    comandos << QStringLiteral("DELETE FROM Pessoas");
+    sql(dados.banco(), comandos);
+    escreve(dados.pasta.filePath(QStringLiteral("Dados.new")), "sobra de uma execucao interrompida");
+    const qint64 antes = QFileInfo(dados.banco()).size();
+    QString erro;
+    QVERIFY2(ReparaBanco(dados.pasta.path(), &erro), qPrintable(erro));
+    QVERIFY(QFileInfo(dados.banco()).size() < antes);
+    QCOMPARE(dados.sobras(), QStringList{"Dados.db"});
+    QVERIFY(VerificaIntegridade(dados.banco()));
+    QCOMPARE(dados.razao(), QStringLiteral("Empresa 1"));
+  }
+
+  void reparoQueFalhaNaoTocaOBanco_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("Dados.new que nao se apaga") << "pasta";
+    QTest::newRow("banco danificado") << "danificado";
+    QTest::newRow("sem banco") << "ausente";
+  }
+  void reparoQueFalhaNaoTocaOBanco() {
+    QFETCH(QString, caso);
+    PastaBanco dados;
+    QVERIFY(dados.cria());
+    if (caso == u"pasta")
+      QVERIFY(QDir().mkpath(dados.pasta.filePath(QStringLiteral("Dados.new"))));
+    else if (caso == u"danificado")
+      escreve(dados.banco(), bytesAleatorios(4096));
+    else
+      QVERIFY(QFile::remove(dados.banco()));
+    const QByteArray antes = le(dados.banco());
+    QString erro;
+    QVERIFY(!ReparaBanco(dados.pasta.path(), &erro));
+    QVERIFY(!erro.isEmpty());
+    QVERIFY(le(dados.banco()) == antes);
+  }
+};
+
+QUARELA_TESTE(TesteBackupBanco)
+
+namespace {
+struct Saida {
+  int codigo = -1;
+  QString saida;
+  QString erro;
+};
+
+Saida cli(const QStringList &argumentos) {
+  QProcess processo;
+  processo.start(QStringLiteral(QUARELA_BINARIOS "/quarela-cli"), argumentos);
+  processo.waitForFinished(60000);
+  return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
+          QString::fromUtf8(processo.readAllStandardError())};
+}
+} // namespace
+
+class TesteCliBackup : public QObject {
+  Q_OBJECT
+private slots:
+  void idaEVoltaEmVolumes() {
+    PastaBanco dados;
+    QVERIFY(dados.cria());
+    QTemporaryDir fora;
+    const QString arquivo = fora.filePath(QStringLiteral("copia.bkp"));
+    auto r = cli({"backup", "--banco", dados.pasta.path(), "--saida", arquivo, "--volume", "100000"});
+    QCOMPARE(r.erro, QString());
+    QCOMPARE(r.saida, QStringLiteral("Backup efetuado com sucesso!\n"));
+    QCOMPARE(r.codigo, 0);
+    const QString segundo = fora.filePath(QStringLiteral("copia.002"));
+    QVERIFY(QFileInfo(arquivo).size() < 100000 && QFileInfo(segundo).size() < 100000);
+
+    sql(dados.banco(), {QStringLiteral("UPDATE Empresas SET RazaoSocial = 'Mudada'")});
+    r = cli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", arquivo});
+    QCOMPARE(r.saida, QStringLiteral("Restauração efetuada com sucesso! O Quarela será fechado para que as "
+                                     "atualizações produzam efeito!\n"));
+    QCOMPARE(r.codigo, 0);
+    QCOMPARE(dados.razao(), QStringLiteral("Empresa 1"));
+
+    // A missing volume is a failure, not an endless prompt.
+    QVERIFY(QFile::remove(segundo));
+    const QByteArray antes = le(dados.banco());
+    r = cli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", arquivo});
+    QCOMPARE(r.codigo, 1);
+    QVERIFY2(r.erro.contains(QStringLiteral("Volume não encontrado: ") + segundo), qPrintable(r.erro));
+    QVERIFY(le(dados.banco()) == antes);
+  }
+
+  void recusas() {
+    PastaBanco dados;
+    QVERIFY(dados.cria());
+    QTemporaryDir fora;
+    const QByteArray antes = le(dados.banco());
+    const QString access = arquivoCom(fora.path(), {{"dados.mdb", "Standard Jet DB"}});
+    auto r = cli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", access});
+    QCOMPARE(r.codigo, 1);
+    QCOMPARE(r.erro, QStringLiteral("Este arquivo não é um backup do Quarela!\n"));
+
+    escreve(access, QByteArray("EC2") + bytesAleatorios(40));
+    r = cli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", access});
+    QCOMPARE(r.codigo, 1);
+    QVERIFY2(r.erro.contains(QStringLiteral("Impossível ler o arquivo")) ||
+                 r.erro.contains(QStringLiteral("Tipo de arquivo inválido")),
+             qPrintable(r.erro));
+
+    r = cli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", fora.filePath(QStringLiteral("nada.bkp"))});
+    QCOMPARE(r.codigo, 1);
+    QCOMPARE(r.erro, QStringLiteral("Arquivo não encontrado! Especifique o caminho correto.\n"));
+    QVERIFY(le(dados.banco()) == antes);
+
+    r = cli({"backup", "--banco", fora.path(), "--saida", fora.filePath(QStringLiteral("x.bkp"))});
+    QCOMPARE(r.codigo, 1);
+    QVERIFY(!QFileInfo::exists(fora.filePath(QStringLiteral("x.bkp"))));
+  }
+
+  void usoErrado_data() {
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::newRow("backup sem saida") << QStringList{"backup", "--banco", "."};
+    QTest::newRow("backup opcao desconhecida") << QStringList{"backup", "--banco", ".", "--saida", "x", "--zip", "1"};
+    QTest::newRow("backup volume nao numerico")
+        << QStringList{"backup", "--banco", ".", "--saida", "x", "--volume", "a"};
+    QTest::newRow("backup volume pequeno") << QStringList{"backup", "--banco", ".", "--saida", "x", "--volume", "1000"};
+    QTest::newRow("backup volume acima de 2 GB")
+        << QStringList{"backup", "--banco", ".", "--saida", "x", "--volume", "3000000000"};
+    QTest::newRow("backup pasta inexistente") << QStringList{"backup", "--banco", "/nao/existe", "--saida", "x"};
+    QTest::newRow("restaurar sem arquivo") << QStringList{"restaurar", "--banco", "."};
+    QTest::newRow("restaurar opcao repetida") << QStringList{"restaurar", "--banco", ".", "--banco", "."};
+    QTest::newRow("restaurar com volume")
+        << QStringList{"restaurar", "--banco", ".", "--arquivo", "x", "--volume", "1"};
+  }
+  void usoErrado() {
+    QFETCH(QStringList, argumentos);
+    const auto r = cli(argumentos);
+    QCOMPARE(r.codigo, 2);
+    QVERIFY(r.erro.contains(QStringLiteral("quarela-cli backup --banco PASTA --saida ARQUIVO.bkp [--volume BYTES]")));
+  }
+};
+
+QUARELA_TESTE(TesteCliBackup)
+#include "tst_backupbanco.moc"

@@ -1,0 +1,154 @@
+#include "BancoTeste.h"
+#include "FixturasREDF.h"
+#include "Testes.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Saida {
+  int codigo = -1;
+  QString saida;
+  QString erro;
+};
+
+Saida executa(const QStringList &argumentos) {
+  QProcess processo;
+  processo.start(QStringLiteral(QUARELA_BINARIOS "/quarela-cli"), QStringList{QStringLiteral("redf")} + argumentos);
+  processo.waitForFinished(60000);
+  return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
+          QString::fromUtf8(processo.readAllStandardError())};
+}
+} // namespace
+
+class TesteCliREDF : public QObject {
+  Q_OBJECT
+
+  BancoTeste m_banco;
+  QTemporaryDir m_saida;
+
+  QStringList modelo1(const QString &tipo, const QString &saida) const {
+    return {"--banco", m_banco.pasta(), "--modelo",   "1",     "--tipo",     tipo,      "--empresa",
+            "1",       "--inicio",      "01/03/2024", "--fim", "31/03/2024", "--saida", saida};
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_banco.ok());
+    QVERIFY(preparaEmpresas(m_banco) && preparaMarco(m_banco) && preparaMaio(m_banco));
+  }
+
+  void modelo2() {
+    const QString saida = m_saida.filePath(QStringLiteral("REDF.txt"));
+    const auto r = executa({"--banco", m_banco.pasta(), "--modelo", "2", "--empresa", "1", "--inicio", "01/05/2024",
+                            "--fim", "31/05/2024", "--saida", saida});
+    QCOMPARE(r.saida, QStringLiteral("Geração concluída com sucesso!\n"));
+    QCOMPARE(r.codigo, 0);
+    QCOMPARE(leArquivo(saida), esperado(QStringLiteral("modelo2.txt")));
+  }
+
+  void modelo1() {
+    const QString saida = m_saida.filePath(QStringLiteral("inclusao.txt"));
+    auto r = executa(modelo1(QStringLiteral("I"), saida));
+    QCOMPARE(r.codigo, 0);
+    // The period ended long ago: the header carries its last day instead of the tests' fixed today.
+    QByteArray esperadoBytes = esperado(QStringLiteral("modelo1-inclusao.txt"));
+    esperadoBytes.replace("|01/03/2024|15/03/2024\r\n", "|01/03/2024|31/03/2024\r\n");
+    QCOMPARE(leArquivo(saida), esperadoBytes);
+
+    const QString retificacao = m_saida.filePath(QStringLiteral("retificacao.txt"));
+    r = executa(modelo1(QStringLiteral("R"), retificacao) + QStringList{"--notas", "15,31"});
+    QCOMPARE(r.codigo, 0);
+    const QByteArray bytes = leArquivo(retificacao);
+    QVERIFY(bytes.contains("\r\n20|R|||001|000000015|"));
+    QVERIFY(bytes.contains("\r\n20|R||Venda de mercadorias|002|000000031|"));
+    QVERIFY(bytes.endsWith("\r\n90|00002|00001|00002|00002|00002\r\n"));
+  }
+
+  void recusas_data() {
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<QString>("mensagem");
+    const QString pasta = m_banco.pasta();
+    QTest::newRow("sem notas") << QStringList{"--banco", pasta,        "--modelo", "1",        "--tipo",
+                                              "C",       "--empresa",  "1",        "--inicio", "01/05/2024",
+                                              "--fim",   "31/05/2024", "--saida",  "x.txt"}
+                               << "Não existem lançamentos da empresa selecionada no período informado!\n";
+    QTest::newRow("empresa desconhecida")
+        << QStringList{"--banco",  pasta,        "--modelo", "2",          "--empresa", "9",
+                       "--inicio", "01/05/2024", "--fim",    "31/05/2024", "--saida",   "x.txt"}
+        << "Empresa não cadastrada: 9\n";
+  }
+  void recusas() {
+    QFETCH(QStringList, argumentos);
+    QFETCH(QString, mensagem);
+    QTemporaryDir pasta;
+    argumentos.last() = pasta.filePath(argumentos.last());
+    const auto r = executa(argumentos);
+    QCOMPARE(r.saida, mensagem);
+    QCOMPARE(r.codigo, 1);
+    QVERIFY(!QFile::exists(argumentos.last()));
+  }
+
+  void falhaDeGravacao() {
+    const QString saida = m_saida.filePath(QStringLiteral("nao/existe/REDF.txt"));
+    const auto r = executa({"--banco", m_banco.pasta(), "--modelo", "2", "--empresa", "1", "--inicio", "01/05/2024",
+                            "--fim", "31/05/2024", "--saida", saida});
+    QCOMPARE(r.codigo, 1);
+    QVERIFY(!r.erro.isEmpty());
+    QVERIFY(!QFile::exists(saida));
+  }
+
+  void errosDeUso_data() {
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<QString>("motivo");
+    const QString b = m_banco.pasta();
+    const QStringList periodo{"--empresa", "1", "--inicio", "01/03/2024", "--fim", "31/03/2024", "--saida", "x.txt"};
+    QTest::newRow("sem saida") << QStringList{"--banco", b,          "--modelo",   "2",     "--empresa",
+                                              "1",       "--inicio", "01/03/2024", "--fim", "31/03/2024"}
+                               << "Falta a opção --saida";
+    QTest::newRow("modelo 3") << QStringList{"--banco", b, "--modelo", "3"} + periodo << "Modelo deve ser 1 ou 2: 3";
+    QTest::newRow("modelo 1 sem tipo") << QStringList{"--banco", b, "--modelo", "1"} + periodo
+                                       << "O modelo 1 pede --tipo I, C ou R";
+    QTest::newRow("tipo no modelo 2") << QStringList{"--banco", b, "--modelo", "2", "--tipo", "I"} + periodo
+                                      << "O modelo 2 não tem --tipo";
+    QTest::newRow("retificacao sem notas")
+        << QStringList{"--banco", b, "--modelo", "1", "--tipo", "R"} + periodo << "A retificação pede --notas";
+    QTest::newRow("notas invalidas") << QStringList{"--banco", b, "--modelo", "1", "--tipo", "R", "--notas", "12;15"} +
+                                            periodo
+                                     << "A retificação pede --notas";
+    QTest::newRow("notas na inclusao") << QStringList{"--banco", b, "--modelo", "1", "--tipo", "I", "--notas", "12"} +
+                                              periodo
+                                       << "--notas só vale com --tipo R";
+    QTest::newRow("data impossivel") << QStringList{"--banco", b,          "--modelo",   "2",     "--empresa",
+                                                    "1",       "--inicio", "31/02/2024", "--fim", "31/03/2024",
+                                                    "--saida", "x.txt"}
+                                     << "Data inicial inválida (dd/mm/aaaa): 31/02/2024";
+    QTest::newRow("data iso") << QStringList{"--banco", b,          "--modelo",   "2",     "--empresa",
+                                             "1",       "--inicio", "01/03/2024", "--fim", "2024-03-31",
+                                             "--saida", "x.txt"}
+                              << "Data final inválida (dd/mm/aaaa): 2024-03-31";
+    QTest::newRow("empresa nao numerica")
+        << QStringList{"--banco",    b,       "--modelo",   "2",       "--empresa", "um", "--inicio",
+                       "01/03/2024", "--fim", "31/03/2024", "--saida", "x.txt"}
+        << "Código de empresa inválido: um";
+    QTest::newRow("pasta sem banco") << QStringList{"--banco", b + "/nada", "--modelo", "2"} + periodo
+                                     << "Banco de dados não encontrado";
+    QTest::newRow("opcao desconhecida") << QStringList{"--banco", b, "--formato", "2"}
+                                        << "Opção desconhecida: --formato";
+    QTest::newRow("valor faltando") << QStringList{"--banco"} << "Falta o valor de --banco";
+  }
+  void errosDeUso() {
+    QFETCH(QStringList, argumentos);
+    QFETCH(QString, motivo);
+    const auto r = executa(argumentos);
+    QCOMPARE(r.codigo, 2);
+    QVERIFY2(r.erro.startsWith(motivo), qPrintable(r.erro));
+    QVERIFY(r.erro.contains(QStringLiteral("quarela-cli redf --banco PASTA --modelo 2")));
+    QVERIFY(r.saida.isEmpty());
+  }
+};
+
+QUARELA_TESTE(TesteCliREDF)
+#include "tst_cliredf.moc"

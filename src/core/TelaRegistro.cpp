@@ -185,6 +185,8 @@ bool TelaRegistro::eventFilter(QObject *objeto, QEvent *evento) {
       teclado->accept();
     return false;
   }
+  if (teclaPropria(receptor, teclado))
+    return true;
   return executaTecla(receptor, teclado->key(), teclado->modifiers());
 }
 

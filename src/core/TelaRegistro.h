@@ -1,8 +1,5 @@
-// The common behaviour of the screens that edit one stored record at a time: the record commands
-// and their enabling, navigation, the screen's keyboard map and the refusal to close while editing.
-// A screen builds its .ui (commands named btNovo, btAltera, btExclui, btGrava, btCancela, btPesquisa,
-// btFechar, optionally btImprime, btPrimeiro, btAnterior, btProximo, btUltimo), calls ligaComandos()
-// and implements the record hooks over its own record source.
+// The common behaviour of the screens that edit one stored record at a time: command enabling,
+// navigation, the screen's keyboard map and the refusal to close while editing.
 #pragma once
 
 #include "core/EstadoRegistro.h"
@@ -10,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+
+class QKeyEvent;
 
 enum class Navegacao { Primeiro, Anterior, Proximo, Ultimo };
 
@@ -50,8 +49,9 @@ signals:
   void estadoMudou(EstadoRegistro estado);
 
 protected:
-  // Finds the commands in the screen's controls, connects them and sets their state; called once,
-  // after the .ui is set up.
+  // Called once after the .ui is set up: finds the commands by name (btNovo, btAltera, btExclui, btGrava,
+  // btCancela, btPesquisa, btFechar; where present btImprime, btPrimeiro, btAnterior, btProximo, btUltimo),
+  // buttons or actions, connects them and sets their state.
   void ligaComandos();
   // Refuses to close while editing or inserting, with "É necessário salvar o cadastro antes de
   // fechar!!". Without it, closing while editing drops the pending changes.
@@ -78,6 +78,9 @@ protected:
   virtual bool registroNoFim() const = 0;
   // The screen's further condition on a command (for example: needs at least one stored record).
   virtual bool condicaoComando(Comando) const { return true; }
+  // A key of the screen's own (the model-1 nota's Page Down), seen before the common keyboard map;
+  // true when the screen handled it.
+  virtual bool teclaPropria(QWidget *, const QKeyEvent *) { return false; }
   // Controls that use the Up and Down arrows themselves keep them: lookup lists and combo boxes.
   virtual bool usaSetas(const QWidget *controle) const;
 

@@ -596,8 +596,8 @@ bool TBackupFile::Restaurar(const QString &Source, const QString &TargetPath) {
   qint32 total = 0;
   qint32 quantos = 0;
   QByteArray titulo;
-  if (!leitor.abre(Source) || !leitor.leInt(tamanhoTitulo) || !leitor.le(tamanhoTitulo, titulo) ||
-      !leitor.leInt(total) || !leitor.leInt(quantos))
+  if (!leitor.abre(Source) || !leitor.leInt(tamanhoTitulo) || tamanhoTitulo > MaiorNome ||
+      !leitor.le(tamanhoTitulo, titulo) || !leitor.leInt(total) || !leitor.leInt(quantos))
     falha(ErroLeituraBackup);
   m_total = qMax<qint32>(0, total);
   m_arquivos = qMax<qint32>(0, quantos);

@@ -80,6 +80,12 @@ void TfrmBackupRest::reject() {
     QDialog::reject();
 }
 
+void TfrmBackupRest::trabalhando(bool sim) {
+  m_trabalhando = sim;
+  for (QAbstractButton *botao : {ui->btnCopia, ui->btnRestaura, ui->btnSai})
+    botao->setEnabled(!sim);
+}
+
 void TfrmBackupRest::BackupProgress(const QString &arquivo, TPercentage percentual) {
   ui->barProgresso->setValue(percentual);
   ui->Label2->setText(percentual >= 100 ? QString() : nomeSimples(arquivo));
@@ -88,12 +94,14 @@ void TfrmBackupRest::BackupProgress(const QString &arquivo, TPercentage percentu
 
 void TfrmBackupRest::btnCopiaClick() {
   CursorOcupado cursor;
+  trabalhando(true);
   {
     TfrmRepara repara(m_dados, this);
     repara.show();
     repara.MostraOk = false;
     repara.repara();
   }
+  trabalhando(false);
 
   const QString proposto =
       QStringLiteral("Backup Quarela em ") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
@@ -117,11 +125,11 @@ void TfrmBackupRest::btnCopiaClick() {
     Backup.MaxSize = TamanhoDisquete;
   }
 
-  m_trabalhando = true;
+  trabalhando(true);
   m_dados.AbreFechaBanco(false);
   const bool ok = FazBackupBanco(Backup, m_dados.CaminhoBanco, nome);
   m_dados.AbreFechaBanco(true);
-  m_trabalhando = false;
+  trabalhando(false);
   cursor.restaura();
   if (ok)
     Mensagem(TextosBackup::BackupSucesso, QStringLiteral("Sucesso"), Icone::Informacao);
@@ -148,12 +156,12 @@ void TfrmBackupRest::btnRestauraClick() {
 
   Dos = false;
   CursorOcupado cursor;
-  m_trabalhando = true;
+  trabalhando(true);
   ui->barProgresso->setValue(0);
   m_dados.AbreFechaBanco(false);
   const Restauracao resultado = RestauraBanco(Backup, nome, m_dados.CaminhoBanco);
   Dos = resultado.dos;
-  m_trabalhando = false;
+  trabalhando(false);
   cursor.restaura();
   switch (resultado.resultado) {
   case ResultadoRestauracao::Restaurado:

@@ -39,6 +39,8 @@ protected:
 
 private:
   void BackupProgress(const QString &arquivo, TPercentage percentual);
+  // While the screen works, its buttons and Esc do nothing.
+  void trabalhando(bool sim);
 
   std::unique_ptr<Ui::TfrmBackupRest> ui;
   TdmDados &m_dados;

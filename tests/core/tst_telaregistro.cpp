@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -121,6 +122,12 @@ protected:
       break;
     }
     mostra();
+  }
+  bool teclaPropria(QWidget *, const QKeyEvent *tecla) override {
+    if (tecla->key() != Qt::Key_PageDown)
+      return false;
+    ui->neQuantidade->setFocus();
+    return true;
   }
   bool registroNoInicio() const override { return m_posicao <= 0; }
   bool registroNoFim() const override { return m_posicao >= int(m_indice.size()) - 1; }
@@ -389,6 +396,8 @@ private slots:
     QTest::keyClick(c->neQuantidade, Qt::Key_Up);
     QCOMPARE(QApplication::focusWidget(), c->lkST);
     QCOMPARE(c->neQuantidade->value(), 10);
+    QTest::keyClick(c->lkST, Qt::Key_PageDown);
+    QCOMPARE(QApplication::focusWidget(), c->neQuantidade);
   }
 
   void setaDentroDaListaMudaAEscolha() {

@@ -499,6 +499,37 @@ private slots:
     QVERIFY(QDir(outro).entryList(QDir::Files).isEmpty());
   }
 
+  // The fuzzer's seed archives were written by hand from the format, not by this engine.
+  void arquivosDeOutroGerador_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QStringList>("arquivos"); // "name=size" of what is restored
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("vazio") << "vazio.bkp" << QStringList{} << true;
+    QTest::newRow("zero bytes") << "zero-bytes.bkp" << QStringList{"dados.db=0"} << true;
+    QTest::newRow("um byte") << "um-byte.bkp" << QStringList{"dados.db=1"} << true;
+    QTest::newRow("texto") << "texto.bkp" << QStringList{"dados.db=306"} << true;
+    QTest::newRow("bloco cru") << "cru.bkp" << QStringList{"a.bin=64"} << true;
+    QTest::newRow("dois arquivos e titulo") << "dois-arquivos.bkp" << QStringList{"a.txt=2", "b.dbf=1"} << true;
+    QTest::newRow("volume seguinte ausente") << "volume.bkp" << QStringList{} << false;
+  }
+  void arquivosDeOutroGerador() {
+    QFETCH(QString, arquivo);
+    QFETCH(QStringList, arquivos);
+    QFETCH(bool, ok);
+    QTemporaryDir pasta;
+    TBackupFile backup;
+    Erros erros;
+    erros.liga(backup);
+    backup.OnNeedDisk = [](int, bool &continua) { continua = false; };
+    QCOMPARE(backup.Restaurar(QStringLiteral(QUARELA_FONTES "/tests/maintenance/fuzz/corpus/") + arquivo, pasta.path()),
+             ok);
+    QVERIFY(erros.numeros.isEmpty());
+    QStringList restaurados;
+    for (const QFileInfo &info : QDir(pasta.path()).entryInfoList(QDir::Files, QDir::Name))
+      restaurados << QStringLiteral("%1=%2").arg(info.fileName()).arg(info.size());
+    QCOMPARE(restaurados, arquivos);
+  }
+
   void nomeDosVolumes_data() {
     QTest::addColumn<QString>("arquivo");
     QTest::addColumn<int>("disco");

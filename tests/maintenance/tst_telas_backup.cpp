@@ -153,6 +153,20 @@ private slots:
     QCOMPARE(pergunta.padrao, BotaoNao);
     QVERIFY(tela.isVisible());
     QVERIFY(!QFileInfo::exists(QStringLiteral("A:")));
+
+    // The disk prompt of a split archive: OK goes on, Cancel stops.
+    respostas.limpa();
+    respostas.responde(BotaoOk);
+    respostas.responde(BotaoCancelar);
+    bool continua = true;
+    tela.Backup.OnNeedDisk(2, continua);
+    QVERIFY(continua);
+    tela.Backup.OnNeedDisk(3, continua);
+    QVERIFY(!continua);
+    QCOMPARE(respostas.textos(), (QStringList{"Coloque o disco 2 e pressione OK para continuar.",
+                                              "Coloque o disco 3 e pressione OK para continuar."}));
+    QCOMPARE(respostas.mensagens()[0].titulo, QStringLiteral("Confirmação"));
+    QCOMPARE(respostas.mensagens()[0].icone, Icone::Pergunta);
   }
 
   void restauracao_data() {

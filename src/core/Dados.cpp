@@ -207,6 +207,34 @@ void TdmDados::atualizaListas() {
   abreQrParametros();
 }
 
+void TdmDados::notificaAlteracao(Cadastro cadastro) {
+  switch (cadastro) {
+  case Cadastro::Empresa:
+  case Cadastro::ECF: {
+    const int linha = m_linhaEmpresa;
+    abreQrPesqEmpresa();
+    posicionaEmpresa(linha);
+    if (cadastro == Cadastro::ECF)
+      defineConsulta(qrPesqECFs, QStringLiteral("SELECT * FROM ECFs ORDER BY Marca COLLATE PTBR_NOCASE"), conPrincipal);
+    break;
+  }
+  case Cadastro::Participante:
+    defineConsulta(qrPesqPessoas,
+                   QStringLiteral("SELECT PessoaID, Nome FROM Pessoas ORDER BY Nome COLLATE PTBR_NOCASE"),
+                   conPrincipal);
+    break;
+  case Cadastro::Produto:
+    defineConsulta(qrPesqProdutos, QStringLiteral("SELECT EmpresaID, ProdutoID, Descricao FROM Produtos"),
+                   conPrincipal);
+    break;
+  case Cadastro::NotaFiscal:
+  case Cadastro::CupomFiscal:
+  case Cadastro::DocumentoECF:
+    break;
+  }
+  emit alterado(cadastro);
+}
+
 bool TdmDados::VerificaBancoPL(const AbreConfigBD &abreConfigBD) {
   auto ini = abreIni(m_caminhos.arquivoConfigPrograma);
   QString pastaPelorio;

@@ -11,6 +11,9 @@
 
 enum class TCaminho { BancoSistema, ExePelorio };
 
+// What a committed change touched, so that open screens can follow it.
+enum class Cadastro { Empresa, ECF, Participante, Produto, NotaFiscal, CupomFiscal, DocumentoECF };
+
 // Shows the folder screen (TformConfigBD) modally in the mode given; false when it was cancelled.
 using AbreConfigBD = std::function<bool(TCaminho)>;
 
@@ -72,8 +75,13 @@ public:
   // Installation A, B or another, by the CNPJ of the first company.
   PerfilInstalacao perfil() const;
 
+  // Called after a change of that kind was committed: reads the shared lists it feeds again and
+  // emits `alterado`.
+  void notificaAlteracao(Cadastro cadastro);
+
 signals:
   void empresaAtualMudou(int linha);
+  void alterado(Cadastro cadastro);
 
 private:
   bool abreConexao();

@@ -7,6 +7,8 @@
 #include "core/Configuracao.h"
 #include "core/Dados.h"
 #include "core/Janelas.h"
+#include "maintenance/BackupRest.h"
+#include "maintenance/Repara.h"
 #include "redf/GeraREDF.h"
 #include "ui_Principal.h"
 
@@ -104,14 +106,18 @@ void TfrmPrincipal::montaBarra() {
   auto *ferramentas = m_barra->adicionaGrupo(QStringLiteral("Ferramentas"), icone("ferramentas"), false, true);
   auto *reparar = ferramentas->adicionaItem(QStringLiteral("Reparar"),
                                             QStringLiteral("Reparar e Compactar o bando de dados"), true);
-  connect(reparar, &QToolButton::clicked, this, [this] { fechaJanelasEAbre({}); });
+  connect(reparar, &QToolButton::clicked, this,
+          [this] { fechaJanelasEAbre([this] { TfrmRepara::abre(m_dados, this); }); });
   ferramentas->adicionaSeparador();
   auto *backupear = ferramentas->adicionaItem(QStringLiteral("Backupear"),
                                               QStringLiteral("Fazer uma cópia de segurança (Backup)"), true);
-  connect(backupear, &QToolButton::clicked, this, [this] { fechaJanelasEAbre({}); });
+  connect(backupear, &QToolButton::clicked, this,
+          [this] { fechaJanelasEAbre([this] { TfrmBackupRest::abre(m_dados, TfrmBackupRest::Modo::Backup, this); }); });
   auto *restaurar =
       ferramentas->adicionaItem(QStringLiteral("Restaurar"), QStringLiteral("Restaurar cópia de segurança"), true);
-  connect(restaurar, &QToolButton::clicked, this, [this] { fechaJanelasEAbre({}); });
+  connect(restaurar, &QToolButton::clicked, this, [this] {
+    fechaJanelasEAbre([this] { TfrmBackupRest::abre(m_dados, TfrmBackupRest::Modo::Restauracao, this); });
+  });
   ferramentas->adicionaSeparador();
   auto *parametros = ferramentas->adicionaItem(QStringLiteral("Parâmetros"),
                                                QStringLiteral("Configurações do programa Quarela"), true);

@@ -6,12 +6,14 @@
 #include "app/Sobre.h"
 #include "app/Splash.h"
 #include "core/Janelas.h"
+#include "redf/GeraREDF.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -226,6 +228,52 @@ private slots:
     QCOMPARE(area.subWindowList().size(), 2);
     AbreFormulario<TelaSimples>(&area);
     QCOMPARE(area.activeSubWindow()->widget(), primeira);
+  }
+
+  void itensAbremSuasTelas() {
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    TfrmPrincipal principal(dados.dados());
+    principal.show();
+    for (int modelo : {1, 2}) {
+      QString aberta;
+      int modeloAberto = 0;
+      QTimer::singleShot(0, [&] {
+        auto *tela = qobject_cast<TfrmGeraREDF *>(QApplication::activeModalWidget());
+        if (tela) {
+          aberta = tela->metaObject()->className();
+          modeloAberto = tela->Modelo;
+          tela->reject();
+        }
+      });
+      principal.barraGrupos()->item(QStringLiteral("Exportar"), QStringLiteral("REDF - Mod. %1").arg(modelo))->click();
+      QCOMPARE(aberta, QStringLiteral("TfrmGeraREDF"));
+      QCOMPARE(modeloAberto, modelo);
+    }
+  }
+
+  void ferramentasFechamAsJanelasAntes() {
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    TfrmPrincipal principal(dados.dados());
+    principal.show();
+    AbreFormulario<TelaSimples>(principal.areaTrabalho());
+    RespostasTeste respostas;
+    for (const char *item : {"Reparar", "Backupear", "Restaurar"}) {
+      respostas.responde(BotaoNao);
+      bool abriuTela = false;
+      QTimer::singleShot(0, [&] {
+        if (auto *tela = QApplication::activeModalWidget()) {
+          abriuTela = true;
+          tela->close();
+        }
+      });
+      principal.barraGrupos()->item(QStringLiteral("Ferramentas"), QLatin1String(item))->click();
+      QCoreApplication::processEvents();
+      QVERIFY2(!abriuTela, item);
+      QCOMPARE(principal.areaTrabalho()->subWindowList().size(), 1);
+    }
+    QCOMPARE(respostas.mensagens().size(), 3);
   }
 
   void splashFechaSozinho() {

@@ -1,23 +1,8 @@
+#include "ExecutaCli.h"
 #include "Testes.h"
 
 #include <QProcess>
 #include <QTest>
-
-namespace {
-struct Saida {
-  int codigo = -1;
-  QString saida;
-  QString erro;
-};
-
-Saida executa(const QStringList &argumentos) {
-  QProcess processo;
-  processo.start(QStringLiteral(QUARELA_BINARIOS "/quarela-cli"), argumentos);
-  processo.waitForFinished(30000);
-  return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
-          QString::fromUtf8(processo.readAllStandardError())};
-}
-} // namespace
 
 class TesteCli : public QObject {
   Q_OBJECT
@@ -39,7 +24,7 @@ private slots:
     QFETCH(QStringList, argumentos);
     QFETCH(int, codigo);
     QFETCH(QString, saida);
-    const auto resultado = executa(argumentos);
+    const auto resultado = executaCli(argumentos);
     QCOMPARE(resultado.saida, saida);
     QCOMPARE(resultado.codigo, codigo);
   }
@@ -61,7 +46,7 @@ private slots:
   void extenso() {
     QFETCH(QString, valor);
     QFETCH(QString, saida);
-    const auto resultado = executa({QStringLiteral("extenso"), valor});
+    const auto resultado = executaCli({QStringLiteral("extenso"), valor});
     QCOMPARE(resultado.saida, saida);
     QCOMPARE(resultado.codigo, 0);
   }
@@ -82,7 +67,7 @@ private slots:
   }
   void usoErrado() {
     QFETCH(QStringList, argumentos);
-    const auto resultado = executa(argumentos);
+    const auto resultado = executaCli(argumentos);
     QCOMPARE(resultado.codigo, 2);
     QVERIFY(resultado.saida.isEmpty());
     QVERIFY(resultado.erro.contains(QStringLiteral("Uso:")));

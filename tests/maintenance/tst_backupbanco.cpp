@@ -1,3 +1,4 @@
+#include "ExecutaCli.h"
 #include "LeituraBackup.h"
 #include "Testes.h"
 #include "core/BancoDados.h"
@@ -232,22 +233,6 @@ private slots:
 
 QUARELA_TESTE(TesteBackupBanco)
 
-namespace {
-struct Saida {
-  int codigo = -1;
-  QString saida;
-  QString erro;
-};
-
-Saida cli(const QStringList &argumentos) {
-  QProcess processo;
-  processo.start(QStringLiteral(QUARELA_BINARIOS "/quarela-cli"), argumentos);
-  processo.waitForFinished(60000);
-  return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
-          QString::fromUtf8(processo.readAllStandardError())};
-}
-} // namespace
-
 class TesteCliBackup : public QObject {
   Q_OBJECT
 private slots:
@@ -256,7 +241,7 @@ private slots:
     QVERIFY(dados.cria());
     QTemporaryDir fora;
     const QString arquivo = fora.filePath(QStringLiteral("copia.bkp"));
-    auto r = cli({"backup", "--banco", dados.pasta.path(), "--saida", arquivo, "--volume", "100000"});
+    auto r = executaCli({"backup", "--banco", dados.pasta.path(), "--saida", arquivo, "--volume", "100000"});
     QCOMPARE(r.erro, QString());
     QCOMPARE(r.saida, QStringLiteral("Backup efetuado com sucesso!\n"));
     QCOMPARE(r.codigo, 0);
@@ -264,7 +249,7 @@ private slots:
     QVERIFY(QFileInfo(arquivo).size() < 100000 && QFileInfo(segundo).size() < 100000);
 
     sql(dados.banco(), {QStringLiteral("UPDATE Empresas SET RazaoSocial = 'Mudada'")});
-    r = cli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", arquivo});
+    r = executaCli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", arquivo});
     QCOMPARE(r.saida, QStringLiteral("Restauração efetuada com sucesso! O Quarela será fechado para que as "
                                      "atualizações produzam efeito!\n"));
     QCOMPARE(r.codigo, 0);
@@ -273,7 +258,7 @@ private slots:
     // A missing volume is a failure, not an endless prompt.
     QVERIFY(QFile::remove(segundo));
     const QByteArray antes = le(dados.banco());
-    r = cli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", arquivo});
+    r = executaCli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", arquivo});
     QCOMPARE(r.codigo, 1);
     QVERIFY2(r.erro.contains(QStringLiteral("Volume não encontrado: ") + segundo), qPrintable(r.erro));
     QVERIFY(le(dados.banco()) == antes);
@@ -285,23 +270,24 @@ private slots:
     QTemporaryDir fora;
     const QByteArray antes = le(dados.banco());
     const QString access = arquivoCom(fora.path(), {{"dados.mdb", "Standard Jet DB"}});
-    auto r = cli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", access});
+    auto r = executaCli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", access});
     QCOMPARE(r.codigo, 1);
     QCOMPARE(r.erro, QStringLiteral("Este arquivo não é um backup do Quarela!\n"));
 
     escreve(access, QByteArray("EC2") + bytesAleatorios(40));
-    r = cli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", access});
+    r = executaCli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", access});
     QCOMPARE(r.codigo, 1);
     QVERIFY2(r.erro.contains(QStringLiteral("Impossível ler o arquivo")) ||
                  r.erro.contains(QStringLiteral("Tipo de arquivo inválido")),
              qPrintable(r.erro));
 
-    r = cli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", fora.filePath(QStringLiteral("nada.bkp"))});
+    r = executaCli(
+        {"restaurar", "--banco", dados.pasta.path(), "--arquivo", fora.filePath(QStringLiteral("nada.bkp"))});
     QCOMPARE(r.codigo, 1);
     QCOMPARE(r.erro, QStringLiteral("Arquivo não encontrado! Especifique o caminho correto.\n"));
     QVERIFY(le(dados.banco()) == antes);
 
-    r = cli({"backup", "--banco", fora.path(), "--saida", fora.filePath(QStringLiteral("x.bkp"))});
+    r = executaCli({"backup", "--banco", fora.path(), "--saida", fora.filePath(QStringLiteral("x.bkp"))});
     QCOMPARE(r.codigo, 1);
     QVERIFY(!QFileInfo::exists(fora.filePath(QStringLiteral("x.bkp"))));
   }
@@ -323,7 +309,7 @@ private slots:
   }
   void usoErrado() {
     QFETCH(QStringList, argumentos);
-    const auto r = cli(argumentos);
+    const auto r = executaCli(argumentos);
     QCOMPARE(r.codigo, 2);
     QVERIFY(r.erro.contains(QStringLiteral("quarela-cli backup --banco PASTA --saida ARQUIVO.bkp [--volume BYTES]")));
   }

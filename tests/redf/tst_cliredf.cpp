@@ -1,4 +1,5 @@
 #include "BancoTeste.h"
+#include "ExecutaCli.h"
 #include "FixturasREDF.h"
 #include "Testes.h"
 
@@ -8,19 +9,7 @@
 #include <QTest>
 
 namespace {
-struct Saida {
-  int codigo = -1;
-  QString saida;
-  QString erro;
-};
-
-Saida executa(const QStringList &argumentos) {
-  QProcess processo;
-  processo.start(QStringLiteral(QUARELA_BINARIOS "/quarela-cli"), QStringList{QStringLiteral("redf")} + argumentos);
-  processo.waitForFinished(60000);
-  return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
-          QString::fromUtf8(processo.readAllStandardError())};
-}
+SaidaCli executa(const QStringList &argumentos) { return executaCli(QStringList{QStringLiteral("redf")} + argumentos); }
 } // namespace
 
 class TesteCliREDF : public QObject {

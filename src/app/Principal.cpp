@@ -10,6 +10,9 @@
 #include "maintenance/BackupRest.h"
 #include "maintenance/Repara.h"
 #include "redf/GeraREDF.h"
+#include "registers/CadEmpresas.h"
+#include "registers/CadPessoas.h"
+#include "registers/CadProdutos.h"
 #include "ui_Principal.h"
 
 #include <QDesktopServices>
@@ -58,11 +61,14 @@ void TfrmPrincipal::montaBarra() {
   auto indisponivel = [](QToolButton *item) { item->setEnabled(false); };
 
   auto *cadastros = m_barra->adicionaGrupo(QStringLiteral("Cadastros"), icone("cadastros"), true, false);
-  indisponivel(cadastros->adicionaItem(QStringLiteral("Empresas"),
-                                       QStringLiteral("Cadastro das Empresas (contribuintes)"), true));
-  indisponivel(cadastros->adicionaItem(QStringLiteral("Participantes"),
-                                       QStringLiteral("Cadastro de Clientes/Fornecedores/Transportadoras"), true));
-  indisponivel(cadastros->adicionaItem(QStringLiteral("Produtos"), QStringLiteral("Cadastro dos produtos"), true));
+  auto *empresas = cadastros->adicionaItem(QStringLiteral("Empresas"),
+                                           QStringLiteral("Cadastro das Empresas (contribuintes)"), true);
+  connect(empresas, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmCadEmpresas>(ui->mdiArea, m_dados); });
+  auto *participantes = cadastros->adicionaItem(
+      QStringLiteral("Participantes"), QStringLiteral("Cadastro de Clientes/Fornecedores/Transportadoras"), true);
+  connect(participantes, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmCadPessoas>(ui->mdiArea, m_dados); });
+  auto *produtos = cadastros->adicionaItem(QStringLiteral("Produtos"), QStringLiteral("Cadastro dos produtos"), true);
+  connect(produtos, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmCadProdutos>(ui->mdiArea, m_dados); });
 
   auto *lancamentos = m_barra->adicionaGrupo(QStringLiteral("Lançamentos"), icone("lancamentos"), true, false);
   indisponivel(lancamentos->adicionaItem(QStringLiteral("NF - Mod. 1"),

@@ -213,7 +213,7 @@ void TdmDados::notificaAlteracao(Cadastro cadastro) {
   case Cadastro::ECF: {
     const int linha = m_linhaEmpresa;
     abreQrPesqEmpresa();
-    posicionaEmpresa(linha);
+    posicionaEmpresa(linha >= 0 ? linha : 0); // the first company ever becomes the current one
     if (cadastro == Cadastro::ECF)
       defineConsulta(qrPesqECFs, QStringLiteral("SELECT * FROM ECFs ORDER BY Marca COLLATE PTBR_NOCASE"), conPrincipal);
     break;

@@ -7,6 +7,9 @@
 #include "app/Splash.h"
 #include "core/Janelas.h"
 #include "redf/GeraREDF.h"
+#include "registers/CadEmpresas.h"
+#include "registers/CadPessoas.h"
+#include "registers/CadProdutos.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -250,6 +253,28 @@ private slots:
       QCOMPARE(aberta, QStringLiteral("TfrmGeraREDF"));
       QCOMPARE(modeloAberto, modelo);
     }
+  }
+
+  void cadastrosAbremUmaVez() {
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    TfrmPrincipal principal(dados.dados());
+    principal.show();
+    auto *empresas = principal.barraGrupos()->item(QStringLiteral("Cadastros"), QStringLiteral("Empresas"));
+    auto *produtos = principal.barraGrupos()->item(QStringLiteral("Cadastros"), QStringLiteral("Produtos"));
+    empresas->click();
+    empresas->click();
+    produtos->click();
+    principal.barraGrupos()->item(QStringLiteral("Cadastros"), QStringLiteral("Participantes"))->click();
+    const auto janelas = principal.areaTrabalho()->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(janelas.size(), 3);
+    QVERIFY(qobject_cast<TfrmCadEmpresas *>(janelas[0]->widget()));
+    QVERIFY(qobject_cast<TfrmCadProdutos *>(janelas[1]->widget()));
+    QVERIFY(qobject_cast<TfrmCadPessoas *>(janelas[2]->widget()));
+    RespostasTeste respostas;
+    respostas.responde(BotaoSim);
+    QVERIFY(FechaJanelas(principal.areaTrabalho()));
+    QVERIFY(principal.areaTrabalho()->subWindowList().isEmpty());
   }
 
   void ferramentasFechamAsJanelasAntes() {

@@ -1,0 +1,95 @@
+#include "notas/PesquisaNotas.h"
+
+#include <QSqlError>
+#include <QStringList>
+
+namespace {
+
+constexpr QChar EscapeLike = u'\\';
+
+QString escapaLike(const QString &texto) {
+  QString saida;
+  for (QChar c : texto) {
+    if (c == u'%' || c == u'_' || c == u'[' || c == EscapeLike)
+      saida += EscapeLike;
+    saida += c;
+  }
+  return saida + u'%';
+}
+
+// Names compare as Access compared them: without regard to case.
+QString expressaoOrdem(const QString &ordem) {
+  if (ordem == u"NotaFiscalID")
+    return QStringLiteral("NF.NotaFiscalID");
+  if (ordem == u"Empresa")
+    return QStringLiteral("E.RazaoSocial COLLATE PTBR_NOCASE");
+  if (ordem == u"TipoNota")
+    return QStringLiteral("TipoNota");
+  if (ordem == u"Serie")
+    return QStringLiteral("NF.Serie");
+  return QStringLiteral("NF.RazaoSocial COLLATE PTBR_NOCASE");
+}
+
+} // namespace
+
+int colunasVisiveisPesquisaNotas(int modelo) { return modelo == 1 ? 5 : 4; }
+
+bool pesquisaNotas(const QSqlDatabase &banco, const FiltroPesquisaNotas &filtro, const QString &ordem,
+                   QSqlQuery &consulta, QString *erro) {
+  const QString tipoNota = QStringLiteral("CASE WHEN NF.Tipo = 0 THEN 'E' ELSE 'S' END AS TipoNota");
+  QStringList sql;
+  if (filtro.modelo == 1)
+    sql << QStringLiteral("SELECT NF.NotaFiscalID AS NotaFiscalID, NF.RazaoSocial AS RazaoSocial, "
+                          "E.RazaoSocial AS Empresa, ") +
+               tipoNota + QStringLiteral(", NF.Serie AS Serie, ");
+  else
+    sql << QStringLiteral("SELECT NF.NotaFiscalID AS NotaFiscalID, E.RazaoSocial AS Empresa, "
+                          "NF.RazaoSocial AS RazaoSocial, NF.Serie AS Serie, ");
+  sql.last() += QStringLiteral("NF.EmpresaID AS EmpresaID, NF.Modelo AS Modelo, NF.SubSerie AS SubSerie");
+  if (filtro.modelo != 1)
+    sql.last() += QStringLiteral(", ") + tipoNota;
+  sql << QStringLiteral("FROM NotasFiscais NF LEFT JOIN Empresas E ON NF.EmpresaID = E.EmpresaID")
+      << QStringLiteral("WHERE NF.Modelo = :Modelo");
+
+  const QString linhaCliente = QStringLiteral("AND NF.RazaoSocial LIKE :Cliente ESCAPE '\\'");
+  const QString linhaNumero = QStringLiteral("AND NF.NotaFiscalID = :NF");
+  const QString linhaEmpresa = QStringLiteral("AND E.RazaoSocial LIKE :Empresa ESCAPE '\\'");
+  if (filtro.modelo == 1) {
+    if (!filtro.cliente.isEmpty())
+      sql << linhaCliente;
+    if (filtro.notaFiscalID)
+      sql << linhaNumero;
+    if (!filtro.empresa.isEmpty())
+      sql << linhaEmpresa;
+    if (filtro.tipo)
+      sql << QStringLiteral("AND NF.Tipo = :Tipo");
+  } else {
+    if (!filtro.empresa.isEmpty())
+      sql << linhaEmpresa;
+    if (!filtro.cliente.isEmpty())
+      sql << linhaCliente;
+    if (filtro.notaFiscalID)
+      sql << linhaNumero;
+  }
+  sql << QStringLiteral("ORDER BY ") + expressaoOrdem(ordem) +
+             QStringLiteral(", NF.EmpresaID, NF.NotaFiscalID, NF.Serie, NF.SubSerie");
+
+  consulta = QSqlQuery(banco);
+  consulta.setForwardOnly(false);
+  bool ok = consulta.prepare(sql.join(u'\n'));
+  if (ok) {
+    consulta.bindValue(QStringLiteral(":Modelo"), filtro.modelo);
+    if (!filtro.cliente.isEmpty())
+      consulta.bindValue(QStringLiteral(":Cliente"), escapaLike(filtro.cliente));
+    if (filtro.notaFiscalID)
+      consulta.bindValue(QStringLiteral(":NF"), *filtro.notaFiscalID);
+    if (!filtro.empresa.isEmpty())
+      consulta.bindValue(QStringLiteral(":Empresa"), escapaLike(filtro.empresa));
+    if (filtro.modelo == 1 && filtro.tipo)
+      consulta.bindValue(QStringLiteral(":Tipo"), *filtro.tipo);
+    ok = consulta.exec();
+  }
+  if (!ok && erro)
+    *erro = consulta.lastError().text();
+  return ok;
+}

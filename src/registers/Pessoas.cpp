@@ -1,0 +1,256 @@
+#include "registers/Pessoas.h"
+
+#include "core/FuncoesBanco.h"
+#include "core/Texto.h"
+#include "core/Validacao.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+const QString Atencao = QStringLiteral("Atenção");
+
+// What the user types matches literally: the LIKE wildcards and classes lose their meaning.
+QString inicioLiteral(const QString &texto) {
+  QString saida;
+  for (QChar c : texto) {
+    if (c == u'%' || c == u'_' || c == u'[' || c == u'\\')
+      saida += u'\\';
+    saida += c;
+  }
+  return saida + u'%';
+}
+
+QVariant textoOuNulo(const QString &texto) { return texto.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : texto; }
+
+Pessoa daLinha(const QSqlRecord &linha) {
+  Pessoa p;
+  p.pessoaID = linha.value(QStringLiteral("PessoaID")).toInt();
+  p.nome = linha.value(QStringLiteral("Nome")).toString();
+  p.fantasia = linha.value(QStringLiteral("Fantasia")).toString();
+  p.cep = linha.value(QStringLiteral("CEP")).toString();
+  p.endereco = linha.value(QStringLiteral("Endereco")).toString();
+  const QVariant numero = linha.value(QStringLiteral("Numero"));
+  if (!numero.isNull())
+    p.numero = numero.toInt();
+  p.complemento = linha.value(QStringLiteral("Complemento")).toString();
+  p.bairro = linha.value(QStringLiteral("Bairro")).toString();
+  p.municipioID = linha.value(QStringLiteral("MunicipioID")).toInt();
+  p.telefone = linha.value(QStringLiteral("Telefone")).toString();
+  p.cpfCnpj = linha.value(QStringLiteral("CPF_CNPJ")).toString();
+  p.ie = linha.value(QStringLiteral("IE")).toString();
+  return p;
+}
+
+FalhaPessoa campoVazio(CampoPessoa campo, const char *nome) {
+  return {campo, QStringLiteral("O Campo \"%1\" deve ser preenchido!").arg(QString::fromUtf8(nome)), Atencao,
+          Icone::Aviso};
+}
+
+} // namespace
+
+std::optional<QList<int>> codigosPessoas(const QSqlDatabase &banco, QString *erro) {
+  QSqlQuery consulta(banco);
+  if (!consulta.exec(QStringLiteral("SELECT PessoaID FROM Pessoas ORDER BY PessoaID"))) {
+    *erro = consulta.lastError().text();
+    return std::nullopt;
+  }
+  QList<int> codigos;
+  while (consulta.next())
+    codigos << consulta.value(0).toInt();
+  return codigos;
+}
+
+std::optional<Pessoa> lePessoa(const QSqlDatabase &banco, int codigo, QString *erro) {
+  QSqlQuery consulta(banco);
+  consulta.prepare(QStringLiteral("SELECT * FROM Pessoas WHERE PessoaID = :Pessoa"));
+  consulta.bindValue(QStringLiteral(":Pessoa"), codigo);
+  if (!consulta.exec()) {
+    *erro = consulta.lastError().text();
+    return std::nullopt;
+  }
+  if (!consulta.next())
+    return std::nullopt;
+  return daLinha(consulta.record());
+}
+
+std::optional<int> proximaPessoa(const QSqlDatabase &banco) {
+  return ProximoCodigo(banco, QStringLiteral("Pessoas"), QStringLiteral("PessoaID"), QStringLiteral("1"),
+                       QStringLiteral("1"));
+}
+
+QString formataDocumento(const QString &digitos) {
+  if (digitos.size() == 11)
+    return QStringLiteral("%1.%2.%3-%4").arg(digitos.mid(0, 3), digitos.mid(3, 3), digitos.mid(6, 3), digitos.mid(9));
+  if (digitos.size() == 14)
+    return QStringLiteral("%1.%2.%3/%4-%5")
+        .arg(digitos.mid(0, 2), digitos.mid(2, 3), digitos.mid(5, 3), digitos.mid(8, 4), digitos.mid(12));
+  return digitos;
+}
+
+DocumentoPessoa confereDocumento(const QString &texto) {
+  if (texto.trimmed().isEmpty())
+    return {};
+  const QString digitos = SomenteNumeros(texto);
+  if (digitos.size() == 11)
+    return ValidaCPF(digitos) ? DocumentoPessoa{SituacaoDocumento::CPF, formataDocumento(digitos)}
+                              : DocumentoPessoa{SituacaoDocumento::CPFIncorreto, digitos};
+  if (digitos.size() == 14)
+    return ValidaCNPJ(digitos) ? DocumentoPessoa{SituacaoDocumento::CNPJ, formataDocumento(digitos)}
+                               : DocumentoPessoa{SituacaoDocumento::CNPJIncorreto, digitos};
+  return {SituacaoDocumento::NaoEDocumento, digitos};
+}
+
+std::optional<FalhaPessoa> preparaPessoa(const QSqlDatabase &banco, Pessoa &pessoa, bool inserindo) {
+  if (!pessoa.pessoaID)
+    return campoVazio(CampoPessoa::Codigo, "Código");
+  if (pessoa.nome.trimmed().isEmpty())
+    return campoVazio(CampoPessoa::Nome, "Nome");
+  if (pessoa.endereco.trimmed().isEmpty())
+    return campoVazio(CampoPessoa::Endereco, "Endereço");
+  if (!pessoa.numero)
+    return campoVazio(CampoPessoa::Numero, "Número");
+  if (pessoa.bairro.trimmed().isEmpty())
+    return campoVazio(CampoPessoa::Bairro, "Bairro");
+  if (pessoa.municipioID == 0)
+    return campoVazio(CampoPessoa::Nenhum, "Município");
+
+  const DocumentoPessoa documento = confereDocumento(pessoa.cpfCnpj);
+  pessoa.cpfCnpj = documento.valor;
+  const auto erroDocumento = [](const char *texto, bool incorreto = true) {
+    return FalhaPessoa{CampoPessoa::CpfCnpj, QString::fromUtf8(texto), Atencao, Icone::Erro, incorreto};
+  };
+  switch (documento.situacao) {
+  case SituacaoDocumento::CPFIncorreto:
+    return erroDocumento("Este CPF está incorreto!");
+  case SituacaoDocumento::CNPJIncorreto:
+    return erroDocumento("Este CNPJ está incorreto!");
+  case SituacaoDocumento::NaoEDocumento:
+    return erroDocumento("O número digitado não é CNPJ nem CPF!");
+  case SituacaoDocumento::Vazio:
+    return std::nullopt;
+  case SituacaoDocumento::CPF:
+  case SituacaoDocumento::CNPJ:
+    break;
+  }
+  if (!inserindo)
+    return std::nullopt;
+  QSqlQuery consulta(banco);
+  consulta.prepare(QStringLiteral("SELECT CPF_CNPJ FROM Pessoas WHERE CPF_CNPJ = :Cnpj"));
+  consulta.bindValue(QStringLiteral(":Cnpj"), pessoa.cpfCnpj);
+  if (!consulta.exec())
+    return FalhaPessoa{CampoPessoa::Nenhum, consulta.lastError().text(), QStringLiteral("Erro"), Icone::Erro};
+  if (consulta.next())
+    return erroDocumento("CPF ou CNPJ já cadastrado anteriormente!", false);
+  return std::nullopt;
+}
+
+bool gravaPessoa(const QSqlDatabase &banco, const Pessoa &pessoa, std::optional<int> codigoOriginal, QString *erro) {
+  QSqlQuery consulta(banco);
+  if (codigoOriginal)
+    consulta.prepare(QStringLiteral(
+        "UPDATE Pessoas SET PessoaID = :PessoaID, Nome = :Nome, Fantasia = :Fantasia, CEP = :CEP, "
+        "Endereco = :Endereco, Numero = :Numero, Complemento = :Complemento, Bairro = :Bairro, "
+        "MunicipioID = :MunicipioID, Telefone = :Telefone, CPF_CNPJ = :CPF_CNPJ, IE = :IE WHERE PessoaID = :Original"));
+  else
+    consulta.prepare(QStringLiteral(
+        "INSERT INTO Pessoas (PessoaID, Nome, Fantasia, CEP, Endereco, Numero, Complemento, Bairro, MunicipioID, "
+        "Telefone, CPF_CNPJ, IE) VALUES (:PessoaID, :Nome, :Fantasia, :CEP, :Endereco, :Numero, :Complemento, "
+        ":Bairro, :MunicipioID, :Telefone, :CPF_CNPJ, :IE)"));
+  consulta.bindValue(QStringLiteral(":PessoaID"), pessoa.pessoaID ? QVariant(*pessoa.pessoaID) : QVariant());
+  consulta.bindValue(QStringLiteral(":Nome"), pessoa.nome);
+  consulta.bindValue(QStringLiteral(":Fantasia"), textoOuNulo(pessoa.fantasia));
+  consulta.bindValue(QStringLiteral(":CEP"), textoOuNulo(pessoa.cep));
+  consulta.bindValue(QStringLiteral(":Endereco"), pessoa.endereco);
+  consulta.bindValue(QStringLiteral(":Numero"), pessoa.numero ? QVariant(*pessoa.numero) : QVariant());
+  consulta.bindValue(QStringLiteral(":Complemento"), textoOuNulo(pessoa.complemento));
+  consulta.bindValue(QStringLiteral(":Bairro"), pessoa.bairro);
+  consulta.bindValue(QStringLiteral(":MunicipioID"), pessoa.municipioID ? QVariant(pessoa.municipioID) : QVariant());
+  consulta.bindValue(QStringLiteral(":Telefone"), textoOuNulo(pessoa.telefone));
+  consulta.bindValue(QStringLiteral(":CPF_CNPJ"), textoOuNulo(pessoa.cpfCnpj));
+  consulta.bindValue(QStringLiteral(":IE"), textoOuNulo(pessoa.ie));
+  if (codigoOriginal)
+    consulta.bindValue(QStringLiteral(":Original"), *codigoOriginal);
+  if (!consulta.exec()) {
+    *erro = consulta.lastError().text();
+    return false;
+  }
+  if (codigoOriginal && consulta.numRowsAffected() == 0) {
+    *erro = QStringLiteral("O participante %1 não está mais cadastrado.").arg(*codigoOriginal);
+    return false;
+  }
+  return true;
+}
+
+bool excluiPessoa(const QSqlDatabase &banco, int codigo, QString *erro) {
+  QSqlQuery consulta(banco);
+  consulta.prepare(QStringLiteral("DELETE FROM Pessoas WHERE PessoaID = :Pessoa"));
+  consulta.bindValue(QStringLiteral(":Pessoa"), codigo);
+  if (!consulta.exec()) {
+    *erro = consulta.lastError().text();
+    return false;
+  }
+  return true;
+}
+
+QString ordemPesquisaPessoas(const QString &campo) {
+  static const QStringList numericas = {QStringLiteral("PessoaID"), QStringLiteral("Numero"),
+                                        QStringLiteral("MunicipioID")};
+  static const QStringList textos = {
+      QStringLiteral("Nome"),     QStringLiteral("Fantasia"),    QStringLiteral("CEP"),
+      QStringLiteral("Endereco"), QStringLiteral("Complemento"), QStringLiteral("Bairro"),
+      QStringLiteral("Telefone"), QStringLiteral("CPF_CNPJ"),    QStringLiteral("IE")};
+  static const QStringList calculadas = {QStringLiteral("Cidade"), QStringLiteral("Municipio"), QStringLiteral("UF")};
+  for (const QString &coluna : numericas)
+    if (campo.compare(coluna, Qt::CaseInsensitive) == 0)
+      return QStringLiteral("P.") + coluna;
+  for (const QString &coluna : textos)
+    if (campo.compare(coluna, Qt::CaseInsensitive) == 0)
+      return QStringLiteral("P.") + coluna;
+  for (const QString &coluna : calculadas)
+    if (campo.compare(coluna, Qt::CaseInsensitive) == 0)
+      return coluna;
+  return QStringLiteral("P.Nome");
+}
+
+bool pesquisaPessoas(QSqlQuery &consulta, const FiltrosPessoas &filtros, const QString &ordem, QString *erro) {
+  QString sql = QStringLiteral("SELECT P.*, (M.Nome || ' - ' || M.UF) AS Cidade, M.Nome AS Municipio, M.UF "
+                               "FROM Pessoas P LEFT JOIN Municipios M ON P.MunicipioID = M.MunicipioID "
+                               "WHERE P.PessoaID IS NOT NULL");
+  QList<std::pair<QString, QVariant>> valores;
+  if (filtros.codigo) {
+    sql += QStringLiteral(" AND P.PessoaID = :Codigo");
+    valores.append({QStringLiteral(":Codigo"), *filtros.codigo});
+  }
+  const std::pair<const char *, const QString *> textos[] = {
+      {"Nome", &filtros.nome},         {"CPF_CNPJ", &filtros.cpfCnpj}, {"IE", &filtros.ie},
+      {"Endereco", &filtros.endereco}, {"Bairro", &filtros.bairro},    {"Fantasia", &filtros.fantasia}};
+  for (const auto &[coluna, texto] : textos) {
+    if (texto->isEmpty())
+      continue;
+    const QString nome = QString::fromLatin1(coluna);
+    sql += QStringLiteral(" AND P.%1 LIKE :%1 ESCAPE '\\'").arg(nome);
+    valores.append({u':' + nome, inicioLiteral(*texto)});
+  }
+  if (filtros.municipioID != 0) {
+    sql += QStringLiteral(" AND P.MunicipioID = :Municipio");
+    valores.append({QStringLiteral(":Municipio"), filtros.municipioID});
+  }
+  // The order comes from ordemPesquisaPessoas: a column of the result, never typed text.
+  const QString coluna = ordemPesquisaPessoas(ordem.section(u'.', -1));
+  const bool numerica = coluna == u"P.PessoaID" || coluna == u"P.Numero" || coluna == u"P.MunicipioID";
+  sql += QStringLiteral(" ORDER BY ") + coluna + (numerica ? QString() : QStringLiteral(" COLLATE PTBR_NOCASE")) +
+         QStringLiteral(", P.PessoaID");
+  if (!consulta.prepare(sql)) {
+    *erro = consulta.lastError().text();
+    return false;
+  }
+  for (const auto &[nome, valor] : valores)
+    consulta.bindValue(nome, valor);
+  if (!consulta.exec()) {
+    *erro = consulta.lastError().text();
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,78 @@
+// Participants (customers, suppliers, carriers): reading, checking and storing a row of Pessoas, and the
+// search of the participant dialog.
+#pragma once
+
+#include "core/Mensagem.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <optional>
+
+struct Pessoa {
+  std::optional<int> pessoaID; // empty while a new row has no code
+  QString nome;
+  QString fantasia;
+  QString cep;
+  QString endereco;
+  std::optional<int> numero;
+  QString complemento;
+  QString bairro;
+  int municipioID = 0; // 0: no municipality
+  QString telefone;
+  QString cpfCnpj;
+  QString ie;
+};
+
+// The codes of every participant in order; nullopt with the database's text in `erro`.
+std::optional<QList<int>> codigosPessoas(const QSqlDatabase &banco, QString *erro);
+// The stored participant of that code; nullopt when there is none or on an error (then `erro` is set).
+std::optional<Pessoa> lePessoa(const QSqlDatabase &banco, int codigo, QString *erro);
+// The code proposed for a new participant: the highest plus one, 1 on an empty table.
+std::optional<int> proximaPessoa(const QSqlDatabase &banco);
+
+enum class SituacaoDocumento { Vazio, CPF, CNPJ, CPFIncorreto, CNPJIncorreto, NaoEDocumento };
+struct DocumentoPessoa {
+  SituacaoDocumento situacao = SituacaoDocumento::Vazio;
+  QString valor; // formatted when valid; the bare digits when wrong; empty for an empty field
+};
+// The CPF or CNPJ as typed: 11 digits a CPF ("999.999.999-99"), 14 a CNPJ ("99.999.999/9999-99").
+DocumentoPessoa confereDocumento(const QString &texto);
+// Formats 11 digits as a CPF and 14 as a CNPJ; any other text unchanged.
+QString formataDocumento(const QString &digitos);
+
+enum class CampoPessoa { Nenhum, Codigo, Nome, Endereco, Numero, Bairro, Municipio, CpfCnpj };
+// Why a participant cannot be saved: the message to show and the field that takes the focus
+// (Nenhum: the focus stays where it is).
+struct FalhaPessoa {
+  CampoPessoa campo = CampoPessoa::Nenhum;
+  QString texto;
+  QString titulo;
+  Icone icone = Icone::Erro;
+  bool documentoIncorreto = false; // the CPF or CNPJ itself is wrong (not merely already stored)
+};
+
+// The checks before a save, in order: the required fields, the CPF or CNPJ (stored back into `pessoa`
+// formatted, or as bare digits when wrong) and, for a new participant, a document already stored.
+std::optional<FalhaPessoa> preparaPessoa(const QSqlDatabase &banco, Pessoa &pessoa, bool inserindo);
+// Inserts the participant (`codigoOriginal` empty) or changes the stored one of that code, its code included.
+bool gravaPessoa(const QSqlDatabase &banco, const Pessoa &pessoa, std::optional<int> codigoOriginal, QString *erro);
+bool excluiPessoa(const QSqlDatabase &banco, int codigo, QString *erro);
+
+// The filters of the participant search; an empty text or code adds no condition. Texts match the start.
+struct FiltrosPessoas {
+  std::optional<int> codigo;
+  QString nome;
+  QString cpfCnpj;
+  QString ie;
+  QString endereco;
+  QString bairro;
+  QString fantasia;
+  int municipioID = 0;
+};
+// The ORDER BY of the search for a column of its result (a grid title clicked); "P.Nome" for any other.
+QString ordemPesquisaPessoas(const QString &campo);
+// The search: every column of Pessoas plus Cidade ("name - UF"), Municipio and UF. False with the
+// database's text in `erro`.
+bool pesquisaPessoas(QSqlQuery &consulta, const FiltrosPessoas &filtros, const QString &ordem, QString *erro);

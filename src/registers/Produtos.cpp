@@ -1,0 +1,192 @@
+#include "registers/Produtos.h"
+
+#include "core/FuncoesBanco.h"
+#include "core/Mensagem.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+
+namespace {
+
+constexpr QChar EscapeLike = u'\\';
+
+bool mostraErro(const QSqlQuery &consulta) {
+  Mensagem(consulta.lastError().text(), QStringLiteral("Erro"), Icone::Erro);
+  return false;
+}
+
+QString escapaLike(const QString &texto) {
+  QString saida;
+  for (QChar c : texto) {
+    if (c == u'%' || c == u'_' || c == u'[' || c == EscapeLike)
+      saida += EscapeLike;
+    saida += c;
+  }
+  return saida;
+}
+
+QVariant textoOuNulo(const QString &texto) { return texto.isEmpty() ? QVariant() : QVariant(texto); }
+
+} // namespace
+
+std::optional<QList<ChaveProduto>> IndiceProdutos(const QSqlDatabase &banco) {
+  QSqlQuery consulta(banco);
+  consulta.setForwardOnly(true);
+  if (!consulta.exec(QStringLiteral("SELECT EmpresaID, ProdutoID FROM Produtos ORDER BY EmpresaID, ProdutoID"))) {
+    mostraErro(consulta);
+    return std::nullopt;
+  }
+  QList<ChaveProduto> chaves;
+  while (consulta.next())
+    chaves.append({consulta.value(0).toInt(), consulta.value(1).toInt()});
+  return chaves;
+}
+
+std::optional<Produto> LeProduto(const QSqlDatabase &banco, ChaveProduto chave) {
+  QSqlQuery consulta(banco);
+  consulta.prepare(QStringLiteral("SELECT EmpresaID, ProdutoID, Codigo, Descricao, Unidade, STID, NCM, ValorUnit "
+                                  "FROM Produtos WHERE EmpresaID = :Emp AND ProdutoID = :Prod"));
+  consulta.bindValue(QStringLiteral(":Emp"), chave.empresa);
+  consulta.bindValue(QStringLiteral(":Prod"), chave.produto);
+  if (!consulta.exec()) {
+    mostraErro(consulta);
+    return std::nullopt;
+  }
+  if (!consulta.next())
+    return std::nullopt;
+  Produto p;
+  p.empresaID = consulta.value(0).toInt();
+  p.produtoID = consulta.value(1).toInt();
+  p.codigo = consulta.value(2).toString();
+  p.descricao = consulta.value(3).toString();
+  p.unidade = consulta.value(4).toString();
+  p.stid = consulta.value(5).toString();
+  p.ncm = consulta.value(6).toString();
+  if (!consulta.value(7).isNull())
+    p.valorUnit = Dinheiro::deBruto(consulta.value(7).toLongLong());
+  return p;
+}
+
+std::optional<int> LocalizaProduto(const QSqlDatabase &banco, int empresa, const QString &codigo) {
+  if (codigo.isEmpty())
+    return 0;
+  QSqlQuery consulta(banco);
+  consulta.prepare(
+      QStringLiteral("SELECT ProdutoID FROM Produtos WHERE EmpresaID = :Emp AND Codigo = :Pro COLLATE PTBR_NOCASE "
+                     "ORDER BY ProdutoID LIMIT 1"));
+  consulta.bindValue(QStringLiteral(":Emp"), empresa);
+  consulta.bindValue(QStringLiteral(":Pro"), codigo);
+  if (!consulta.exec()) {
+    mostraErro(consulta);
+    return std::nullopt;
+  }
+  return consulta.next() ? consulta.value(0).toInt() : 0;
+}
+
+std::optional<int> ProximoProdutoID(const QSqlDatabase &banco, int empresa) {
+  return ProximoCodigo(banco, QStringLiteral("Produtos"), QStringLiteral("ProdutoID"), QStringLiteral("EmpresaID"),
+                       empresa);
+}
+
+std::optional<QString> ProximoCodigoProduto(const QSqlDatabase &banco, int empresa) {
+  // Compared as numbers: as texts "9" would stay the highest after "10" and every new code would repeat "10".
+  QSqlQuery consulta(banco);
+  consulta.prepare(QStringLiteral("SELECT COALESCE(MAX(CAST(Codigo AS INTEGER)), 0) FROM Produtos "
+                                  "WHERE EmpresaID = :Emp AND Codigo <> '' AND Codigo NOT GLOB '*[^0-9]*' "
+                                  "AND length(Codigo) <= 18"));
+  consulta.bindValue(QStringLiteral(":Emp"), empresa);
+  if (!consulta.exec()) {
+    mostraErro(consulta);
+    return std::nullopt;
+  }
+  consulta.next();
+  return QString::number(consulta.value(0).toLongLong() + 1);
+}
+
+bool CodigoAutomatico(PerfilInstalacao perfil) {
+  return perfil == PerfilInstalacao::A || perfil == PerfilInstalacao::B;
+}
+
+bool GravaProduto(const QSqlDatabase &banco, const Produto &produto, std::optional<ChaveProduto> editado) {
+  QSqlQuery consulta(banco);
+  if (editado)
+    consulta.prepare(QStringLiteral("UPDATE Produtos SET EmpresaID = :Emp, ProdutoID = :Prod, Codigo = :Cod, "
+                                    "Descricao = :Desc, Unidade = :Unid, STID = :ST, NCM = :NCM, ValorUnit = :Valor "
+                                    "WHERE EmpresaID = :EmpLida AND ProdutoID = :ProdLido"));
+  else
+    consulta.prepare(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, Unidade, STID, "
+                                    "NCM, ValorUnit) VALUES (:Emp, :Prod, :Cod, :Desc, :Unid, :ST, :NCM, :Valor)"));
+  consulta.bindValue(QStringLiteral(":Emp"), produto.empresaID);
+  consulta.bindValue(QStringLiteral(":Prod"), produto.produtoID);
+  consulta.bindValue(QStringLiteral(":Cod"), textoOuNulo(produto.codigo));
+  consulta.bindValue(QStringLiteral(":Desc"), textoOuNulo(produto.descricao));
+  consulta.bindValue(QStringLiteral(":Unid"), textoOuNulo(produto.unidade));
+  consulta.bindValue(QStringLiteral(":ST"), textoOuNulo(produto.stid));
+  consulta.bindValue(QStringLiteral(":NCM"), textoOuNulo(produto.ncm));
+  consulta.bindValue(QStringLiteral(":Valor"), produto.valorUnit ? QVariant(produto.valorUnit->bruto()) : QVariant());
+  if (editado) {
+    consulta.bindValue(QStringLiteral(":EmpLida"), editado->empresa);
+    consulta.bindValue(QStringLiteral(":ProdLido"), editado->produto);
+  }
+  return consulta.exec() || mostraErro(consulta);
+}
+
+bool ExcluiProduto(const QSqlDatabase &banco, ChaveProduto chave) {
+  QSqlQuery consulta(banco);
+  consulta.prepare(QStringLiteral("DELETE FROM Produtos WHERE EmpresaID = :Emp AND ProdutoID = :Prod"));
+  consulta.bindValue(QStringLiteral(":Emp"), chave.empresa);
+  consulta.bindValue(QStringLiteral(":Prod"), chave.produto);
+  return consulta.exec() || mostraErro(consulta);
+}
+
+QString NomeEmpresa(const QSqlQueryModel &empresas, int empresa) {
+  if (empresa <= 0)
+    return {};
+  const QSqlRecord campos = empresas.record();
+  const int codigo = campos.indexOf(QStringLiteral("EmpresaID"));
+  const int razao = campos.indexOf(QStringLiteral("RazaoSocial"));
+  if (codigo < 0 || razao < 0)
+    return {};
+  for (int linha = 0; linha < empresas.rowCount(); ++linha)
+    if (empresas.index(linha, codigo).data().toInt() == empresa)
+      return empresas.index(linha, razao).data().toString();
+  return {};
+}
+
+QStringList ColunasPesquisaProdutos() {
+  return {QStringLiteral("EmpresaID"), QStringLiteral("ProdutoID"), QStringLiteral("Codigo"),
+          QStringLiteral("Descricao"), QStringLiteral("Unidade"),   QStringLiteral("STID")};
+}
+
+bool PesquisaProdutos(const QSqlDatabase &banco, const FiltroProdutos &filtro, QSqlQueryModel &modelo) {
+  const QStringList colunas = ColunasPesquisaProdutos();
+  QString sql = QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM Produtos WHERE EmpresaID > 0");
+  if (filtro.empresa)
+    sql += QStringLiteral(" AND EmpresaID = :Emp");
+  if (!filtro.descricao.isEmpty())
+    sql += QStringLiteral(" AND Descricao LIKE :Desc ESCAPE '\\'");
+  if (!filtro.codigo.isEmpty())
+    sql += QStringLiteral(" AND Codigo LIKE :Cod ESCAPE '\\'");
+  const QString ordem = colunas.contains(filtro.ordem) ? filtro.ordem : QStringLiteral("Descricao");
+  const bool numerica = ordem == u"EmpresaID" || ordem == u"ProdutoID";
+  sql += QStringLiteral(" ORDER BY ") + ordem + (numerica ? QString() : QStringLiteral(" COLLATE PTBR_NOCASE")) +
+         QStringLiteral(", EmpresaID, ProdutoID");
+
+  QSqlQuery consulta(banco);
+  bool ok = consulta.prepare(sql);
+  if (filtro.empresa)
+    consulta.bindValue(QStringLiteral(":Emp"), *filtro.empresa);
+  if (!filtro.descricao.isEmpty())
+    consulta.bindValue(QStringLiteral(":Desc"), escapaLike(filtro.descricao) + u'%');
+  if (!filtro.codigo.isEmpty())
+    consulta.bindValue(QStringLiteral(":Cod"), escapaLike(filtro.codigo) + u'%');
+  if (!ok || !consulta.exec())
+    return mostraErro(consulta);
+  modelo.setQuery(std::move(consulta));
+  while (modelo.canFetchMore())
+    modelo.fetchMore();
+  return true;
+}

@@ -1,0 +1,235 @@
+#include "BancoTeste.h"
+#include "RespostasTeste.h"
+#include "Testes.h"
+#include "registers/Produtos.h"
+
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTest>
+
+// The product rules on a real database: numbering, code lookups, saving and the search.
+class TesteProdutos : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<BancoTeste> banco;
+
+  // Products given as "empresa:codigo" in order; each company's ProdutoID counts from 1.
+  void criaProdutos(const QStringList &produtos) {
+    QVERIFY(banco->insereEmpresa(1));
+    QVERIFY(banco->insereEmpresa(2, QStringLiteral("12.345.678/0001-95")));
+    QHash<int, int> numeros;
+    for (const QString &p : produtos) {
+      const int empresa = p.section(u':', 0, 0).toInt();
+      const int numero = ++numeros[empresa];
+      QVERIFY2(banco->executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao) "
+                                             "VALUES (:e, :p, :c, 'Produto ' || :c)"),
+                              {{QStringLiteral("e"), empresa},
+                               {QStringLiteral("p"), numero},
+                               {QStringLiteral("c"), p.section(u':', 1)}}),
+               qPrintable(banco->ultimoErro()));
+    }
+  }
+
+private slots:
+  void init() {
+    banco = std::make_unique<BancoTeste>();
+    QVERIFY2(banco->ok(), qPrintable(banco->erro()));
+  }
+  void cleanup() { banco.reset(); }
+
+  void numeracaoPorEmpresa_data() {
+    QTest::addColumn<QStringList>("produtos");
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<int>("produtoID");
+    QTest::addColumn<QString>("codigo");
+    QTest::newRow("empresa sem produtos, outra com") << QStringList{"1:1", "1:2", "1:3"} << 2 << 1 << "1";
+    QTest::newRow("depois do maior da empresa") << QStringList{"1:1", "2:1", "1:2"} << 1 << 3 << "3";
+    // As texts "9" is above "10": the next code would repeat "10" forever.
+    QTest::newRow("códigos comparados como números") << QStringList{"1:8", "1:9", "1:10"} << 1 << 4 << "11";
+    QTest::newRow("códigos com letras não contam") << QStringList{"1:7", "1:12B", "1:X99", "1:"} << 1 << 5 << "8";
+    QTest::newRow("zeros à esquerda") << QStringList{"1:00042"} << 1 << 2 << "43";
+    QTest::newRow("código de outra empresa não conta") << QStringList{"2:500", "1:3"} << 1 << 2 << "4";
+  }
+  void numeracaoPorEmpresa() {
+    QFETCH(QStringList, produtos);
+    QFETCH(int, empresa);
+    QFETCH(int, produtoID);
+    QFETCH(QString, codigo);
+    criaProdutos(produtos);
+    QCOMPARE(ProximoProdutoID(banco->banco(), empresa), std::optional<int>(produtoID));
+    QCOMPARE(ProximoCodigoProduto(banco->banco(), empresa), std::optional<QString>(codigo));
+  }
+
+  void localizaPorEmpresaECodigo_data() {
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<int>("produto");
+    QTest::newRow("da empresa") << 1 << "B-2" << 2;
+    QTest::newRow("sem distinção de caixa") << 1 << "b-2" << 2;
+    QTest::newRow("só em outra empresa") << 2 << "B-2" << 0;
+    QTest::newRow("prefixo não basta") << 1 << "B-" << 0;
+    QTest::newRow("código vazio") << 1 << "" << 0;
+    QTest::newRow("aspas") << 2 << "O'X" << 1;
+  }
+  void localizaPorEmpresaECodigo() {
+    QFETCH(int, empresa);
+    QFETCH(QString, codigo);
+    QFETCH(int, produto);
+    criaProdutos({"1:A-1", "1:B-2", "2:O'X"});
+    QVERIFY(banco->executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao) "
+                                          "VALUES (1, 9, NULL, 'sem código')")));
+    QCOMPARE(LocalizaProduto(banco->banco(), empresa, codigo), std::optional<int>(produto));
+  }
+
+  void gravaLeEExclui() {
+    criaProdutos({});
+    Produto p;
+    p.empresaID = 1;
+    p.produtoID = 1;
+    p.codigo = QStringLiteral("789");
+    p.descricao = QStringLiteral("Café torrado");
+    p.stid = QStringLiteral("060");
+    p.valorUnit = Dinheiro::deBruto(123456);
+    QVERIFY(GravaProduto(banco->banco(), p, std::nullopt));
+    QCOMPARE(banco->valor(QStringLiteral("SELECT ValorUnit FROM Produtos")).toLongLong(), 123456);
+    QVERIFY(banco->valor(QStringLiteral("SELECT Unidade FROM Produtos")).isNull());
+    QVERIFY(banco->valor(QStringLiteral("SELECT NCM IS NULL FROM Produtos")).toBool());
+
+    std::optional<Produto> lido = LeProduto(banco->banco(), {1, 1});
+    QVERIFY(lido);
+    QCOMPARE(lido->descricao, p.descricao);
+    QCOMPARE(lido->valorUnit, p.valorUnit);
+    QCOMPARE(lido->stid, p.stid);
+
+    // A change may move the product to another key.
+    Produto movido = *lido;
+    movido.empresaID = 2;
+    movido.valorUnit.reset();
+    QVERIFY(GravaProduto(banco->banco(), movido, ChaveProduto{1, 1}));
+    QVERIFY(!LeProduto(banco->banco(), {1, 1}));
+    lido = LeProduto(banco->banco(), {2, 1});
+    QVERIFY(lido);
+    QVERIFY(!lido->valorUnit);
+    QCOMPARE(IndiceProdutos(banco->banco()), std::optional<QList<ChaveProduto>>(QList<ChaveProduto>{{2, 1}}));
+
+    QVERIFY(ExcluiProduto(banco->banco(), {2, 1}));
+    QCOMPARE(banco->valor(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt(), 0);
+  }
+
+  void recusaDoBancoMostraOTexto() {
+    criaProdutos({"1:1"});
+    RespostasTeste respostas;
+    Produto p;
+    p.empresaID = 1;
+    p.produtoID = 1;
+    p.descricao = QStringLiteral("repetido");
+    QVERIFY(!GravaProduto(banco->banco(), p, std::nullopt));
+    p.empresaID = 7; // no such company
+    p.produtoID = 1;
+    QVERIFY(!GravaProduto(banco->banco(), p, std::nullopt));
+    QCOMPARE(respostas.mensagens().size(), 2);
+    QVERIFY(respostas.textos()[0].contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive));
+    QVERIFY(respostas.textos()[1].contains(QStringLiteral("FOREIGN KEY")));
+    QCOMPARE(respostas.mensagens()[1].titulo, QStringLiteral("Erro"));
+    QCOMPARE(banco->valor(QStringLiteral("SELECT Descricao FROM Produtos")).toString(), QStringLiteral("Produto 1"));
+  }
+
+  void indiceEmOrdemDeEmpresaENumero() {
+    criaProdutos({"2:a", "1:b", "2:c", "1:d"});
+    QCOMPARE(IndiceProdutos(banco->banco()),
+             std::optional<QList<ChaveProduto>>(QList<ChaveProduto>{{1, 1}, {1, 2}, {2, 1}, {2, 2}}));
+  }
+
+  void nomeDaEmpresa() {
+    criaProdutos({});
+    QSqlQueryModel empresas;
+    empresas.setQuery(QStringLiteral("SELECT * FROM Empresas ORDER BY RazaoSocial"), banco->banco());
+    QCOMPARE(NomeEmpresa(empresas, 2), QStringLiteral("Empresa 2"));
+    QCOMPARE(NomeEmpresa(empresas, 3), QString());
+    QCOMPARE(NomeEmpresa(empresas, 0), QString());
+  }
+
+  void pesquisa_data() {
+    QTest::addColumn<QString>("empresa");
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("ordem");
+    QTest::addColumn<QStringList>("esperado"); // "empresa/codigo" in order
+    QTest::newRow("tudo por descrição") << ""
+                                        << ""
+                                        << ""
+                                        << "Descricao" << QStringList{"1/2", "2/3", "1/1", "1/4", "2/10", "1/10"};
+    QTest::newRow("empresa") << "2"
+                             << ""
+                             << ""
+                             << "Descricao" << QStringList{"2/3", "2/10"};
+    QTest::newRow("descrição com apóstrofo, literal") << ""
+                                                      << "caixa d'"
+                                                      << ""
+                                                      << "Descricao" << QStringList{"1/2"};
+    QTest::newRow("descrição sem distinção de caixa") << ""
+                                                      << "ÁGUA"
+                                                      << ""
+                                                      << "Descricao" << QStringList{"2/10", "1/10"};
+    QTest::newRow("porcento é literal") << ""
+                                        << "Sabão 50%"
+                                        << ""
+                                        << "Descricao" << QStringList{"1/1"};
+    QTest::newRow("código é prefixo") << ""
+                                      << ""
+                                      << "1"
+                                      << "Codigo" << QStringList{"1/1", "1/10", "2/10"};
+    QTest::newRow("todos os filtros") << "1"
+                                      << "água"
+                                      << "10"
+                                      << "Descricao" << QStringList{"1/10"};
+    QTest::newRow("ordem por empresa") << ""
+                                       << ""
+                                       << ""
+                                       << "EmpresaID" << QStringList{"1/1", "1/2", "1/4", "1/10", "2/3", "2/10"};
+    QTest::newRow("ordem desconhecida é descrição")
+        << ""
+        << ""
+        << ""
+        << "Descricao; DROP TABLE Produtos" << QStringList{"1/2", "2/3", "1/1", "1/4", "2/10", "1/10"};
+  }
+  void pesquisa() {
+    QFETCH(QString, empresa);
+    QFETCH(QString, descricao);
+    QFETCH(QString, codigo);
+    QFETCH(QString, ordem);
+    QFETCH(QStringList, esperado);
+    criaProdutos({});
+    const std::tuple<int, int, const char *, const char *> linhas[] = {
+        {1, 1, "1", "Sabão 50%"},     {1, 2, "2", "Caixa d'água"}, {1, 3, "4", "Sabão 500g"},
+        {1, 4, "10", "Água mineral"}, {2, 1, "3", "caixa dagua"},  {2, 2, "10", "água com gás"}};
+    for (const auto &[e, p, c, d] : linhas)
+      QVERIFY(banco->executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, Unidade) "
+                                            "VALUES (:e, :p, :c, :d, 'UN')"),
+                             {{QStringLiteral("e"), e},
+                              {QStringLiteral("p"), p},
+                              {QStringLiteral("c"), QString::fromUtf8(c)},
+                              {QStringLiteral("d"), QString::fromUtf8(d)}}));
+    FiltroProdutos filtro;
+    if (!empresa.isEmpty())
+      filtro.empresa = empresa.toInt();
+    filtro.descricao = descricao;
+    filtro.codigo = codigo;
+    filtro.ordem = ordem;
+    QSqlQueryModel modelo;
+    QVERIFY(PesquisaProdutos(banco->banco(), filtro, modelo));
+    QStringList obtido;
+    for (int i = 0; i < modelo.rowCount(); ++i)
+      obtido << modelo.record(i).value(QStringLiteral("EmpresaID")).toString() + u'/' +
+                    modelo.record(i).value(QStringLiteral("Codigo")).toString();
+    QCOMPARE(obtido, esperado);
+    QStringList colunas;
+    for (int i = 0; i < modelo.record().count(); ++i)
+      colunas << modelo.record().fieldName(i);
+    QCOMPARE(colunas, ColunasPesquisaProdutos());
+    QCOMPARE(banco->valor(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt(), 6);
+  }
+};
+
+QUARELA_TESTE(TesteProdutos)
+#include "tst_produtos_regras.moc"

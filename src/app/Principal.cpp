@@ -9,6 +9,7 @@
 #include "core/Janelas.h"
 #include "maintenance/BackupRest.h"
 #include "maintenance/Repara.h"
+#include "notas/NotaFiscalMod1.h"
 #include "redf/GeraREDF.h"
 #include "registers/CadEmpresas.h"
 #include "registers/CadPessoas.h"
@@ -71,8 +72,9 @@ void TfrmPrincipal::montaBarra() {
   connect(produtos, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmCadProdutos>(ui->mdiArea, m_dados); });
 
   auto *lancamentos = m_barra->adicionaGrupo(QStringLiteral("Lançamentos"), icone("lancamentos"), true, false);
-  indisponivel(lancamentos->adicionaItem(QStringLiteral("NF - Mod. 1"),
-                                         QStringLiteral("Lançamento das Notas Fiscais Mod. 1"), true));
+  auto *notaMod1 = lancamentos->adicionaItem(QStringLiteral("NF - Mod. 1"),
+                                             QStringLiteral("Lançamento das Notas Fiscais Mod. 1"), true);
+  connect(notaMod1, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmNotaFiscalMod1>(ui->mdiArea, m_dados); });
   indisponivel(lancamentos->adicionaItem(QStringLiteral("NF - Mod. 2"),
                                          QStringLiteral("Lançamento das Notas Fiscais de Venda a Consumidor Mod. 2"),
                                          true));

@@ -6,6 +6,7 @@
 #include "app/Sobre.h"
 #include "app/Splash.h"
 #include "core/Janelas.h"
+#include "notas/NotaFiscalMod1.h"
 #include "redf/GeraREDF.h"
 #include "registers/CadEmpresas.h"
 #include "registers/CadPessoas.h"
@@ -266,8 +267,10 @@ private slots:
     empresas->click();
     produtos->click();
     principal.barraGrupos()->item(QStringLiteral("Cadastros"), QStringLiteral("Participantes"))->click();
+    principal.barraGrupos()->item(QString::fromUtf8("Lançamentos"), QStringLiteral("NF - Mod. 1"))->click();
     const auto janelas = principal.areaTrabalho()->subWindowList(QMdiArea::CreationOrder);
-    QCOMPARE(janelas.size(), 3);
+    QCOMPARE(janelas.size(), 4);
+    QVERIFY(qobject_cast<TfrmNotaFiscalMod1 *>(janelas[3]->widget()));
     QVERIFY(qobject_cast<TfrmCadEmpresas *>(janelas[0]->widget()));
     QVERIFY(qobject_cast<TfrmCadProdutos *>(janelas[1]->widget()));
     QVERIFY(qobject_cast<TfrmCadPessoas *>(janelas[2]->widget()));

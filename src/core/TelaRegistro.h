@@ -12,6 +12,21 @@ class QKeyEvent;
 
 enum class Navegacao { Primeiro, Anterior, Proximo, Ultimo };
 
+// The position in a list of `tamanho` records after moving from `posicao` to `destino`; stays inside the list.
+inline int posicaoApos(Navegacao destino, int posicao, int tamanho) {
+  switch (destino) {
+  case Navegacao::Primeiro:
+    return 0;
+  case Navegacao::Anterior:
+    return posicao > 0 ? posicao - 1 : 0;
+  case Navegacao::Proximo:
+    return posicao + 1 < tamanho ? posicao + 1 : tamanho - 1;
+  case Navegacao::Ultimo:
+    break;
+  }
+  return tamanho - 1;
+}
+
 class TelaRegistro : public QWidget {
   Q_OBJECT
 public:

@@ -329,20 +329,7 @@ void TfrmCadPessoas::pesquisaRegistro() {
 }
 
 void TfrmCadPessoas::navegaRegistro(Navegacao destino) {
-  switch (destino) {
-  case Navegacao::Primeiro:
-    m_posicao = 0;
-    break;
-  case Navegacao::Anterior:
-    m_posicao = std::max(0, m_posicao - 1);
-    break;
-  case Navegacao::Proximo:
-    m_posicao = std::min(int(m_indice.size()) - 1, m_posicao + 1);
-    break;
-  case Navegacao::Ultimo:
-    m_posicao = int(m_indice.size()) - 1;
-    break;
-  }
+  m_posicao = posicaoApos(destino, m_posicao, int(m_indice.size()));
   mostra();
 }
 

@@ -16,9 +16,12 @@
 #include "registers/CadProdutos.h"
 #include "ui_Principal.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QStatusBar>
 #include <QSvgRenderer>
@@ -171,6 +174,18 @@ void TfrmPrincipal::abreSobre() {
 
 void TfrmPrincipal::abreSuporte() {
   QDesktopServices::openUrl(QUrl(leEnderecosVelmora(m_dados.caminhos().arquivoConfigPrograma).suporteChat));
+}
+
+void TfrmPrincipal::closeEvent(QCloseEvent *evento) {
+  ui->mdiArea->closeAllSubWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QMdiSubWindow *janela : ui->mdiArea->subWindowList()) {
+    if (janela->isVisible()) {
+      evento->ignore();
+      return;
+    }
+  }
+  QMainWindow::closeEvent(evento);
 }
 
 bool TfrmPrincipal::eventFilter(QObject *objeto, QEvent *evento) {

@@ -28,6 +28,8 @@ public:
 
 protected:
   bool eventFilter(QObject *objeto, QEvent *evento) override;
+  // Closes every child screen first; a screen that refuses (a record being typed) keeps the program open.
+  void closeEvent(QCloseEvent *evento) override;
 
 private:
   void montaBarra();

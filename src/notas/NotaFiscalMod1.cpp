@@ -232,6 +232,8 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
     ui->cbSimples->setEnabled(false);
   }
   ligaComandos();
+  // Closing the window while a nota is being typed would lose it: the user saves or cancels first.
+  defineRecusaFecharEditando(true);
 }
 
 TfrmNotaFiscalMod1::~TfrmNotaFiscalMod1() { qDeleteAll(m_filtros); }
@@ -798,9 +800,15 @@ void TfrmNotaFiscalMod1::txtSerieExit(Qt::FocusReason motivo) {
   if (estado() != EstadoRegistro::Inserindo)
     return;
   const NotaFiscal &n = m_documento.nota;
-  if (const auto numero = ProximoNumeroNF(m_dados.conPrincipal, n.empresaID, 1, n.serie, n.subSerie)) {
-    m_documento.nota.notaFiscalID = *numero;
-    preencheCampos();
+  const std::tuple serie{n.empresaID, n.serie, n.subSerie};
+  // A number the user typed for this series stays.
+  if (serie != m_seriePropostas || n.notaFiscalID == m_numeroProposto) {
+    if (const auto numero = ProximoNumeroNF(m_dados.conPrincipal, n.empresaID, 1, n.serie, n.subSerie)) {
+      m_documento.nota.notaFiscalID = *numero;
+      m_seriePropostas = serie;
+      m_numeroProposto = *numero;
+      preencheCampos();
+    }
   }
   // Left by the user (not by a check that took the focus elsewhere): the number comes next.
   if (motivo != Qt::OtherFocusReason)

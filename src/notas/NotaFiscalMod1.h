@@ -105,6 +105,10 @@ private:
   bool m_posicionada = false;
   bool m_saidaRecusada = false; // an exit rule refused the field being left
   int m_trocas = 0;             // how many times leaving the number opened another nota
+  // The company, series and sub-series the number was last proposed for, and that number: leaving the
+  // series again proposes a new number only when one of them changed or the number is still the proposed one.
+  std::optional<std::tuple<int, int, int>> m_seriePropostas;
+  int m_numeroProposto = -1;
   // Kept for printing: the current print line, the count of situation-060 lines and the approximate tax.
   int Linha = 0;
   int qtd060 = 0;

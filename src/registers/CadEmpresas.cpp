@@ -135,6 +135,8 @@ TfrmCadEmpresas::TfrmCadEmpresas(TdmDados &dados, QWidget *parent)
   m_posicao = int(m_indice.size()) - 1;
   mostra();
   ligaComandos();
+  // Closing the window while a company is being typed would lose it: the user saves or cancels first.
+  defineRecusaFecharEditando(true);
 }
 
 TfrmCadEmpresas::~TfrmCadEmpresas() = default;

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -278,6 +279,30 @@ private slots:
     respostas.responde(BotaoSim);
     QVERIFY(FechaJanelas(principal.areaTrabalho()));
     QVERIFY(principal.areaTrabalho()->subWindowList().isEmpty());
+  }
+
+  // Closing the program while a record is being typed keeps it open with the record as it was.
+  void fecharOProgramaNaoPerdeOQueFoiDigitado() {
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    TfrmPrincipal principal(dados.dados());
+    principal.show();
+    for (const char *item : {"Empresas", "Participantes", "Produtos"})
+      principal.barraGrupos()->item(QStringLiteral("Cadastros"), QLatin1String(item))->click();
+    principal.barraGrupos()->item(QString::fromUtf8("Lançamentos"), QStringLiteral("NF - Mod. 1"))->click();
+    auto *empresas = qobject_cast<TfrmCadEmpresas *>(
+        principal.areaTrabalho()->subWindowList(QMdiArea::CreationOrder).first()->widget());
+    QVERIFY(empresas);
+    empresas->btNovoClick();
+    QCOMPARE(empresas->estado(), EstadoRegistro::Inserindo);
+    RespostasTeste respostas;
+    QVERIFY(!principal.close());
+    QVERIFY(principal.isVisible());
+    QCOMPARE(empresas->estado(), EstadoRegistro::Inserindo);
+    QVERIFY(
+        principal.areaTrabalho()->subWindowList().contains(qobject_cast<QMdiSubWindow *>(empresas->parentWidget())));
+    empresas->btCancelaClick();
+    QVERIFY(principal.close());
   }
 
   void ferramentasFechamAsJanelasAntes() {

@@ -749,6 +749,18 @@ private slots:
 
   // Ctrl+Enter inside the document field runs its check before saving: a valid CPF is stored punctuated,
   // a wrong one stops the save.
+  // A number typed by the user survives leaving the series again, also when saving from there.
+  void numeroDigitadoNaoETrocado() {
+    prepara();
+    abre();
+    novaNotaCompleta();
+    preenche("txtNotaFiscal", QStringLiteral("123"));
+    txt("txtSerie")->setFocus();
+    QTest::keyClick(txt("txtSerie"), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(respostas->textos(), QStringList());
+    QCOMPARE(valor(QStringLiteral("SELECT NotaFiscalID FROM NotasFiscais")).toInt(), 123);
+  }
+
   void ctrlEnterNoDocumento() {
     prepara();
     grava(documentoValido(2));

@@ -1,6 +1,7 @@
 #include "DadosTeste.h"
 #include "FixturasNotas.h"
 #include "RespostasTeste.h"
+#include "Teclado.h"
 #include "Testes.h"
 #include "core/FuncoesBanco.h"
 #include "core/Texto.h"
@@ -33,28 +34,6 @@ const QString CnpjOutra = QStringLiteral("11.222.333/0001-81");
 
 QString cnpjDoPerfil(PerfilInstalacao perfil) {
   return perfil == PerfilInstalacao::A ? CnpjA : perfil == PerfilInstalacao::B ? CnpjB : CnpjOutra;
-}
-
-// Types a text as the user would, accented characters included.
-void digita(QWidget *campo, const QString &texto) {
-  for (QChar c : texto) {
-    if (c.unicode() < 128)
-      QTest::keyClick(campo, c.toLatin1());
-    else
-      QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
-  }
-}
-
-// Runs `acao` on the first visible modal window of type T once the modal loop started by the caller runs.
-template <class T> void quandoAbrir(std::function<void(T *)> acao) {
-  QTimer::singleShot(50, [acao] {
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *janela = qobject_cast<T *>(w); janela && janela->isVisible() && janela->isModal()) {
-        acao(janela);
-        return;
-      }
-    qWarning("janela modal não encontrada");
-  });
 }
 
 } // namespace
@@ -427,13 +406,15 @@ private slots:
     preenche("txtNome", QStringLiteral("Novo Cliente"));
     QString nome, documento;
     bool aberta = false;
-    quandoAbrir<TfrmCadPessoas>([&](TfrmCadPessoas *cadastro) {
-      aberta = cadastro->estado() == EstadoRegistro::Inserindo;
-      nome = cadastro->findChild<QLineEdit *>(QStringLiteral("txtNome"))->text();
-      documento = cadastro->findChild<QLineEdit *>(QStringLiteral("txtCNPJCPF"))->text();
-      cadastro->btCancelaClick();
-      cadastro->close();
-    });
+    quandoAbrir<TfrmCadPessoas>(
+        [&](TfrmCadPessoas *cadastro) {
+          aberta = cadastro->estado() == EstadoRegistro::Inserindo;
+          nome = cadastro->findChild<QLineEdit *>(QStringLiteral("txtNome"))->text();
+          documento = cadastro->findChild<QLineEdit *>(QStringLiteral("txtCNPJCPF"))->text();
+          cadastro->btCancelaClick();
+          cadastro->close();
+        },
+        50);
     preenche("txtCNPJCPF", QStringLiteral("52998224725"));
     QVERIFY(aberta);
     QCOMPARE(respostas->textos().value(0), QStringLiteral("Cliente/Fornecedor não encontrado!"));
@@ -590,16 +571,18 @@ private slots:
     for (int numero : {1, 2, 3})
       grava(documentoValido(numero));
     abre();
-    quandoAbrir<QDialog>([](QDialog *pesquisa) {
-      auto *grade = pesquisa->findChild<QTableView *>();
-      const QAbstractItemModel *modelo = grade->model();
-      for (int linha = 0; linha < modelo->rowCount(); ++linha)
-        for (int coluna = 0; coluna < modelo->columnCount(); ++coluna)
-          if (modelo->headerData(coluna, Qt::Horizontal).toString().contains(QStringLiteral("Nota")) &&
-              modelo->index(linha, coluna).data().toInt() == 2)
-            grade->setCurrentIndex(modelo->index(linha, 0));
-      pesquisa->accept();
-    });
+    quandoAbrir<QDialog>(
+        [](QDialog *pesquisa) {
+          auto *grade = pesquisa->findChild<QTableView *>();
+          const QAbstractItemModel *modelo = grade->model();
+          for (int linha = 0; linha < modelo->rowCount(); ++linha)
+            for (int coluna = 0; coluna < modelo->columnCount(); ++coluna)
+              if (modelo->headerData(coluna, Qt::Horizontal).toString().contains(QStringLiteral("Nota")) &&
+                  modelo->index(linha, coluna).data().toInt() == 2)
+                grade->setCurrentIndex(modelo->index(linha, 0));
+          pesquisa->accept();
+        },
+        50);
     bt("btPesquisa")->click();
     QCOMPARE(tela->notaAtual()->notaFiscalID, 2);
     QCOMPARE(tela->estado(), EstadoRegistro::Navegando);
@@ -692,11 +675,13 @@ private slots:
     grava(documentoValido(4));
     abre();
     for (int vez = 0; vez < 2; ++vez) {
-      quandoAbrir<QDialog>([](QDialog *copia) {
-        auto *coo = copia->findChild<QLineEdit *>(QStringLiteral("txtCOO"));
-        coo->setText(QStringLiteral("77"));
-        copia->findChild<QPushButton *>(QStringLiteral("btnGravar"))->click();
-      });
+      quandoAbrir<QDialog>(
+          [](QDialog *copia) {
+            auto *coo = copia->findChild<QLineEdit *>(QStringLiteral("txtCOO"));
+            coo->setText(QStringLiteral("77"));
+            copia->findChild<QPushButton *>(QStringLiteral("btnGravar"))->click();
+          },
+          50);
       tela->copiaProdutosECF();
     }
     QCOMPARE(tela->estado(), EstadoRegistro::Editando);

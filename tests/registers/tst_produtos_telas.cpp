@@ -1,5 +1,6 @@
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
+#include "Teclado.h"
 #include "Testes.h"
 #include "registers/CadProdutos.h"
 #include "registers/PesqProdutos.h"
@@ -24,28 +25,6 @@ namespace {
 const QString CnpjA = QStringLiteral("11.444.777/0001-61");
 const QString CnpjB = QStringLiteral("45.723.174/0001-10");
 const QString CnpjOutra = QStringLiteral("11.222.333/0001-81");
-
-// Types a text as the user would, accented characters included.
-void digita(QWidget *campo, const QString &texto) {
-  for (QChar c : texto) {
-    if (c.unicode() < 128)
-      QTest::keyClick(campo, c.toLatin1());
-    else
-      QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
-  }
-}
-
-// Runs `acao` on the first modal window of type T once the modal loop started by the caller runs.
-template <class T> void quandoAbrir(std::function<void(T *)> acao) {
-  QTimer::singleShot(0, [acao] {
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *janela = qobject_cast<T *>(w); janela && janela->isVisible() && janela->isModal()) {
-        acao(janela);
-        return;
-      }
-    qWarning("janela modal não encontrada");
-  });
-}
 
 } // namespace
 

@@ -1,9 +1,9 @@
 // The desktop program.
 #include "app/Principal.h"
 #include "app/Splash.h"
-#include "core/ConfigBD.h"
 #include "core/Dados.h"
-#include "core/DialogosPadrao.h"
+#include "core/telas/ConfigBD.h"
+#include "core/telas/DialogosPadrao.h"
 
 #include <QApplication>
 

@@ -5,12 +5,12 @@
 #include "app/Principal.h"
 #include "app/Sobre.h"
 #include "app/Splash.h"
-#include "core/Janelas.h"
-#include "notas/NotaFiscalMod1.h"
-#include "redf/GeraREDF.h"
-#include "registers/CadEmpresas.h"
-#include "registers/CadPessoas.h"
-#include "registers/CadProdutos.h"
+#include "core/telas/Janelas.h"
+#include "notas/telas/NotaFiscalMod1.h"
+#include "redf/telas/GeraREDF.h"
+#include "registers/telas/CadEmpresas.h"
+#include "registers/telas/CadPessoas.h"
+#include "registers/telas/CadProdutos.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
-#include "core/ConfigBD.h"
 #include "core/Configuracao.h"
+#include "core/telas/ConfigBD.h"
 
 #include <QDir>
 #include <QFile>

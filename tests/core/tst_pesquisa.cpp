@@ -2,9 +2,9 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/Dados.h"
-#include "core/EscolheEmpresa.h"
-#include "core/Lista.h"
-#include "core/Pesquisa.h"
+#include "core/telas/EscolheEmpresa.h"
+#include "core/telas/Lista.h"
+#include "core/telas/Pesquisa.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
 #include "BancoTeste.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
-#include "core/CampoObrigatorio.h"
 #include "core/Mensagem.h"
-#include "core/TelaRegistro.h"
+#include "core/telas/CampoObrigatorio.h"
+#include "core/telas/TelaRegistro.h"
 #include "ui_FichaTeste.h"
 
 #include <QAction>

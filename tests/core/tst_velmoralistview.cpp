@@ -1,5 +1,5 @@
 #include "Testes.h"
-#include "core/VelmoraListView.h"
+#include "core/telas/VelmoraListView.h"
 
 #include <QHeaderView>
 #include <QImage>

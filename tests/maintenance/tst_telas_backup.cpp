@@ -3,8 +3,8 @@
 #include "Testes.h"
 #include "core/BancoDados.h"
 #include "maintenance/BackupBanco.h"
-#include "maintenance/BackupRest.h"
-#include "maintenance/Repara.h"
+#include "maintenance/telas/BackupRest.h"
+#include "maintenance/telas/Repara.h"
 
 #include <QDate>
 #include <QDir>

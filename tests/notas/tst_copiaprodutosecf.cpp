@@ -2,7 +2,7 @@
 #include "FixturasNotas.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
-#include "notas/CopiaProdutosECF.h"
+#include "notas/telas/CopiaProdutosECF.h"
 
 #include <QLineEdit>
 #include <QPushButton>

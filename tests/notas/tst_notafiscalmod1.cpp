@@ -5,8 +5,8 @@
 #include "Testes.h"
 #include "core/FuncoesBanco.h"
 #include "core/Texto.h"
-#include "notas/NotaFiscalMod1.h"
-#include "registers/CadPessoas.h"
+#include "notas/telas/NotaFiscalMod1.h"
+#include "registers/telas/CadPessoas.h"
 
 #include <QApplication>
 #include <QComboBox>

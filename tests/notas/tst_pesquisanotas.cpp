@@ -1,8 +1,8 @@
 #include "BancoTeste.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
-#include "notas/PesqNotaFiscalMod1.h"
-#include "notas/PesqNotaFiscalMod2.h"
+#include "notas/telas/PesqNotaFiscalMod1.h"
+#include "notas/telas/PesqNotaFiscalMod2.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -3,8 +3,8 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/Dados.h"
-#include "redf/EscolheNFRetificacao.h"
-#include "redf/GeraREDF.h"
+#include "redf/telas/EscolheNFRetificacao.h"
+#include "redf/telas/GeraREDF.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

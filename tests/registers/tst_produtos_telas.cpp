@@ -2,8 +2,8 @@
 #include "RespostasTeste.h"
 #include "Teclado.h"
 #include "Testes.h"
-#include "registers/CadProdutos.h"
-#include "registers/PesqProdutos.h"
+#include "registers/telas/CadProdutos.h"
+#include "registers/telas/PesqProdutos.h"
 
 #include <QApplication>
 #include <QComboBox>

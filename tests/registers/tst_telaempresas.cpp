@@ -2,9 +2,9 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/Texto.h"
-#include "registers/AliqECF.h"
-#include "registers/CadEmpresas.h"
-#include "registers/PesqEmpresas.h"
+#include "registers/telas/AliqECF.h"
+#include "registers/telas/CadEmpresas.h"
+#include "registers/telas/PesqEmpresas.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
-#include "core/Pesquisa.h"
-#include "registers/CadPessoas.h"
-#include "registers/PesqPessoas.h"
+#include "core/telas/Pesquisa.h"
+#include "registers/telas/CadPessoas.h"
+#include "registers/telas/PesqPessoas.h"
 
 #include <QApplication>
 #include <QComboBox>

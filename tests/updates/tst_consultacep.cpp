@@ -2,8 +2,8 @@
 #include "ServidorHttpTeste.h"
 #include "Testes.h"
 #include "core/Configuracao.h"
-#include "core/ConsultaCEP.h"
 #include "core/Texto.h"
+#include "core/telas/ConsultaCEP.h"
 
 #include <QCursor>
 #include <QElapsedTimer>

@@ -1,0 +1,188 @@
+#include "maintenance/telas/BackupRest.h"
+
+#include "core/Mensagem.h"
+#include "maintenance/BackupBanco.h"
+#include "maintenance/telas/Repara.h"
+#include "ui_BackupRest.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// The hourglass while the screen works; put back by restaura() or at the end of the scope.
+class CursorOcupado {
+public:
+  CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~CursorOcupado() { restaura(); }
+  void restaura() {
+    if (m_ativo)
+      QApplication::restoreOverrideCursor();
+    m_ativo = false;
+  }
+
+private:
+  bool m_ativo = true;
+};
+
+QString nomeSimples(const QString &nome) {
+  const qsizetype separador = qMax(nome.lastIndexOf(u'/'), nome.lastIndexOf(u'\\'));
+  return nome.mid(separador + 1);
+}
+
+// A path on drive A: (the floppy drive).
+bool ehDisquete(const QString &caminho) {
+  static const QRegularExpression unidadeA(QStringLiteral("^[Aa]:"));
+  return unidadeA.match(caminho).hasMatch();
+}
+
+} // namespace
+
+TfrmBackupRest::TfrmBackupRest(TdmDados &dados, Modo modo, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmBackupRest>()), m_dados(dados) {
+  ui->setupUi(this);
+  const bool restauracao = modo == Modo::Restauracao;
+  setWindowTitle(restauracao ? QStringLiteral("Restaurar Backup") : QStringLiteral("Gravar Backup"));
+  ui->btnCopia->setVisible(!restauracao);
+  ui->btnRestaura->setVisible(restauracao);
+  connect(ui->btnCopia, &QAbstractButton::clicked, this, &TfrmBackupRest::btnCopiaClick);
+  connect(ui->btnRestaura, &QAbstractButton::clicked, this, &TfrmBackupRest::btnRestauraClick);
+  connect(ui->btnSai, &QAbstractButton::clicked, this, &QDialog::reject);
+
+  Backup.BackupTitle.clear();
+  Backup.BackupMode = bmAll;
+  Backup.CompressionLevel = clDefault;
+  Backup.RestoreMode = rmAll;
+  Backup.SetArchiveFlag = false;
+  Backup.RestoreFullPath = false;
+  Backup.SaveFileID = false;
+  Backup.OnProgress = [this](const QString &arquivo, TPercentage percentual, bool &) {
+    BackupProgress(arquivo, percentual);
+  };
+  Backup.OnNeedDisk = [](int disco, bool &continua) {
+    continua = Mensagem(TextosBackup::ColoqueDisco(disco), QStringLiteral("Confirmação"), Icone::Pergunta,
+                        BotaoOk | BotaoCancelar, BotaoOk) == BotaoOk;
+  };
+}
+
+TfrmBackupRest::~TfrmBackupRest() = default;
+
+void TfrmBackupRest::abre(TdmDados &dados, Modo modo, QWidget *parent) {
+  TfrmBackupRest tela(dados, modo, parent);
+  tela.exec();
+}
+
+void TfrmBackupRest::reject() {
+  if (!m_trabalhando)
+    QDialog::reject();
+}
+
+void TfrmBackupRest::trabalhando(bool sim) {
+  m_trabalhando = sim;
+  for (QAbstractButton *botao : {ui->btnCopia, ui->btnRestaura, ui->btnSai})
+    botao->setEnabled(!sim);
+}
+
+void TfrmBackupRest::BackupProgress(const QString &arquivo, TPercentage percentual) {
+  ui->barProgresso->setValue(percentual);
+  ui->Label2->setText(percentual >= 100 ? QString() : nomeSimples(arquivo));
+  repaint();
+}
+
+void TfrmBackupRest::btnCopiaClick() {
+  CursorOcupado cursor;
+  trabalhando(true);
+  {
+    TfrmRepara repara(m_dados, this);
+    repara.show();
+    repara.MostraOk = false;
+    repara.repara();
+  }
+  trabalhando(false);
+
+  const QString proposto =
+      QStringLiteral("Backup Quarela em ") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
+  QString nome = EscolheArquivo({TipoEscolha::SalvarArquivo, QStringLiteral("Gravar Backup como"),
+                                 QDir(QDir::homePath()).filePath(proposto), QStringLiteral("Backup Pelorio (*.bkp)")});
+  if (nome.isEmpty()) {
+    cursor.restaura();
+    Mensagem(TextosBackup::Cancelado, QStringLiteral("Cancelado"), Icone::Aviso);
+    return;
+  }
+  if (QFileInfo(nome).suffix().isEmpty())
+    nome += QStringLiteral(".bkp");
+
+  ui->barProgresso->setValue(0);
+  Backup.MaxSize = 0;
+  if (ehDisquete(nome)) {
+    cursor.restaura();
+    if (Mensagem(TextosBackup::Disquete, QStringLiteral("Aviso"), Icone::Erro, BotaoSim | BotaoNao, BotaoNao) !=
+        BotaoSim)
+      return;
+    Backup.MaxSize = TamanhoDisquete;
+  }
+
+  trabalhando(true);
+  m_dados.AbreFechaBanco(false);
+  const bool ok = FazBackupBanco(Backup, m_dados.CaminhoBanco, nome);
+  m_dados.AbreFechaBanco(true);
+  trabalhando(false);
+  cursor.restaura();
+  if (ok)
+    Mensagem(TextosBackup::BackupSucesso, QStringLiteral("Sucesso"), Icone::Informacao);
+  else
+    Mensagem(TextosBackup::BackupErro, QStringLiteral("Erro"), Icone::Erro);
+  accept();
+}
+
+void TfrmBackupRest::btnRestauraClick() {
+  const QString nome =
+      EscolheArquivo({TipoEscolha::AbrirArquivo, QStringLiteral("Selecione o arquivo de backup"), QDir::homePath(),
+                      QStringLiteral("Arquivos de Backup (*.bkp);;Todos Arquivos (*)")});
+  if (nome.isEmpty()) {
+    Mensagem(TextosBackup::Cancelado, QStringLiteral("Cancelado"), Icone::Aviso);
+    return;
+  }
+  if (!QFileInfo(nome).isFile()) {
+    Mensagem(TextosBackup::ArquivoNaoEncontrado, QStringLiteral("Erro"), Icone::Erro);
+    return;
+  }
+  if (Mensagem(TextosBackup::ConfirmaRestauracao, QStringLiteral("Confirmação"), Icone::Pergunta, BotaoSim | BotaoNao,
+               BotaoNao) != BotaoSim)
+    return;
+
+  Dos = false;
+  CursorOcupado cursor;
+  trabalhando(true);
+  ui->barProgresso->setValue(0);
+  m_dados.AbreFechaBanco(false);
+  const Restauracao resultado = RestauraBanco(Backup, nome, m_dados.CaminhoBanco);
+  Dos = resultado.dos;
+  trabalhando(false);
+  cursor.restaura();
+  switch (resultado.resultado) {
+  case ResultadoRestauracao::Restaurado:
+    Mensagem(TextosBackup::RestauracaoSucesso, QStringLiteral("Sucesso"), Icone::Informacao);
+    emit encerraPrograma();
+    accept();
+    QCoreApplication::quit();
+    return;
+  case ResultadoRestauracao::NaoEBackup:
+    Mensagem(TextosBackup::NaoEBackup, QStringLiteral("Erro"), Icone::Erro);
+    break;
+  case ResultadoRestauracao::BancoDanificado:
+    Mensagem(TextosBackup::BancoDanificado, QStringLiteral("Erro"), Icone::Erro);
+    break;
+  case ResultadoRestauracao::FalhaSubstituicao:
+    Mensagem(resultado.erro, QStringLiteral("Erro"), Icone::Erro);
+    break;
+  case ResultadoRestauracao::FalhaArquivo:
+    break; // the engine has shown its error, or the user stopped at a disk prompt
+  }
+  // Nothing was replaced: the program goes on with its database.
+  m_dados.AbreFechaBanco(true);
+  ui->barProgresso->setValue(0);
+}

@@ -1,0 +1,1135 @@
+#include "notas/telas/NotaFiscalMod1.h"
+
+#include "core/Extenso.h"
+#include "core/Formatacao.h"
+#include "core/FuncoesBanco.h"
+#include "core/Mensagem.h"
+#include "core/Texto.h"
+#include "core/telas/CampoObrigatorio.h"
+#include "core/telas/ConsultaCEP.h"
+#include "core/telas/EscolheEmpresa.h"
+#include "core/telas/Lista.h"
+#include "core/telas/Pesquisa.h"
+#include "notas/ImpostosNota.h"
+#include "notas/ItensNota.h"
+#include "notas/telas/CopiaProdutosECF.h"
+#include "notas/telas/PesqNotaFiscalMod1.h"
+#include "registers/telas/CadPessoas.h"
+#include "registers/telas/CadProdutos.h"
+#include "registers/telas/PesqPessoas.h"
+#include "registers/telas/PesqProdutos.h"
+#include "ui_NotaFiscalMod1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPixmap>
+#include <QRegularExpressionValidator>
+#include <QSqlRecord>
+#include <QTimer>
+
+namespace {
+
+// Opens a combo box's list when the user enters it with Tab, as the nature and Simples lists do.
+class FiltroAbreLista : public QObject {
+public:
+  explicit FiltroAbreLista(QComboBox *combo) : QObject(combo), m_combo(combo) { combo->installEventFilter(this); }
+
+  bool eventFilter(QObject *, QEvent *evento) override {
+    if (evento->type() != QEvent::FocusIn)
+      return false;
+    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
+    if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason)
+      QTimer::singleShot(0, m_combo, [combo = m_combo] {
+        if (combo->hasFocus() && combo->isEnabled())
+          combo->showPopup();
+      });
+    return false;
+  }
+
+private:
+  QComboBox *m_combo;
+};
+
+// Runs `aoSair` when the field loses the focus to another control, after the field has finished losing it
+// (the handler may give the focus back).
+class FiltroSaida : public QObject {
+public:
+  FiltroSaida(QWidget *campo, std::function<void(Qt::FocusReason)> aoSair)
+      : QObject(campo), m_aoSair(std::move(aoSair)) {
+    campo->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject *objeto, QEvent *evento) override {
+    if (evento->type() != QEvent::FocusOut || m_repassando)
+      return false;
+    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
+    if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
+      return false;
+    m_repassando = true;
+    QCoreApplication::sendEvent(objeto, evento);
+    m_repassando = false;
+    m_aoSair(motivo);
+    return true;
+  }
+
+private:
+  std::function<void(Qt::FocusReason)> m_aoSair;
+  bool m_repassando = false;
+};
+
+const QString MascaraMoeda = QStringLiteral("###,###,###,###0.00");
+const QString MascaraUnitario = QStringLiteral("###,###,###,###0.0000");
+const QString MascaraData = QStringLiteral("99/99/9999;_");
+
+QString mostraDinheiro(const std::optional<Dinheiro> &valor) {
+  return valor ? FormataNumero(*valor, MascaraMoeda) : QString();
+}
+
+std::optional<Dinheiro> leDinheiro(const QString &texto, int decimais = 4) {
+  const QString limpo = texto.trimmed();
+  if (limpo.isEmpty())
+    return std::nullopt;
+  auto valor = Dinheiro::deTexto(limpo, ArredondamentoNota);
+  if (valor && decimais < 4)
+    valor = Dinheiro::deDecimal(valor->decimal(), ArredondamentoNota);
+  return valor;
+}
+
+std::optional<double> leDecimal(const QString &texto) {
+  const QString limpo = texto.trimmed();
+  if (limpo.isEmpty())
+    return std::nullopt;
+  const auto valor = Decimal::deTexto(limpo);
+  if (!valor)
+    return std::nullopt;
+  // The shortest decimal form of the typed number, as a stored floating-point value.
+  QString digitos = QString::number(valor->mantissa < 0 ? -valor->mantissa : valor->mantissa);
+  if (valor->casas > 0) {
+    digitos = digitos.rightJustified(valor->casas + 1, u'0');
+    digitos.insert(digitos.size() - valor->casas, u'.');
+  }
+  return QLocale::c().toDouble(digitos) * (valor->mantissa < 0 ? -1 : 1);
+}
+
+QString mostraData(const QDate &data) { return data.isValid() ? FormataData(data, u"dd/MM/yyyy") : QString(); }
+QDate leData(const QString &texto) { return QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")); }
+
+QString formataDigitos(const QString &digitos, const QString &modelo) {
+  // "99999-999": each 9 takes the next digit; stops when the digits end.
+  QString saida;
+  int i = 0;
+  for (const QChar c : modelo) {
+    if (i >= digitos.size())
+      break;
+    saida += c == u'9' ? digitos[i++] : c;
+  }
+  return saida;
+}
+
+QString mostraPercentual(double valor) { return FormataNumero(valor, u"0.00"); }
+
+} // namespace
+
+TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
+    : TelaRegistro(TipoRegistro::Lancamento, parent), ui(std::make_unique<Ui::TfrmNotaFiscalMod1>()), m_dados(dados),
+      m_perfil(dados.perfil()) {
+  ui->setupUi(this);
+  if (!m_dados.qrPesqSTs.query().isActive())
+    m_dados.atualizaListas();
+
+  // Combos of the products panel and the nature of the operation.
+  for (int i = 0; i < m_dados.qrPesqSTs.rowCount(); ++i) {
+    const QSqlRecord r = m_dados.qrPesqSTs.record(i);
+    ui->cbST->addItem(r.value(QStringLiteral("STID")).toString() + QStringLiteral(" - ") +
+                          r.value(QStringLiteral("Descricao")).toString(),
+                      r.value(QStringLiteral("STID")));
+  }
+  for (int i = 0; i < m_dados.qrPesqTabSimples.rowCount(); ++i) {
+    const QSqlRecord r = m_dados.qrPesqTabSimples.record(i);
+    ui->cbSimples->addItem(r.value(QStringLiteral("SimplesID")).toString() + QStringLiteral(" - ") +
+                               r.value(QStringLiteral("Descricao")).toString(),
+                           r.value(QStringLiteral("SimplesID")));
+  }
+  for (int i = 0; i < m_dados.qrPesqTabContabil.rowCount(); ++i) {
+    const QSqlRecord r = m_dados.qrPesqTabContabil.record(i);
+    ui->lkContabil->addItem(r.value(QStringLiteral("Descricao")).toString(), r.value(QStringLiteral("ContabilID")));
+  }
+  ui->cbST->setCurrentIndex(-1);
+  ui->cbSimples->setCurrentIndex(-1);
+
+  const QStringList titulos{QStringLiteral("CÓDIGO"),    QStringLiteral("DESCRIÇÃO DOS PRODUTOS"),
+                            QStringLiteral("CFOP"),      QStringLiteral("C.S.T."),
+                            QStringLiteral("N.C.M"),     QStringLiteral("SIMPLES"),
+                            QStringLiteral("UNID."),     QStringLiteral("QUANTID."),
+                            QStringLiteral("VL. UNIT."), QStringLiteral("TOTAL"),
+                            QStringLiteral("ICMS"),      QStringLiteral("RED. ICMS"),
+                            QStringLiteral("IPI"),       QStringLiteral("VL. IPI")};
+  ui->RzDBGrid1->setColumnCount(int(titulos.size()));
+  ui->RzDBGrid1->setHorizontalHeaderLabels(titulos);
+  ui->RzDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ui->RzDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ui->RzDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ui->RzDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ui->RzDBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &ponto) {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Copiar produtos do ECF..."), this, &TfrmNotaFiscalMod1::copiaProdutosECF);
+    menu.exec(ui->RzDBGrid1->viewport()->mapToGlobal(ponto));
+  });
+  connect(ui->RzDBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { devolveItem(linha); });
+
+  ui->txtCFOP->setMaxLength(6);
+  ui->txtNCM->setMaxLength(8);
+  ui->txtCodProd->setMaxLength(60);
+  ui->txtDescProd->setMaxLength(120);
+  ui->txtUnidProd->setMaxLength(6);
+  ui->txtNumFatura->setMaxLength(12);
+  ui->txtDuplicataFatura->setMaxLength(16);
+  ui->txtPedidoFatura->setMaxLength(13);
+  ui->txtCodClienteFatura->setMaxLength(13);
+  ui->txtFone->setMaxLength(14);
+  for (QLineEdit *campo : {ui->txtQtdeProd, ui->txtVlUnitProd})
+    connect(campo, &QLineEdit::textEdited, this, &TfrmNotaFiscalMod1::atualizaTotalEntrada);
+  connect(ui->btnIncProd, &QPushButton::clicked, this, &TfrmNotaFiscalMod1::btnIncProdClick);
+  connect(ui->btnEscolheEmpresa, &QPushButton::clicked, this, &TfrmNotaFiscalMod1::btnEscolheEmpresaClick);
+  connect(ui->gbFatura, &QGroupBox::toggled, this, [this](bool aberta) {
+    ui->plFatura->setVisible(aberta);
+    ui->gbFatura->setFixedHeight(aberta ? 123 : 29);
+  });
+  ui->plFatura->setVisible(false);
+  ui->gbFatura->setFixedHeight(29);
+
+  ligaCampos();
+  new FiltroAbreLista(ui->lkContabil);
+  new FiltroAbreLista(ui->cbSimples);
+  m_filtros = {new FiltroSaida(ui->txtSerie, [this](Qt::FocusReason motivo) { txtSerieExit(motivo); }),
+               new FiltroSaida(ui->txtNotaFiscal, [this](Qt::FocusReason) { txtNotaFiscalExit(); }),
+               new FiltroSaida(ui->dtDataEmissao, [this](Qt::FocusReason) { dtDataEmissaoExit(); }),
+               new FiltroSaida(ui->txtCNPJCPF, [this](Qt::FocusReason) { documentoExit(true); }),
+               new FiltroSaida(ui->txtCNPJCPFTransp, [this](Qt::FocusReason) { documentoExit(false); }),
+               new FiltroSaida(ui->txtCEP, [this](Qt::FocusReason) { txtCEPExit(); }),
+               new FiltroSaida(ui->txtCodProd, [this](Qt::FocusReason) { txtCodProdExit(); }),
+               new FiltroSaida(ui->txtPercIPIProd, [this](Qt::FocusReason) { txtPercIPIProdExit(); }),
+               new FiltroSaida(ui->txtVrFatura, [this](Qt::FocusReason) { mostraExtenso(); }),
+               new FiltroSaida(ui->txtValorICMSSub, [this](Qt::FocusReason) { mostraTotais(); })};
+
+  // The installation profile.
+  ui->gbFatura->setVisible(m_perfil != PerfilInstalacao::Outra);
+  ui->lkContabil->setEnabled(m_perfil == PerfilInstalacao::Outra);
+
+  leIndice();
+  m_indice.ultimo();
+  mostraNota();
+  if (m_perfil != PerfilInstalacao::Outra) {
+    ui->cbSimples->setCurrentIndex(ui->cbSimples->findData(0));
+    ui->cbSimples->setEnabled(false);
+  }
+  ligaComandos();
+  // Closing the window while a nota is being typed would lose it: the user saves or cancels first.
+  defineRecusaFecharEditando(true);
+}
+
+TfrmNotaFiscalMod1::~TfrmNotaFiscalMod1() { qDeleteAll(m_filtros); }
+
+// ---- the fields bound to the nota
+
+void TfrmNotaFiscalMod1::liga(QLineEdit *campo, std::function<QString()> mostra,
+                              std::function<void(const QString &)> guarda) {
+  m_ligacoes.append({campo, std::move(mostra), guarda});
+  connect(campo, &QLineEdit::textEdited, this, [this, guarda](const QString &texto) {
+    if (m_mostrando || !aoDigitar())
+      return;
+    guarda(texto);
+    mostraTotais();
+  });
+}
+
+void TfrmNotaFiscalMod1::ligaTexto(QLineEdit *campo, QString NotaFiscal::*membro, bool maiusculas) {
+  liga(
+      campo, [this, membro] { return m_documento.nota.*membro; },
+      [this, membro, campo, maiusculas](const QString &texto) {
+        if (maiusculas && texto != texto.toUpper()) {
+          const int cursor = campo->cursorPosition();
+          campo->setText(texto.toUpper());
+          campo->setCursorPosition(cursor);
+        }
+        m_documento.nota.*membro = maiusculas ? texto.toUpper() : texto;
+      });
+}
+
+void TfrmNotaFiscalMod1::ligaDinheiro(QLineEdit *campo, std::optional<Dinheiro> NotaFiscal::*membro) {
+  campo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  liga(
+      campo, [this, membro] { return mostraDinheiro(m_documento.nota.*membro); },
+      [this, membro](const QString &texto) { m_documento.nota.*membro = leDinheiro(texto); });
+}
+
+void TfrmNotaFiscalMod1::ligaData(QLineEdit *campo, QDate NotaFiscal::*membro) {
+  campo->setInputMask(MascaraData);
+  liga(
+      campo, [this, membro] { return mostraData(m_documento.nota.*membro); },
+      [this, membro](const QString &texto) { m_documento.nota.*membro = leData(texto); });
+}
+
+FaturaNota &TfrmNotaFiscalMod1::fatura() {
+  if (!m_documento.fatura)
+    m_documento.fatura = FaturaNota{};
+  return *m_documento.fatura;
+}
+
+void TfrmNotaFiscalMod1::ligaDataFatura(QLineEdit *campo, QDate FaturaNota::*membro) {
+  campo->setInputMask(MascaraData);
+  liga(
+      campo, [this, membro] { return m_documento.fatura ? mostraData((*m_documento.fatura).*membro) : QString(); },
+      [this, membro](const QString &texto) { fatura().*membro = leData(texto); });
+}
+
+void TfrmNotaFiscalMod1::ligaNumeroFatura(QLineEdit *campo, std::optional<qint64> FaturaNota::*membro) {
+  campo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), campo));
+  liga(
+      campo,
+      [this, membro] {
+        const auto valor = m_documento.fatura ? (*m_documento.fatura).*membro : std::nullopt;
+        return valor ? QString::number(*valor) : QString();
+      },
+      [this, membro](const QString &texto) {
+        bool ok = false;
+        const qint64 valor = texto.toLongLong(&ok);
+        fatura().*membro = ok ? std::optional<qint64>(valor) : std::nullopt;
+      });
+}
+
+void TfrmNotaFiscalMod1::ligaTextoFatura(QLineEdit *campo, QString FaturaNota::*membro) {
+  liga(
+      campo, [this, membro] { return m_documento.fatura ? (*m_documento.fatura).*membro : QString(); },
+      [this, membro](const QString &texto) { fatura().*membro = texto; });
+}
+
+void TfrmNotaFiscalMod1::ligaCampos() {
+  auto inteiro = [](QObject *dono) { return new QIntValidator(0, 999999999, dono); };
+  ui->txtSerie->setValidator(new QIntValidator(0, 999, ui->txtSerie));
+  liga(
+      ui->txtSerie, [this] { return QString::number(m_documento.nota.serie); },
+      [this](const QString &texto) { m_documento.nota.serie = texto.toInt(); });
+  ui->txtNotaFiscal->setValidator(inteiro(ui->txtNotaFiscal));
+  liga(
+      ui->txtNotaFiscal, [this] { return FormataNumero(m_documento.nota.notaFiscalID, u"000000"); },
+      [this](const QString &texto) { m_documento.nota.notaFiscalID = texto.toInt(); });
+  ligaTexto(ui->txtInscSubstTrib, &NotaFiscal::iESubTrib);
+  ligaTexto(ui->txtNome, &NotaFiscal::razaoSocial);
+  ligaTexto(ui->txtCNPJCPF, &NotaFiscal::cnpjCpf);
+  ligaTexto(ui->txtCEP, &NotaFiscal::cep);
+  ligaTexto(ui->txtEndereco, &NotaFiscal::logradouro);
+  ui->txtNumero->setValidator(inteiro(ui->txtNumero));
+  liga(
+      ui->txtNumero, [this] { return m_documento.nota.numero ? QString::number(*m_documento.nota.numero) : QString(); },
+      [this](const QString &texto) {
+        bool ok = false;
+        const int numero = texto.toInt(&ok);
+        m_documento.nota.numero = ok ? std::optional<int>(numero) : std::nullopt;
+      });
+  ligaTexto(ui->txtComplemento, &NotaFiscal::complemento);
+  ligaTexto(ui->txtBairro, &NotaFiscal::bairro);
+  ligaTexto(ui->txtMunicipio, &NotaFiscal::municipio);
+  ligaTexto(ui->txtFone, &NotaFiscal::telefone);
+  ligaTexto(ui->txtUF, &NotaFiscal::uf, true);
+  ligaTexto(ui->txtInscEstadual, &NotaFiscal::inscEstDest);
+  ligaData(ui->dtDataEmissao, &NotaFiscal::dataEmissao);
+  ligaData(ui->dtDataSaida, &NotaFiscal::dataSaida);
+  ui->dtHoraSaida->setInputMask(QStringLiteral("99:99:99;_"));
+  liga(
+      ui->dtHoraSaida,
+      [this] {
+        return m_documento.nota.horaSaida.isValid() ? m_documento.nota.horaSaida.toString(QStringLiteral("HH:mm:ss"))
+                                                    : QString();
+      },
+      [this](const QString &texto) {
+        m_documento.nota.horaSaida = QTime::fromString(texto, QStringLiteral("HH:mm:ss"));
+      });
+  ligaDinheiro(ui->txtBaseICMS, &NotaFiscal::baseICMS);
+  ligaDinheiro(ui->txtValorICMS, &NotaFiscal::valorICMS);
+  ligaDinheiro(ui->txtBaseICMSSub, &NotaFiscal::baseICMSSubs);
+  ligaDinheiro(ui->txtValorICMSSub, &NotaFiscal::valorICMSSubs);
+  ligaDinheiro(ui->txtValorFrete, &NotaFiscal::frete);
+  ligaDinheiro(ui->txtValorSeguro, &NotaFiscal::seguro);
+  ligaDinheiro(ui->txtOutrasDespesas, &NotaFiscal::outrasDespesas);
+  ligaDinheiro(ui->txtIPI, &NotaFiscal::valorIPI);
+  ligaDinheiro(ui->txtDesconto, &NotaFiscal::desconto);
+  ligaDinheiro(ui->txtVrServ, &NotaFiscal::valorServSemICMS);
+  ligaDinheiro(ui->txtVrTotalISS, &NotaFiscal::valorISS);
+  liga(
+      ui->txtAliqISS,
+      [this] { return m_documento.nota.aliqISS ? mostraPercentual(*m_documento.nota.aliqISS) : QString(); },
+      [this](const QString &texto) { m_documento.nota.aliqISS = leDecimal(texto); });
+  ligaTexto(ui->txtNomeTransp, &NotaFiscal::nomeTransp);
+  ui->txtFrete->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]")), ui->txtFrete));
+  liga(
+      ui->txtFrete,
+      [this] {
+        return m_documento.nota.modalidadeFrete ? QString::number(*m_documento.nota.modalidadeFrete) : QString();
+      },
+      [this](const QString &texto) {
+        bool ok = false;
+        const int modo = texto.toInt(&ok);
+        m_documento.nota.modalidadeFrete = ok ? std::optional<int>(modo) : std::nullopt;
+      });
+  ui->txtPlacaTransp->setMaxLength(8);
+  ligaTexto(ui->txtPlacaTransp, &NotaFiscal::placa, true);
+  ligaTexto(ui->txtUFVeiculoTransp, &NotaFiscal::siglaPlaca, true);
+  ligaTexto(ui->txtCNPJCPFTransp, &NotaFiscal::cnpjTransp);
+  ligaTexto(ui->txtEnderecoTransp, &NotaFiscal::enderecoTransp);
+  ligaTexto(ui->txtMunicipioTransp, &NotaFiscal::municipioTransp);
+  ligaTexto(ui->txtUFTransp, &NotaFiscal::ufTransp, true);
+  ligaTexto(ui->txtInscEstTransp, &NotaFiscal::inscEstadualTransp);
+  ui->txtQuantidadeTransp->setValidator(inteiro(ui->txtQuantidadeTransp));
+  liga(
+      ui->txtQuantidadeTransp,
+      [this] { return m_documento.nota.quantVolumes ? QString::number(*m_documento.nota.quantVolumes) : QString(); },
+      [this](const QString &texto) {
+        bool ok = false;
+        const int quantidade = texto.toInt(&ok);
+        m_documento.nota.quantVolumes = ok ? std::optional<int>(quantidade) : std::nullopt;
+      });
+  ligaTexto(ui->txtEspecieTransp, &NotaFiscal::especieVolumes);
+  ligaTexto(ui->txtMarcaTransp, &NotaFiscal::marcaVolumes);
+  ligaTexto(ui->txtNumeroTransp, &NotaFiscal::numeracaoVolumes);
+  for (auto [campo, membro] : {std::pair{ui->txtPesoBrutoTransp, &NotaFiscal::pesoBruto},
+                               std::pair{ui->txtPesoLiquidoTransp, &NotaFiscal::pesoLiquido}}) {
+    liga(
+        campo,
+        [this, membro] {
+          const auto peso = m_documento.nota.*membro;
+          return peso ? FormataNumero(*peso, u"0.000") : QString();
+        },
+        [this, membro](const QString &texto) { m_documento.nota.*membro = leDecimal(texto); });
+  }
+  ligaTexto(ui->txtMotivoCancelamento, &NotaFiscal::motivoCancelamento);
+
+  for (auto [memo, membro] : {std::pair{ui->memDadosAdicionais, &NotaFiscal::infoComplementares},
+                              std::pair{ui->memFisco, &NotaFiscal::infoFisco}}) {
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, membro] {
+      if (m_mostrando || !aoDigitar())
+        return;
+      m_documento.nota.*membro = memo->toPlainText();
+    });
+  }
+  connect(ui->lkContabil, &QComboBox::activated, this, [this](int linha) {
+    if (m_mostrando || !aoDigitar())
+      return;
+    m_documento.nota.contabilID = ui->lkContabil->itemData(linha).toInt();
+  });
+
+  ligaDataFatura(ui->dtDataEmissaoFatura, &FaturaNota::emissao);
+  ligaNumeroFatura(ui->txtNumFatura, &FaturaNota::nfFatura);
+  ui->txtVrFatura->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  liga(
+      ui->txtVrFatura, [this] { return m_documento.fatura ? mostraDinheiro(m_documento.fatura->valor) : QString(); },
+      [this](const QString &texto) { fatura().valor = leDinheiro(texto); });
+  ligaNumeroFatura(ui->txtDuplicataFatura, &FaturaNota::duplicata);
+  ligaDataFatura(ui->dtVencimentoFatura, &FaturaNota::vencimento);
+  ligaTextoFatura(ui->txtCodEspeciais, &FaturaNota::condEspeciais);
+  ligaTextoFatura(ui->txtDescDe, &FaturaNota::descDe);
+  ligaTextoFatura(ui->txtEndCobFatura, &FaturaNota::endCobranca);
+  ligaDataFatura(ui->dtPagtoAte, &FaturaNota::pagtoAte);
+  ligaNumeroFatura(ui->txtPedidoFatura, &FaturaNota::pedido);
+  ligaTextoFatura(ui->txtVendedorFatura, &FaturaNota::vendedor);
+  ligaNumeroFatura(ui->txtCodClienteFatura, &FaturaNota::codCli);
+}
+
+bool TfrmNotaFiscalMod1::aoDigitar() {
+  if (editando())
+    return true;
+  if (iniciaEdicao())
+    return true;
+  preencheCampos(); // nothing to edit: the typing is undone
+  return false;
+}
+
+// ---- showing the nota
+
+void TfrmNotaFiscalMod1::leIndice() {
+  QString erro;
+  if (!m_indice.carrega(m_dados.conPrincipal, &erro))
+    Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
+}
+
+void TfrmNotaFiscalMod1::mostraNota() {
+  m_documento = DocumentoNota{};
+  m_original.reset();
+  if (const auto chave = m_indice.atual()) {
+    QString erro;
+    if (auto lido = carregaNota(m_dados.conPrincipal, *chave, &erro)) {
+      m_documento = *lido;
+      m_original = chave;
+    } else if (!erro.isEmpty()) {
+      Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
+    }
+  }
+  preencheCampos();
+  if (m_original)
+    MostraEmpresa(m_documento.nota.empresaID);
+  else
+    LimpaEmpresa();
+  mostraItens();
+  mostraTotais();
+  atualizaComandos();
+}
+
+void TfrmNotaFiscalMod1::preencheCampos() {
+  m_mostrando = true;
+  for (const Ligacao &l : m_ligacoes) {
+    l.campo->setText(l.mostra());
+    l.campo->setCursorPosition(0);
+  }
+  const NotaFiscal &n = m_documento.nota;
+  ui->rbSaida->setChecked(n.tipo == 1);
+  ui->rbEntrada->setChecked(n.tipo == 0);
+  ui->rbCanceladaSim->setChecked(n.cancelada);
+  ui->rbCanceladaNao->setChecked(!n.cancelada);
+  ui->plCancelada->setVisible(n.cancelada);
+  if (ui->memDadosAdicionais->toPlainText() != n.infoComplementares)
+    ui->memDadosAdicionais->setPlainText(n.infoComplementares);
+  if (ui->memFisco->toPlainText() != n.infoFisco)
+    ui->memFisco->setPlainText(n.infoFisco);
+  ui->lkContabil->setCurrentIndex(n.contabilID ? ui->lkContabil->findData(*n.contabilID) : -1);
+  m_mostrando = false;
+  mostraExtenso();
+}
+
+void TfrmNotaFiscalMod1::mostraItens() {
+  QTableWidget *grade = ui->RzDBGrid1;
+  grade->setRowCount(int(m_documento.itens.size()));
+  for (int linha = 0; linha < m_documento.itens.size(); ++linha) {
+    const ItemNota &item = m_documento.itens[linha];
+    const QStringList valores{item.codigo,
+                              item.descricao,
+                              item.cfop,
+                              item.st,
+                              item.ncm,
+                              item.simplesID ? QString::number(*item.simplesID) : QString(),
+                              item.unidade,
+                              FormataNumero(item.quantidade, u"0.0000"),
+                              FormataNumero(item.valor, MascaraUnitario),
+                              FormataNumero(TotalItem(item), MascaraUnitario),
+                              FormataNumero(item.aliqICMS, u"0.00%"),
+                              FormataNumero(item.percRedICMS.value_or(0), u"0.00%"),
+                              FormataNumero(item.aliqIPI, u"0.00%"),
+                              FormataNumero(item.valorIPI, MascaraMoeda)};
+    for (int coluna = 0; coluna < valores.size(); ++coluna)
+      grade->setItem(linha, coluna, new QTableWidgetItem(valores[coluna]));
+  }
+}
+
+void TfrmNotaFiscalMod1::mostraTotais() {
+  const Dinheiro produtos = AtualizaTotalProdutos(m_documento.itens);
+  ui->txtVrProd->setText(FormataNumero(produtos, MascaraMoeda));
+  ui->txtTotalNota->setText(FormataNumero(CalculaTotalNota(m_documento.nota, produtos), MascaraMoeda));
+}
+
+void TfrmNotaFiscalMod1::mostraExtenso() {
+  const auto valor = m_documento.fatura ? m_documento.fatura->valor : std::nullopt;
+  ui->lblValorExtenso->setText(valor ? ValorPorExtenso(*valor) : QString());
+}
+
+void TfrmNotaFiscalMod1::MostraEmpresa(int empresa) {
+  const QSqlQueryModel &empresas = m_dados.qrPesqEmpresa;
+  for (int linha = 0; linha < empresas.rowCount(); ++linha) {
+    const QSqlRecord r = empresas.record(linha);
+    if (r.value(QStringLiteral("EmpresaID")).toInt() != empresa)
+      continue;
+    auto texto = [&r](const char *coluna) { return r.value(QString::fromLatin1(coluna)).toString(); };
+    QPixmap logotipo;
+    const QByteArray imagem = r.value(QStringLiteral("Logotipo")).toByteArray();
+    if (!imagem.isEmpty() && !logotipo.loadFromData(imagem, "BMP"))
+      logotipo.loadFromData(imagem, "JPEG");
+    ui->imgLogotipo->setPixmap(logotipo);
+    ui->btnEscolheEmpresa->setText(texto("EmpresaID") + QStringLiteral(" - ") + texto("RazaoSocial"));
+    ui->lblEndereco->setText(texto("Endereco") + QStringLiteral(" Nº ") + texto("Numero") + QStringLiteral(" - ") +
+                             texto("Bairro"));
+    ui->lblCidade->setText(texto("Municipio") + QStringLiteral(" - ") + texto("UF") + QStringLiteral(" - CEP.: ") +
+                           texto("CEP"));
+    ui->lblFone->setText(QStringLiteral("FONE : ") + texto("Telefone"));
+    ui->lblCNPJ->setText(formataDigitos(SomenteNumeros(texto("CNPJ")), QStringLiteral("99.999.999/9999-99")));
+    ui->lblInscEstadual->setText(texto("InscEstadual"));
+    aplicaSimples(r.value(QStringLiteral("SimplesNacional")).toInt() == 1);
+    return;
+  }
+  LimpaEmpresa();
+}
+
+void TfrmNotaFiscalMod1::LimpaEmpresa() {
+  ui->imgLogotipo->setPixmap(QPixmap());
+  ui->btnEscolheEmpresa->setText(QStringLiteral("Clique aqui para selecionar a empresa"));
+  for (QLabel *rotulo : {ui->lblEndereco, ui->lblCidade, ui->lblFone, ui->lblCNPJ, ui->lblInscEstadual})
+    rotulo->clear();
+}
+
+void TfrmNotaFiscalMod1::aplicaSimples(bool simples) {
+  ui->cbSimples->setEnabled(simples);
+  ui->txtDesconto->setEnabled(simples);
+  for (QWidget *campo : {static_cast<QWidget *>(ui->txtPercICMSProd), static_cast<QWidget *>(ui->txtPercRedICMS),
+                         static_cast<QWidget *>(ui->txtPercIPIProd), static_cast<QWidget *>(ui->txtVlIPIProd),
+                         static_cast<QWidget *>(ui->txtAliqISS), static_cast<QWidget *>(ui->txtVrTotalISS),
+                         static_cast<QWidget *>(ui->txtBaseICMS), static_cast<QWidget *>(ui->txtValorICMS),
+                         static_cast<QWidget *>(ui->txtIPI)})
+    campo->setEnabled(!simples);
+}
+
+// ---- record hooks
+
+bool TfrmNotaFiscalMod1::incluiRegistro() {
+  const ParametrosNota parametros = leParametrosNota(m_dados.conPrincipal);
+  const NotaFiscal *anterior = m_original ? &m_documento.nota : nullptr;
+  QString erro;
+  const auto nova =
+      novaNota(m_dados.conPrincipal, anterior, parametros.repetirDados, m_perfil, QDate::currentDate(), &erro);
+  if (!nova) {
+    Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
+    return false;
+  }
+  m_documento = DocumentoNota{*nova, {}, std::nullopt};
+  m_original.reset();
+  preencheCampos();
+  mostraItens();
+  mostraTotais();
+  limpaEntrada();
+  if (m_documento.nota.empresaID != 0) {
+    MostraEmpresa(m_documento.nota.empresaID);
+  } else if (m_dados.qrPesqEmpresa.rowCount() < 2) {
+    LimpaEmpresa();
+    const int linha = m_dados.linhaEmpresa() >= 0 ? m_dados.linhaEmpresa() : 0;
+    if (linha < m_dados.qrPesqEmpresa.rowCount()) {
+      m_documento.nota.empresaID = m_dados.qrPesqEmpresa.record(linha).value(QStringLiteral("EmpresaID")).toInt();
+      MostraEmpresa(m_documento.nota.empresaID);
+    }
+  } else {
+    LimpaEmpresa();
+    btnEscolheEmpresaClick();
+  }
+  ui->txtSerie->setFocus();
+  return true;
+}
+
+bool TfrmNotaFiscalMod1::gravaRegistro() {
+  // Saving from inside a field (Ctrl+Enter) first runs that field's exit rule, as leaving it would.
+  if (QWidget *focado = QApplication::focusWidget(); focado && isAncestorOf(focado)) {
+    const int trocas = m_trocas;
+    m_saidaRecusada = false;
+    focado->clearFocus();
+    if (!QApplication::focusWidget())
+      focado->setFocus(Qt::OtherFocusReason);
+    if (m_saidaRecusada || m_trocas != trocas || !editando())
+      return false;
+  }
+  const auto falha = verificaGravacao(m_documento, m_perfil, m_dados.conPrincipal, [this](const EtapaGravacao &e) {
+    const auto *controle = findChild<QWidget *>(e.campo);
+    return controle ? campoVazio(controle) : campoVazioNota(m_documento.nota, e.campo);
+  });
+  if (falha) {
+    mostraFalha(*falha);
+    return false;
+  }
+  aplicaTotaisSituacao(m_documento, m_perfil);
+  QString erro;
+  const std::optional<ChaveNota> original = estado() == EstadoRegistro::Inserindo ? std::nullopt : m_original;
+  if (!gravaNota(m_dados.conPrincipal, m_documento, original, &erro)) {
+    Mensagem(erro, QStringLiteral("Quarela"), Icone::Nenhum);
+    preencheCampos();
+    return false;
+  }
+  m_dados.notificaAlteracao(Cadastro::NotaFiscal);
+  const ChaveNota gravada = m_documento.nota.chave();
+  leIndice();
+  if (!m_indice.localiza(gravada))
+    m_indice.ultimo();
+  mostraNota();
+  return true;
+}
+
+void TfrmNotaFiscalMod1::cancelaRegistro() {
+  const std::optional<ChaveNota> atual = m_original;
+  leIndice();
+  if (!atual || !m_indice.localiza(*atual))
+    m_indice.ultimo();
+  mostraNota();
+  limpaEntrada();
+}
+
+void TfrmNotaFiscalMod1::excluiRegistro() {
+  if (!m_original)
+    return;
+  if (Mensagem(QStringLiteral("Deseja remover esta Nota Fiscal?"), QStringLiteral("Exclusão de Notas"), Icone::Pergunta,
+               BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
+    return;
+  QString erro;
+  if (!excluiNota(m_dados.conPrincipal, *m_original, &erro)) {
+    Mensagem(erro, QStringLiteral("Quarela"), Icone::Nenhum);
+    return;
+  }
+  m_dados.notificaAlteracao(Cadastro::NotaFiscal);
+  const int posicao = m_indice.posicao();
+  leIndice();
+  m_indice.primeiro();
+  for (int i = 0; i < posicao && !m_indice.noFim(); ++i)
+    m_indice.proximo();
+  if (posicao >= m_indice.quantidade())
+    m_indice.ultimo();
+  mostraNota();
+}
+
+void TfrmNotaFiscalMod1::pesquisaRegistro() {
+  TfrmPesqNotaFiscalMod1 pesquisa(m_dados.conPrincipal, this);
+  if (pesquisa.exec() != QDialog::Accepted)
+    return;
+  const auto escolhida = pesquisa.chave();
+  if (!escolhida)
+    return;
+  leIndice();
+  if (!m_indice.localiza(*escolhida))
+    m_indice.ultimo();
+  mostraNota();
+}
+
+void TfrmNotaFiscalMod1::navegaRegistro(Navegacao destino) {
+  switch (destino) {
+  case Navegacao::Primeiro:
+    m_indice.primeiro();
+    break;
+  case Navegacao::Anterior:
+    m_indice.anterior();
+    break;
+  case Navegacao::Proximo:
+    m_indice.proximo();
+    break;
+  case Navegacao::Ultimo:
+    m_indice.ultimo();
+    break;
+  }
+  mostraNota();
+}
+
+bool TfrmNotaFiscalMod1::registroNoInicio() const { return m_indice.noInicio(); }
+bool TfrmNotaFiscalMod1::registroNoFim() const { return m_indice.noFim(); }
+
+bool TfrmNotaFiscalMod1::condicaoComando(Comando comando) const {
+  switch (comando) {
+  case Comando::Altera:
+  case Comando::Exclui:
+  case Comando::Pesquisa:
+    return m_original.has_value();
+  case Comando::Imprime:
+    return m_original.has_value() && m_perfil != PerfilInstalacao::Outra;
+  default:
+    return true;
+  }
+}
+
+bool TfrmNotaFiscalMod1::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
+  if (tecla->key() == Qt::Key_F2 && tecla->modifiers() == Qt::NoModifier) {
+    if (receptor == ui->txtNome || receptor == ui->txtNomeTransp) {
+      pessoaF2(receptor == ui->txtNome);
+      return true;
+    }
+    if (receptor == ui->txtMunicipio || receptor == ui->txtMunicipioTransp) {
+      municipioF2(receptor == ui->txtMunicipio);
+      return true;
+    }
+    if (receptor == ui->txtCodProd) {
+      txtCodProdF2();
+      return true;
+    }
+    if (receptor == ui->txtCFOP) {
+      txtCFOPF2();
+      return true;
+    }
+  }
+  if (tecla->key() == Qt::Key_PageDown && ui->gbProdutos->isAncestorOf(receptor)) {
+    ui->txtVrServ->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier &&
+      (receptor == ui->RzDBGrid1 || ui->RzDBGrid1->isAncestorOf(receptor))) {
+    if (!m_documento.itens.isEmpty() && ui->RzDBGrid1->currentRow() >= 0)
+      removeItem(ui->RzDBGrid1->currentRow());
+    return true;
+  }
+  return false;
+}
+
+void TfrmNotaFiscalMod1::showEvent(QShowEvent *evento) {
+  TelaRegistro::showEvent(evento);
+  if (!m_posicionada) {
+    m_posicionada = true;
+    if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
+      janela->move(0, 0);
+  }
+}
+
+void TfrmNotaFiscalMod1::mostraFalha(const FalhaNota &falha) {
+  Mensagem(falha.texto, falha.titulo, falha.icone);
+  if (!falha.campo.isEmpty())
+    if (auto *controle = findChild<QWidget *>(falha.campo))
+      controle->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- field events
+
+void TfrmNotaFiscalMod1::btnEscolheEmpresaClick() {
+  TfrmEscolheEmpresa escolha(m_dados, this);
+  if (escolha.exec() != QDialog::Accepted)
+    return;
+  const int linha = m_dados.linhaEmpresa();
+  if (linha < 0 || linha >= m_dados.qrPesqEmpresa.rowCount())
+    return;
+  if (!editando() && !iniciaEdicao())
+    return;
+  m_documento.nota.empresaID = m_dados.qrPesqEmpresa.record(linha).value(QStringLiteral("EmpresaID")).toInt();
+  MostraEmpresa(m_documento.nota.empresaID);
+  ui->txtSerie->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmNotaFiscalMod1::txtSerieExit(Qt::FocusReason motivo) {
+  if (estado() != EstadoRegistro::Inserindo)
+    return;
+  const NotaFiscal &n = m_documento.nota;
+  const std::tuple serie{n.empresaID, n.serie, n.subSerie};
+  // A number the user typed for this series stays.
+  if (serie != m_seriePropostas || n.notaFiscalID == m_numeroProposto) {
+    if (const auto numero = ProximoNumeroNF(m_dados.conPrincipal, n.empresaID, 1, n.serie, n.subSerie)) {
+      m_documento.nota.notaFiscalID = *numero;
+      m_seriePropostas = serie;
+      m_numeroProposto = *numero;
+      preencheCampos();
+    }
+  }
+  // Left by the user (not by a check that took the focus elsewhere): the number comes next.
+  if (motivo != Qt::OtherFocusReason)
+    ui->txtNotaFiscal->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmNotaFiscalMod1::txtNotaFiscalExit() {
+  if (!editando())
+    return;
+  if (!m_original || m_original->notaFiscalID != m_documento.nota.notaFiscalID) {
+    const ChaveNota chave = m_documento.nota.chave();
+    const auto existe = existeNota(m_dados.conPrincipal, chave);
+    if (existe && *existe && chave != m_original) {
+      ++m_trocas;
+      btCancelaClick();
+      leIndice();
+      if (m_indice.localizaNumero(chave.empresaID, chave.notaFiscalID)) {
+        mostraNota();
+        iniciaEdicao();
+        ui->txtNome->setFocus(Qt::OtherFocusReason);
+      }
+    }
+  }
+  if (m_perfil == PerfilInstalacao::A && editando()) {
+    fatura().nfFatura = m_documento.nota.notaFiscalID;
+    preencheCampos();
+  }
+}
+
+void TfrmNotaFiscalMod1::dtDataEmissaoExit() {
+  if (m_perfil != PerfilInstalacao::A || !editando())
+    return;
+  fatura().emissao = m_documento.nota.dataEmissao;
+  preencheCampos();
+}
+
+void TfrmNotaFiscalMod1::documentoExit(bool destinatario) {
+  if (!editando())
+    return;
+  QLineEdit *campo = destinatario ? ui->txtCNPJCPF : ui->txtCNPJCPFTransp;
+  QString &coluna = destinatario ? m_documento.nota.cnpjCpf : m_documento.nota.cnpjTransp;
+  const DocumentoDigitado doc = verificaDocumento(campo->text());
+  if (doc.tipo == TipoDocumento::Vazio) {
+    coluna.clear();
+    return;
+  }
+  if (doc.tipo != TipoDocumento::CPF && doc.tipo != TipoDocumento::CNPJ) {
+    m_saidaRecusada = true;
+    coluna = doc.digitos;
+    campo->setText(doc.digitos);
+    Mensagem(doc.mensagem, QStringLiteral("Atenção"), Icone::Erro);
+    campo->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  coluna = doc.formatado;
+  campo->setText(doc.formatado);
+  if (!destinatario)
+    return;
+  QString erro;
+  if (const auto participante = BuscaParticipante(m_dados.conPrincipal, doc.formatado, &erro)) {
+    preencheDestinatario(m_documento, *participante, m_perfil);
+    preencheCampos();
+    return;
+  }
+  if (!erro.isEmpty()) {
+    Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
+    return;
+  }
+  if (!leParametrosNota(m_dados.conPrincipal).cadCliente)
+    return;
+  Mensagem(QStringLiteral("Cliente/Fornecedor não encontrado!"), QStringLiteral("Aviso"), Icone::Informacao);
+  TfrmCadPessoas::CadastraPessoa(m_dados, ui->txtNome->text(), doc.formatado, this);
+  ui->txtCNPJCPF->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmNotaFiscalMod1::txtCEPExit() {
+  const QString digitos = SomenteNumeros(m_documento.nota.cep);
+  if (digitos.size() != 8 || !leParametrosNota(m_dados.conPrincipal).buscaCep)
+    return;
+  const TEndereco endereco =
+      ConsultaCEP(m_dados.caminhos().arquivoConfigPrograma, formataDigitos(digitos, QStringLiteral("99999-999")));
+  if (!editando() && !iniciaEdicao())
+    return;
+  if (endereco.logradouro.isEmpty())
+    return;
+  NotaFiscal &n = m_documento.nota;
+  n.logradouro = endereco.logradouro;
+  n.bairro = endereco.bairro;
+  n.municipio = endereco.cidade;
+  n.uf = endereco.uf;
+  preencheCampos();
+  ui->txtNumero->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmNotaFiscalMod1::pessoaF2(bool destinatario) {
+  if (!editando() && !iniciaEdicao())
+    return;
+  TfrmPesqPessoas pesquisa(m_dados, this);
+  pesquisa.btPesquisaClick();
+  if (pesquisa.exec() != QDialog::Accepted)
+    return;
+  const QSqlRecord r = pesquisa.registroAtual();
+  if (r.isEmpty())
+    return;
+  auto texto = [&r](const char *coluna) { return r.value(QString::fromLatin1(coluna)).toString(); };
+  NotaFiscal &n = m_documento.nota;
+  if (destinatario) {
+    n.razaoSocial = texto("Nome");
+    n.cnpjCpf = texto("CPF_CNPJ");
+    n.logradouro = texto("Endereco");
+    n.numero = r.value(QStringLiteral("Numero")).isNull()
+                   ? std::nullopt
+                   : std::optional<int>(r.value(QStringLiteral("Numero")).toInt());
+    n.complemento = texto("Complemento");
+    n.bairro = texto("Bairro");
+    n.cep = formataDigitos(SomenteNumeros(texto("CEP")), QStringLiteral("99999-999"));
+    n.municipio = texto("Municipio");
+    const QString fone = SomenteNumeros(texto("Telefone"));
+    n.telefone =
+        formataDigitos(fone, fone.size() > 10 ? QStringLiteral("(99)99999-9999") : QStringLiteral("(99) 9999-9999"));
+    n.uf = texto("UF");
+    n.inscEstDest = texto("IE");
+  } else {
+    n.nomeTransp = texto("Nome");
+    n.cnpjTransp = texto("CPF_CNPJ");
+    n.enderecoTransp = texto("Endereco") + QStringLiteral(", ") + texto("Numero");
+    n.municipioTransp = texto("Municipio");
+    n.ufTransp = texto("UF");
+    n.inscEstadualTransp = texto("IE");
+  }
+  preencheCampos();
+}
+
+void TfrmNotaFiscalMod1::municipioF2(bool destinatario) {
+  const int codigo =
+      AbrePesquisa(m_dados.conPrincipal, QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Cidade"),
+                   QStringLiteral("MunicipioID, (Nome || ' - ' || UF) AS Cidade"), QStringLiteral("Municipios"),
+                   QStringLiteral("Nome, UF"), QStringLiteral("MunicipioID"), QStringLiteral("Nome"),
+                   QStringLiteral("LIKE"), 450, 253, false)
+          .toInt();
+  if (codigo == 0)
+    return;
+  const auto municipio = PreencheMunicipio(m_dados.conPrincipal, codigo);
+  if (!municipio || (!editando() && !iniciaEdicao()))
+    return;
+  NotaFiscal &n = m_documento.nota;
+  (destinatario ? n.municipio : n.municipioTransp) = municipio->nome;
+  (destinatario ? n.uf : n.ufTransp) = municipio->uf;
+  preencheCampos();
+}
+
+// ---- the products panel
+
+void TfrmNotaFiscalMod1::atualizaTotalEntrada() {
+  const auto quantidade = leDecimal(ui->txtQtdeProd->text());
+  const auto valor = leDinheiro(ui->txtVlUnitProd->text());
+  ui->txtVlTotalProd->setText(quantidade && valor ? FormataNumero(TotalItem(*quantidade, *valor), MascaraUnitario)
+                                                  : QString());
+}
+
+void TfrmNotaFiscalMod1::txtPercIPIProdExit() {
+  const double aliquota = leDecimal(ui->txtPercIPIProd->text()).value_or(0);
+  if (aliquota == 0)
+    return;
+  const Dinheiro total = leDinheiro(ui->txtVlTotalProd->text()).value_or(Dinheiro());
+  ui->txtVlIPIProd->setText(FormataNumero(ValorIPIItem(total, aliquota), MascaraUnitario));
+}
+
+void TfrmNotaFiscalMod1::txtCodProdExit() {
+  ui->txtDescProd->clear();
+  const QString codigo = ui->txtCodProd->text();
+  QString erro;
+  const auto produto = BuscaProduto(m_dados.conPrincipal, codigo, m_documento.nota.empresaID, &erro);
+  if (produto) {
+    ui->txtDescProd->setText(produto->descricao);
+    ui->txtCFOP->setText(CFOPPadrao(m_documento.nota.uf, produto->stid));
+    ui->txtNCM->setText(produto->ncm);
+    ui->cbST->setCurrentIndex(ui->cbST->findData(produto->stid));
+    ui->txtUnidProd->setText(produto->unidade);
+    ui->txtVlUnitProd->setText(produto->valorUnit ? FormataNumero(*produto->valorUnit, MascaraUnitario) : QString());
+    atualizaTotalEntrada();
+    return;
+  }
+  if (codigo.isEmpty() || !erro.isEmpty() || !leParametrosNota(m_dados.conPrincipal).cadastraProduto)
+    return;
+  if (Mensagem(QStringLiteral("Produto não encontrado! Deseja cadastrar?"), QStringLiteral("Aviso"), Icone::Informacao,
+               BotaoSim | BotaoNao, BotaoSim) != BotaoSim) {
+    ui->txtDescProd->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  CadastraProdutoLancamento(m_dados, m_documento.nota.empresaID, codigo, this);
+  ui->txtCodProd->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmNotaFiscalMod1::txtCodProdF2() {
+  TfrmPesqProdutos pesquisa(m_dados, this);
+  pesquisa.defineEmpresa(m_documento.nota.empresaID, true);
+  if (pesquisa.exec() != QDialog::Accepted)
+    return;
+  const QSqlRecord r = pesquisa.produtoEscolhido();
+  if (r.isEmpty())
+    return;
+  ui->txtCodProd->setText(r.value(QStringLiteral("Codigo")).toString());
+  ui->txtDescProd->setText(r.value(QStringLiteral("Descricao")).toString());
+  ui->cbST->setCurrentIndex(ui->cbST->findData(r.value(QStringLiteral("STID")).toString()));
+  ui->txtUnidProd->setText(r.value(QStringLiteral("Unidade")).toString());
+}
+
+void TfrmNotaFiscalMod1::txtCFOPF2() {
+  const QString digitos = m_documento.nota.tipo == 1 ? QStringLiteral("5,6,7") : QStringLiteral("1,2,3");
+  const QString codigo = AbreLista(
+      m_dados.conPrincipal, QStringLiteral("CFOPID AS Cod, Descricao AS Descrição"), QStringLiteral("CFOP"),
+      QStringLiteral("Descricao"),
+      QStringLiteral("CAST(substr(CFOPID, 1, 1) AS INTEGER) IN (") + digitos + QStringLiteral(")"), {}, {}, {}, true);
+  if (!codigo.isEmpty() && codigo != u"0")
+    ui->txtCFOP->setText(codigo);
+}
+
+void TfrmNotaFiscalMod1::btnIncProdClick() {
+  if (const auto falha = verificaInclusaoItem(m_documento, m_perfil, ui->txtNCM->text())) {
+    mostraFalha(*falha);
+    return;
+  }
+  const QList<std::pair<QWidget *, QString>> obrigatorios{{ui->txtCodProd, QStringLiteral("Código do Produto")},
+                                                          {ui->txtNotaFiscal, QStringLiteral("Número da Nota Fiscal")},
+                                                          {ui->txtDescProd, QStringLiteral("Descrição do Produto")},
+                                                          {ui->cbST, QStringLiteral("Situação Tributária do Produto")},
+                                                          {ui->txtUnidProd, QStringLiteral("Unidade do Produto")},
+                                                          {ui->txtQtdeProd, QStringLiteral("Quantidade do Produto")},
+                                                          {ui->txtVlUnitProd, QStringLiteral("Valor do Produto")}};
+  for (const auto &[campo, nome] : obrigatorios)
+    if (!CampoObrigatorio(campo, nome))
+      return;
+  if (!ValidaCFOP(m_dados.conPrincipal, ui->txtCFOP->text(), tipoValidaCFOP(m_documento.nota.tipo))) {
+    ui->txtCFOP->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  const auto quantidade = leDecimal(ui->txtQtdeProd->text());
+  const auto valor = leDinheiro(ui->txtVlUnitProd->text());
+  if (!quantidade || !valor) {
+    Mensagem(QStringLiteral("O valor informado é inválido!"), QStringLiteral("Atenção"), Icone::Aviso);
+    (quantidade ? ui->txtVlUnitProd : ui->txtQtdeProd)->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (!editando() && !iniciaEdicao())
+    return;
+  ItemNota item;
+  item.codigo = ui->txtCodProd->text();
+  item.descricao = ui->txtDescProd->text();
+  item.cfop = FormataCFOP(ui->txtCFOP->text());
+  item.ncm = ui->txtNCM->text().trimmed();
+  item.st = ui->cbST->currentData().toString();
+  item.simplesID = ui->cbSimples->currentIndex() >= 0 ? ui->cbSimples->currentData().toInt() : 0;
+  item.unidade = ui->txtUnidProd->text();
+  item.quantidade = *quantidade;
+  item.valor = *valor;
+  item.aliqICMS = leDecimal(ui->txtPercICMSProd->text()).value_or(0);
+  item.percRedICMS = leDecimal(ui->txtPercRedICMS->text()).value_or(0);
+  item.aliqIPI = leDecimal(ui->txtPercIPIProd->text()).value_or(0);
+  item.valorIPI = leDinheiro(ui->txtVlIPIProd->text()).value_or(Dinheiro());
+  incluiItem(m_documento, item);
+  itensMudaram();
+  limpaEntrada();
+  ui->txtCodProd->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmNotaFiscalMod1::limpaEntrada() {
+  for (QLineEdit *campo :
+       {ui->txtCodProd, ui->txtDescProd, ui->txtCFOP, ui->txtNCM, ui->txtQtdeProd, ui->txtVlUnitProd,
+        ui->txtVlTotalProd, ui->txtPercICMSProd, ui->txtPercRedICMS, ui->txtPercIPIProd, ui->txtVlIPIProd})
+    campo->clear();
+}
+
+void TfrmNotaFiscalMod1::itensMudaram() {
+  RecalculaImpostos(m_documento, m_perfil);
+  preencheCampos();
+  mostraItens();
+  mostraTotais();
+}
+
+void TfrmNotaFiscalMod1::removeItem(int linha) {
+  if (linha < 0 || linha >= m_documento.itens.size())
+    return;
+  if (Mensagem(QStringLiteral("Deseja remover o produto \"") + m_documento.itens[linha].descricao +
+                   QStringLiteral("\" ?"),
+               QStringLiteral("Exclusão de Produtos"), Icone::Pergunta, BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
+    return;
+  if (!editando() && !iniciaEdicao())
+    return;
+  m_documento.itens.removeAt(linha);
+  itensMudaram();
+}
+
+void TfrmNotaFiscalMod1::devolveItem(int linha) {
+  if (linha < 0 || linha >= m_documento.itens.size())
+    return;
+  if (!editando() && !iniciaEdicao())
+    return;
+  const ItemNota item = m_documento.itens.takeAt(linha);
+  ui->txtCodProd->setText(item.codigo);
+  ui->txtDescProd->setText(item.descricao);
+  ui->txtCFOP->setText(item.cfop);
+  ui->cbST->setCurrentIndex(ui->cbST->findData(item.st));
+  ui->txtNCM->setText(item.ncm);
+  ui->cbSimples->setCurrentIndex(item.simplesID ? ui->cbSimples->findData(*item.simplesID) : -1);
+  ui->txtUnidProd->setText(item.unidade);
+  ui->txtQtdeProd->setText(FormataNumero(item.quantidade, u"0.0000"));
+  ui->txtVlUnitProd->setText(FormataNumero(item.valor, MascaraUnitario));
+  ui->txtPercICMSProd->setText(mostraPercentual(item.aliqICMS));
+  ui->txtPercRedICMS->setText(mostraPercentual(item.percRedICMS.value_or(0)));
+  ui->txtPercIPIProd->setText(mostraPercentual(item.aliqIPI));
+  ui->txtVlIPIProd->setText(FormataNumero(item.valorIPI, MascaraUnitario));
+  atualizaTotalEntrada();
+  itensMudaram();
+}
+
+void TfrmNotaFiscalMod1::copiaProdutosECF() {
+  if (!editando() && !iniciaEdicao())
+    return;
+  TfrmCopiaProdutosECF copia(m_dados.conPrincipal, m_documento, this);
+  copia.exec();
+  if (copia.copiados() > 0)
+    itensMudaram();
+}

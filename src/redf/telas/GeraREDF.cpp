@@ -1,0 +1,159 @@
+#include "redf/telas/GeraREDF.h"
+
+#include "core/Mensagem.h"
+#include "core/telas/Lista.h"
+#include "redf/ArquivoREDF.h"
+#include "redf/telas/EscolheNFRetificacao.h"
+#include "ui_GeraREDF.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QProgressDialog>
+#include <QSqlRecord>
+
+namespace {
+// A date edit at this day shows nothing: the field is empty.
+const QDate DataVazia(1900, 1, 1);
+} // namespace
+
+TfrmGeraREDF::TfrmGeraREDF(TdmDados &dados, int modelo, QWidget *parent)
+    : QDialog(parent), Modelo(modelo), ui(std::make_unique<Ui::TfrmGeraREDF>()), m_dados(dados) {
+  ui->setupUi(this);
+  setWindowTitle(QStringLiteral("Geração do Arquivo da NF Paulista - Mod. %1").arg(Modelo));
+  ui->gbTipo->setVisible(Modelo == 1);
+  resize(width(), Modelo == 1 ? 268 : 200);
+
+  ui->lkEmpresa->setModel(&m_dados.qrPesqEmpresa);
+  ui->lkEmpresa->setModelColumn(m_dados.qrPesqEmpresa.record().indexOf(QStringLiteral("RazaoSocial")));
+  ui->lkEmpresa->setCurrentIndex(-1);
+  ui->lkEmpresa->view()->setMinimumWidth(400);
+  ui->lkEmpresa->installEventFilter(this);
+
+  // The month of the day 20 days ago: from the 21st on the current month, before it the previous one.
+  const QDate referencia = QDate::currentDate().addDays(-20);
+  const QDate primeiro(referencia.year(), referencia.month(), 1);
+  for (QDateEdit *campo : {ui->dtIni, ui->dtFim}) {
+    campo->setMinimumDate(DataVazia);
+    campo->setSpecialValueText(QStringLiteral(" "));
+    campo->installEventFilter(this);
+  }
+  ui->dtIni->setDate(primeiro);
+  ui->dtFim->setDate(primeiro.addMonths(1).addDays(-1));
+
+  connect(ui->btnGerar, &QAbstractButton::clicked, this, &TfrmGeraREDF::btnGerarClick);
+  connect(ui->btnSair, &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+TfrmGeraREDF::~TfrmGeraREDF() = default;
+
+bool TfrmGeraREDF::eventFilter(QObject *objeto, QEvent *evento) {
+  if (evento->type() == QEvent::KeyPress && objeto == ui->lkEmpresa &&
+      static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F2) {
+    lkEmpresaF2();
+    return true;
+  }
+  if (evento->type() == QEvent::KeyPress && (objeto == ui->dtIni || objeto == ui->dtFim)) {
+    const int tecla = static_cast<QKeyEvent *>(evento)->key();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+      focusNextChild();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(objeto, evento);
+}
+
+void TfrmGeraREDF::lkEmpresaF2() {
+  const QString codigo = AbreLista(m_dados.conPrincipal, QStringLiteral("EmpresaID AS Cod, RazaoSocial AS Nome"),
+                                   QStringLiteral("Empresas"), QStringLiteral("RazaoSocial"), {}, {}, {}, {}, true);
+  if (codigo.isEmpty())
+    return;
+  for (int linha = 0; linha < m_dados.qrPesqEmpresa.rowCount(); ++linha)
+    if (m_dados.qrPesqEmpresa.record(linha).value(QStringLiteral("EmpresaID")).toString() == codigo)
+      ui->lkEmpresa->setCurrentIndex(linha);
+}
+
+bool TfrmGeraREDF::dataPreenchida(const QDate &data) const { return data.isValid() && data != DataVazia; }
+
+void TfrmGeraREDF::btnGerarClick() {
+  const QString atencao = QStringLiteral("Atenção");
+  if (ui->lkEmpresa->currentIndex() < 0) {
+    Mensagem(QStringLiteral("Selecione a empresa que deseja gerar o arquivo."), atencao, Icone::Aviso);
+    ui->lkEmpresa->setFocus();
+    return;
+  }
+  if (!dataPreenchida(ui->dtIni->date())) {
+    Mensagem(QStringLiteral("Selecione a Data Inicial para gerar o arquivo."), atencao, Icone::Aviso);
+    ui->dtIni->setFocus();
+    return;
+  }
+  if (!dataPreenchida(ui->dtFim->date())) {
+    Mensagem(QStringLiteral("Selecione a Data Final para gerar o arquivo."), atencao, Icone::Aviso);
+    ui->dtFim->setFocus();
+    return;
+  }
+  if (Modelo == 2) {
+    GeraREDFModelo2();
+    return;
+  }
+  if (ui->rbInclusao->isChecked()) {
+    GeraREDFModelo1('I');
+  } else if (ui->rbCancelamento->isChecked()) {
+    GeraREDFModelo1('C');
+  } else if (ui->rbRetificacao->isChecked()) {
+    TfrmEscolheNFRetificacao escolha(m_dados, this);
+    escolha.Empresa =
+        m_dados.qrPesqEmpresa.record(ui->lkEmpresa->currentIndex()).value(QStringLiteral("EmpresaID")).toInt();
+    escolha.DataIni = ui->dtIni->date();
+    escolha.DataFim = ui->dtFim->date();
+    if (!escolha.MontaLista())
+      return;
+    if (escolha.quantidadeNotas() == 0) {
+      Mensagem(QStringLiteral("Não existem Notas Fiscais no período selecionado!"), atencao, Icone::Aviso);
+      return;
+    }
+    if (escolha.exec() == QDialog::Accepted)
+      GeraREDFModelo1('R', escolha.Selecionados);
+  }
+}
+
+void TfrmGeraREDF::GeraREDFModelo1(char tipo, const QString &selecionados) {
+  gera(1, tipo, numerosNotas(selecionados).value_or(QList<int>{}));
+}
+
+void TfrmGeraREDF::GeraREDFModelo2() { gera(2, 'I', {}); }
+
+void TfrmGeraREDF::gera(int modelo, char tipo, const QList<int> &notas) {
+  PedidoREDF pedido;
+  pedido.modelo = modelo;
+  pedido.tipo = static_cast<TipoREDF>(tipo);
+  pedido.empresa =
+      m_dados.qrPesqEmpresa.record(ui->lkEmpresa->currentIndex()).value(QStringLiteral("EmpresaID")).toInt();
+  pedido.inicio = ui->dtIni->date();
+  pedido.fim = ui->dtFim->date();
+  pedido.notas = notas;
+  pedido.instalacaoA = modelo == 1 && ehInstalacaoA(m_dados.CNPJ, m_dados.caminhos().arquivoConfigPrograma);
+
+  QProgressDialog progresso(QStringLiteral("Gerando o arquivo..."), QString(), 0, 1, this);
+  progresso.setWindowModality(Qt::WindowModal);
+  progresso.setMinimumDuration(500);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const ResultadoGeracao resultado = geraREDF(
+      m_dados.conPrincipal, pedido,
+      [](const QString &nome) {
+        QApplication::restoreOverrideCursor();
+        const QString caminho = EscolheArquivo(
+            {TipoEscolha::SalvarArquivo, QStringLiteral("Salvar como..."), QDir::home().filePath(nome), {}});
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return caminho;
+      },
+      [&progresso](int feitas, int total) {
+        progresso.setMaximum(total);
+        progresso.setValue(feitas);
+      });
+  QApplication::restoreOverrideCursor();
+  progresso.reset();
+  const PedidoMensagem mensagem = mensagemREDF(resultado.resultado, modelo, resultado.erro);
+  Mensagem(mensagem.texto, mensagem.titulo, mensagem.icone);
+}

@@ -1,0 +1,487 @@
+#include "registers/telas/CadPessoas.h"
+
+#include "core/FuncoesBanco.h"
+#include "core/Internet.h"
+#include "core/Mensagem.h"
+#include "core/Texto.h"
+#include "core/telas/ConsultaCEP.h"
+#include "core/telas/Pesquisa.h"
+#include "registers/telas/PesqPessoas.h"
+#include "ui_CadPessoas.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QSqlRecord>
+#include <QTimer>
+
+namespace {
+
+bool ehEnter(const QKeyEvent *tecla) { return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter; }
+
+// A field is left when the user moves to another control, not when another window takes the focus.
+bool saidaDoCampo(const QEvent *evento) {
+  if (evento->type() != QEvent::FocusOut)
+    return false;
+  const Qt::FocusReason motivo = static_cast<const QFocusEvent *>(evento)->reason();
+  return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::MenuBarFocusReason;
+}
+
+// Without a postal-code service in Quarela.conf the lookup has nothing to ask.
+bool servicoCEPConfigurado(const QString &arquivoConfigPrograma) {
+  return !leServicoCEP(arquivoConfigPrograma).servico.trimmed().isEmpty();
+}
+
+} // namespace
+
+TfrmCadPessoas::TfrmCadPessoas(TdmDados &dados, QWidget *parent)
+    : TelaRegistro(TipoRegistro::Cadastro, parent), ui(std::make_unique<Ui::TfrmCadPessoas>()), m_dados(dados) {
+  ui->setupUi(this);
+  ui->txtCodigo->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), ui->txtCodigo));
+  ui->txtNumero->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), ui->txtNumero));
+
+  if (!m_dados.qrPesqCidades.query().isActive())
+    m_dados.atualizaListas();
+  ui->lkMunicipio->setModel(&m_dados.qrPesqCidades);
+  ui->lkMunicipio->setModelColumn(m_dados.qrPesqCidades.record().indexOf(QStringLiteral("Nome")));
+  ui->lkMunicipio->setCurrentIndex(-1);
+  ui->lkMunicipio->view()->setMinimumWidth(300);
+  connect(&m_dados.qrPesqCidades, &QAbstractItemModel::modelAboutToBeReset, this,
+          [this] { m_municipioGuardado = municipioEscolhido(); });
+  connect(&m_dados.qrPesqCidades, &QAbstractItemModel::modelReset, this,
+          [this] { defineMunicipio(m_municipioGuardado); });
+
+  for (QLineEdit *campo : findChildren<QLineEdit *>())
+    connect(campo, &QLineEdit::textEdited, this, &TfrmCadPessoas::campoEditado);
+  connect(ui->lkMunicipio, &QComboBox::activated, this, &TfrmCadPessoas::campoEditado);
+  connect(&m_dados, &TdmDados::alterado, this, &TfrmCadPessoas::acompanhaAlteracao);
+
+  defineRecusaFecharEditando(true);
+  leIndice();
+  m_posicao = int(m_indice.size()) - 1;
+  mostra();
+  ligaComandos();
+}
+
+TfrmCadPessoas::~TfrmCadPessoas() = default;
+
+std::optional<int> TfrmCadPessoas::CadastraPessoa(TdmDados &dados, const QString &nome, const QString &cpfCnpj,
+                                                  QWidget *parent) {
+  TfrmCadPessoas tela(dados, parent);
+  tela.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowCloseButtonHint);
+  tela.setWindowModality(Qt::ApplicationModal);
+  tela.btNovoClick();
+  if (!tela.editando())
+    return std::nullopt;
+  tela.ui->txtCodigo->setEnabled(false);
+  tela.ui->txtNome->setText(nome);
+  tela.ui->txtCNPJCPF->setText(cpfCnpj);
+  tela.adjustSize();
+  QRect area = parent ? parent->window()->frameGeometry() : QRect();
+  if (area.isEmpty() && QGuiApplication::primaryScreen())
+    area = QGuiApplication::primaryScreen()->availableGeometry();
+  tela.move(area.center() - tela.rect().center());
+  QEventLoop laco;
+  connect(&tela, &TfrmCadPessoas::fechada, &laco, &QEventLoop::quit);
+  tela.show();
+  laco.exec();
+  return tela.m_gravada;
+}
+
+std::optional<int> TfrmCadPessoas::pessoaAtual() const {
+  if (estado() == EstadoRegistro::Inserindo || m_posicao < 0 || m_posicao >= m_indice.size())
+    return std::nullopt;
+  return m_indice[m_posicao];
+}
+
+bool TfrmCadPessoas::leIndice() {
+  QString erro;
+  const auto codigos = codigosPessoas(m_dados.conPrincipal, &erro);
+  if (!codigos) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+    return false;
+  }
+  m_indice = *codigos;
+  return true;
+}
+
+void TfrmCadPessoas::limpa() {
+  for (QLineEdit *campo : findChildren<QLineEdit *>())
+    campo->clear();
+  ui->lkMunicipio->setCurrentIndex(-1);
+  m_codigoLido.clear();
+}
+
+void TfrmCadPessoas::mostra() {
+  limpa();
+  if (m_posicao < 0 || m_posicao >= m_indice.size())
+    return;
+  QString erro;
+  const auto pessoa = lePessoa(m_dados.conPrincipal, m_indice[m_posicao], &erro);
+  if (!erro.isEmpty())
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+  if (pessoa)
+    mostraPessoa(*pessoa);
+}
+
+void TfrmCadPessoas::mostraPessoa(const Pessoa &pessoa) {
+  ui->txtCodigo->setText(pessoa.pessoaID ? QString::number(*pessoa.pessoaID) : QString());
+  ui->txtNome->setText(pessoa.nome);
+  ui->txtFantasia->setText(pessoa.fantasia);
+  ui->txtCEP->setText(pessoa.cep);
+  ui->txtEndereco->setText(pessoa.endereco);
+  ui->txtNumero->setText(pessoa.numero ? QString::number(*pessoa.numero) : QString());
+  ui->txtComplemento->setText(pessoa.complemento);
+  ui->txtBairro->setText(pessoa.bairro);
+  defineMunicipio(pessoa.municipioID);
+  ui->txtTelefone->setText(pessoa.telefone);
+  ui->txtCNPJCPF->setText(pessoa.cpfCnpj);
+  ui->txtIERG->setText(pessoa.ie);
+  m_codigoLido = ui->txtCodigo->text();
+}
+
+Pessoa TfrmCadPessoas::pessoaDosCampos() const {
+  Pessoa p;
+  bool ok = false;
+  const int codigo = ui->txtCodigo->text().toInt(&ok);
+  if (ok)
+    p.pessoaID = codigo;
+  p.nome = ui->txtNome->text();
+  p.fantasia = ui->txtFantasia->text();
+  p.cep = ui->txtCEP->text();
+  p.endereco = ui->txtEndereco->text();
+  const int numero = ui->txtNumero->text().toInt(&ok);
+  if (ok)
+    p.numero = numero;
+  p.complemento = ui->txtComplemento->text();
+  p.bairro = ui->txtBairro->text();
+  p.municipioID = municipioEscolhido();
+  // A phone field holding only the punctuation of its mask is empty.
+  p.telefone = SomenteNumeros(ui->txtTelefone->text()).isEmpty() ? QString() : ui->txtTelefone->text().trimmed();
+  p.cpfCnpj = ui->txtCNPJCPF->text();
+  p.ie = ui->txtIERG->text();
+  return p;
+}
+
+void TfrmCadPessoas::defineMunicipio(int municipioID) {
+  int linha = -1;
+  if (municipioID != 0) {
+    const QSqlQueryModel &cidades = m_dados.qrPesqCidades;
+    const int coluna = cidades.record().indexOf(QStringLiteral("MunicipioID"));
+    for (int i = 0; i < cidades.rowCount() && linha < 0; ++i)
+      if (cidades.index(i, coluna).data().toInt() == municipioID)
+        linha = i;
+  }
+  ui->lkMunicipio->setCurrentIndex(linha);
+}
+
+int TfrmCadPessoas::municipioEscolhido() const {
+  const int linha = ui->lkMunicipio->currentIndex();
+  if (linha < 0)
+    return 0;
+  return m_dados.qrPesqCidades.record(linha).value(QStringLiteral("MunicipioID")).toInt();
+}
+
+QWidget *TfrmCadPessoas::campoDe(CampoPessoa campo) const {
+  switch (campo) {
+  case CampoPessoa::Codigo:
+    return ui->txtCodigo;
+  case CampoPessoa::Nome:
+    return ui->txtNome;
+  case CampoPessoa::Endereco:
+    return ui->txtEndereco;
+  case CampoPessoa::Numero:
+    return ui->txtNumero;
+  case CampoPessoa::Bairro:
+    return ui->txtBairro;
+  case CampoPessoa::Municipio:
+    return ui->lkMunicipio;
+  case CampoPessoa::CpfCnpj:
+    return ui->txtCNPJCPF;
+  case CampoPessoa::Nenhum:
+    break;
+  }
+  return nullptr;
+}
+
+void TfrmCadPessoas::campoEditado() {
+  if (editando())
+    return;
+  if (!editaSemMoverFoco())
+    mostra();
+}
+
+bool TfrmCadPessoas::editaSemMoverFoco() {
+  m_editaSemMoverFoco = true;
+  const bool editou = iniciaEdicao();
+  m_editaSemMoverFoco = false;
+  return editou;
+}
+
+bool TfrmCadPessoas::incluiRegistro() {
+  const auto codigo = proximaPessoa(m_dados.conPrincipal);
+  if (!codigo)
+    return false;
+  limpa();
+  ui->txtCodigo->setText(QString::number(*codigo));
+  ui->txtNome->setFocus();
+  return true;
+}
+
+bool TfrmCadPessoas::alteraRegistro() {
+  if (!pessoaAtual())
+    return false;
+  if (!m_editaSemMoverFoco)
+    ui->txtNome->setFocus();
+  return true;
+}
+
+bool TfrmCadPessoas::gravaRegistro() {
+  // What leaving the field being typed in does comes first, as when the focus moves to the name.
+  m_gravando = true;
+  const bool saiCodigo = ui->txtCodigo->hasFocus() || m_codigoPendente;
+  const bool saiCEP = ui->txtCEP->hasFocus() || m_cepPendente;
+  m_codigoPendente = m_cepPendente = false;
+  bool abriuOutra = saiCodigo && txtCodigoExit();
+  if (!abriuOutra && saiCEP)
+    txtCEPExit();
+  if (!abriuOutra)
+    ui->txtNome->setFocus();
+  m_gravando = false;
+  if (abriuOutra)
+    return false;
+
+  CampoValido = true;
+  const bool inserindo = estado() == EstadoRegistro::Inserindo;
+  Pessoa pessoa = pessoaDosCampos();
+  const QString documentoDigitado = pessoa.cpfCnpj;
+  const auto falha = preparaPessoa(m_dados.conPrincipal, pessoa, inserindo);
+  if (pessoa.cpfCnpj != documentoDigitado)
+    ui->txtCNPJCPF->setText(pessoa.cpfCnpj);
+  if (falha) {
+    if (falha->documentoIncorreto)
+      CampoValido = false;
+    Mensagem(falha->texto, falha->titulo, falha->icone);
+    if (QWidget *campo = campoDe(falha->campo))
+      campo->setFocus();
+    return false;
+  }
+
+  QString erro;
+  const std::optional<int> original = inserindo ? std::nullopt : pessoaAtual();
+  if (!gravaPessoa(m_dados.conPrincipal, pessoa, original, &erro)) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+    return false;
+  }
+  if (inserindo)
+    m_gravada = pessoa.pessoaID;
+  leIndice();
+  m_posicao = int(m_indice.indexOf(*pessoa.pessoaID));
+  mostra();
+  m_dados.notificaAlteracao(Cadastro::Participante);
+  return true;
+}
+
+void TfrmCadPessoas::cancelaRegistro() {
+  m_codigoPendente = m_cepPendente = false;
+  mostra();
+}
+
+void TfrmCadPessoas::excluiRegistro() {
+  const auto codigo = pessoaAtual();
+  if (!codigo)
+    return;
+  if (Mensagem(QStringLiteral("Confirma exclusão de ") + ui->txtNome->text() + u'?',
+               QStringLiteral("Exclusão de Clientes e Fornecedores"), Icone::Pergunta, BotaoSim | BotaoNao,
+               BotaoNao) != BotaoSim)
+    return;
+  QString erro;
+  if (!excluiPessoa(m_dados.conPrincipal, *codigo, &erro)) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+    return;
+  }
+  leIndice();
+  m_posicao = std::min(m_posicao, int(m_indice.size()) - 1);
+  mostra();
+  m_dados.notificaAlteracao(Cadastro::Participante);
+}
+
+void TfrmCadPessoas::pesquisaRegistro() {
+  TfrmPesqPessoas pesquisa(m_dados, this);
+  if (pesquisa.exec() != QDialog::Accepted)
+    return;
+  const QVariant codigo = pesquisa.registroAtual().value(QStringLiteral("PessoaID"));
+  if (codigo.isNull())
+    return;
+  if (!m_indice.contains(codigo.toInt()))
+    leIndice();
+  const int linha = int(m_indice.indexOf(codigo.toInt()));
+  if (linha >= 0) {
+    m_posicao = linha;
+    mostra();
+  }
+}
+
+void TfrmCadPessoas::navegaRegistro(Navegacao destino) {
+  m_posicao = posicaoApos(destino, m_posicao, int(m_indice.size()));
+  mostra();
+}
+
+bool TfrmCadPessoas::registroNoInicio() const { return m_posicao <= 0; }
+
+bool TfrmCadPessoas::registroNoFim() const { return m_posicao >= int(m_indice.size()) - 1; }
+
+bool TfrmCadPessoas::condicaoComando(Comando comando) const {
+  switch (comando) {
+  case Comando::Imprime:
+    return false; // the participant report is not part of the program yet
+  case Comando::Altera:
+  case Comando::Exclui:
+  case Comando::Pesquisa:
+    return !m_indice.isEmpty();
+  default:
+    return true;
+  }
+}
+
+bool TfrmCadPessoas::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
+  if (tecla->key() == Qt::Key_F2 && (receptor == ui->lkMunicipio || ui->lkMunicipio->isAncestorOf(receptor))) {
+    lkMunicipioF2();
+    return true;
+  }
+  if (!ehEnter(tecla) || (tecla->modifiers() & Qt::ControlModifier))
+    return false;
+  const QList<QWidget *> campos = {ui->txtCodigo,   ui->txtNome,     ui->txtFantasia,    ui->txtCEP,
+                                   ui->txtEndereco, ui->txtNumero,   ui->txtComplemento, ui->txtBairro,
+                                   ui->lkMunicipio, ui->txtTelefone, ui->txtCNPJCPF,     ui->txtIERG};
+  const int posicao = int(campos.indexOf(receptor));
+  if (posicao < 0)
+    return false;
+  if (receptor == ui->txtIERG) {
+    if (!editando())
+      return false;
+    btGravaClick();
+    return true;
+  }
+  for (int i = posicao + 1; i < campos.size(); ++i) {
+    if (campos[i]->isEnabled()) {
+      campos[i]->setFocus(Qt::TabFocusReason);
+      break;
+    }
+  }
+  return true;
+}
+
+bool TfrmCadPessoas::eventFilter(QObject *objeto, QEvent *evento) {
+  // Leaving a field acts once the focus has settled, so that the field can move it again.
+  if (objeto == ui->txtCodigo && saidaDoCampo(evento) && !m_gravando) {
+    m_codigoPendente = true;
+    QTimer::singleShot(0, this, [this] {
+      if (std::exchange(m_codigoPendente, false))
+        txtCodigoExit();
+    });
+  } else if (objeto == ui->txtCEP && saidaDoCampo(evento) && !m_gravando) {
+    m_cepPendente = true;
+    QTimer::singleShot(0, this, [this] {
+      if (std::exchange(m_cepPendente, false))
+        txtCEPExit();
+    });
+  } else if (objeto == ui->lkMunicipio && evento->type() == QEvent::FocusIn) {
+    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
+    if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason)
+      QTimer::singleShot(0, ui->lkMunicipio, [this] {
+        if (ui->lkMunicipio->hasFocus())
+          ui->lkMunicipio->showPopup();
+      });
+  }
+  return TelaRegistro::eventFilter(objeto, evento);
+}
+
+bool TfrmCadPessoas::txtCodigoExit() {
+  if (!editando() || ui->txtCodigo->text() == m_codigoLido)
+    return false;
+  bool ok = false;
+  const int codigo = ui->txtCodigo->text().toInt(&ok);
+  if (!ok)
+    return false;
+  QString erro;
+  const auto existente = lePessoa(m_dados.conPrincipal, codigo, &erro);
+  if (!erro.isEmpty())
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+  if (!existente)
+    return false;
+  btCancelaClick();
+  if (!m_indice.contains(codigo))
+    leIndice();
+  m_posicao = int(m_indice.indexOf(codigo));
+  mostra();
+  atualizaComandos();
+  btAlteraClick();
+  ui->txtNome->setFocus();
+  return true;
+}
+
+void TfrmCadPessoas::txtCEPExit() {
+  const bool buscaCep =
+      m_dados.qrParametros.rowCount() > 0 && m_dados.qrParametros.record(0).value(QStringLiteral("BuscaCep")).toBool();
+  if (!buscaCep || SomenteNumeros(ui->txtCEP->text()).size() != 8 ||
+      !servicoCEPConfigurado(m_dados.caminhos().arquivoConfigPrograma))
+    return;
+  const TEndereco endereco = ConsultaCEP(m_dados.caminhos().arquivoConfigPrograma, ui->txtCEP->text());
+  if (!editaSemMoverFoco())
+    return;
+  int municipio = 0;
+  if (!endereco.cidade.isEmpty())
+    municipio = CodigoMunicipio(m_dados.conPrincipal, endereco.cidade, endereco.uf).value_or(0);
+  defineMunicipio(municipio);
+  if (!endereco.logradouro.isEmpty()) {
+    ui->txtEndereco->setText(endereco.logradouro.left(ui->txtEndereco->maxLength()));
+    ui->txtBairro->setText(endereco.bairro.left(ui->txtBairro->maxLength()));
+    ui->txtNumero->setFocus();
+  }
+}
+
+void TfrmCadPessoas::lkMunicipioF2() {
+  const int codigo =
+      AbrePesquisa(m_dados.conPrincipal, QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Município"),
+                   QStringLiteral("MunicipioID, (Nome || ' - ' || UF) AS Cidade"), QStringLiteral(" Municipios"),
+                   QStringLiteral("Nome, UF"), QStringLiteral("MunicipioID"), QStringLiteral("Nome"),
+                   QStringLiteral("LIKE"), 430, 253, false)
+          .toInt();
+  if (codigo == 0 || !editaSemMoverFoco())
+    return;
+  defineMunicipio(codigo);
+}
+
+void TfrmCadPessoas::acompanhaAlteracao(Cadastro cadastro) {
+  if (cadastro != Cadastro::Participante || editando())
+    return;
+  const auto atual = pessoaAtual();
+  if (!leIndice())
+    return;
+  const int linha = atual ? int(m_indice.indexOf(*atual)) : -1;
+  m_posicao = linha >= 0 ? linha : std::min(m_posicao, int(m_indice.size()) - 1);
+  mostra();
+  atualizaComandos();
+}
+
+void TfrmCadPessoas::closeEvent(QCloseEvent *evento) {
+  TelaRegistro::closeEvent(evento);
+  if (evento->isAccepted())
+    emit fechada();
+}
+
+void TfrmCadPessoas::showEvent(QShowEvent *evento) {
+  TelaRegistro::showEvent(evento);
+  if (m_posicionada)
+    return;
+  m_posicionada = true;
+  if (auto *janela = qobject_cast<QMdiSubWindow *>(TelaRegistro::janela()))
+    janela->move(0, 0);
+}

@@ -1,0 +1,83 @@
+// The participant register: customers, suppliers and carriers, one at a time, on the record-screen base.
+#pragma once
+
+#include "core/Dados.h"
+#include "core/telas/TelaRegistro.h"
+#include "registers/Pessoas.h"
+
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class TfrmCadPessoas;
+}
+
+class TfrmCadPessoas : public TelaRegistro {
+  Q_OBJECT
+public:
+  explicit TfrmCadPessoas(TdmDados &dados, QWidget *parent = nullptr);
+  ~TfrmCadPessoas() override;
+
+  // Registers a participant typed on a document: the register opens as a centred modal dialog on a new
+  // row with the name and the CPF or CNPJ filled and the code fixed, and works as always until closed.
+  // Returns the code of the participant that the user saved, or nullopt when none was saved.
+  static std::optional<int> CadastraPessoa(TdmDados &dados, const QString &nome, const QString &cpfCnpj,
+                                           QWidget *parent = nullptr);
+
+  // The code of the participant shown; nullopt on an empty table or a new row.
+  std::optional<int> pessoaAtual() const;
+  // Cleared by a save that found the CPF or CNPJ wrong.
+  bool CampoValido = true;
+
+signals:
+  // The screen's window was closed.
+  void fechada();
+
+protected:
+  bool incluiRegistro() override;
+  bool alteraRegistro() override;
+  bool gravaRegistro() override;
+  void cancelaRegistro() override;
+  void excluiRegistro() override;
+  void pesquisaRegistro() override;
+  void navegaRegistro(Navegacao destino) override;
+  bool registroNoInicio() const override;
+  bool registroNoFim() const override;
+  bool condicaoComando(Comando comando) const override;
+  bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;
+
+  bool eventFilter(QObject *objeto, QEvent *evento) override;
+  void closeEvent(QCloseEvent *evento) override;
+  void showEvent(QShowEvent *evento) override;
+
+private:
+  bool leIndice();
+  void mostra();
+  void limpa();
+  void mostraPessoa(const Pessoa &pessoa);
+  Pessoa pessoaDosCampos() const;
+  void defineMunicipio(int municipioID);
+  int municipioEscolhido() const;
+  void campoEditado();
+  // Puts a browsed participant into editing as typing into a field does, without moving the focus.
+  bool editaSemMoverFoco();
+  void acompanhaAlteracao(Cadastro cadastro);
+  // Leaving txtCodigo: true when another participant was opened for editing.
+  bool txtCodigoExit();
+  void txtCEPExit();
+  void lkMunicipioF2();
+  QWidget *campoDe(CampoPessoa campo) const;
+
+  std::unique_ptr<Ui::TfrmCadPessoas> ui;
+  TdmDados &m_dados;
+  QList<int> m_indice;
+  int m_posicao = -1;
+  QString m_codigoLido;         // txtCodigo as the row was read; empty for a new row
+  int m_municipioGuardado = 0;  // the municipality while the shared list is read again
+  std::optional<int> m_gravada; // the last participant inserted through this screen
+  bool m_posicionada = false;
+  bool m_editaSemMoverFoco = false; // the edit starts from a field, which keeps the focus
+  bool m_gravando = false;
+  bool m_codigoPendente = false; // txtCodigo was left and its check has not run yet
+  bool m_cepPendente = false;    // txtCEP likewise, for the postal-code lookup
+};

@@ -1,0 +1,540 @@
+#include "registers/telas/CadProdutos.h"
+
+#include "core/Formatacao.h"
+#include "core/Mensagem.h"
+#include "core/telas/Pesquisa.h"
+#include "registers/telas/PesqProdutos.h"
+#include "ui_CadProdutos.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
+
+namespace {
+
+// Runs `aoSair` when the field loses the focus to another control of its window, after the field itself
+// has finished losing it (the handler may give the focus back).
+class FiltroSaida : public QObject {
+public:
+  FiltroSaida(QWidget *campo, std::function<void()> aoSair) : QObject(campo), m_aoSair(std::move(aoSair)) {
+    campo->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject *objeto, QEvent *evento) override {
+    if (evento->type() != QEvent::FocusOut || m_repassando)
+      return false;
+    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
+    if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
+      return false;
+    m_repassando = true;
+    QCoreApplication::sendEvent(objeto, evento);
+    m_repassando = false;
+    m_aoSair();
+    return true;
+  }
+
+private:
+  std::function<void()> m_aoSair;
+  bool m_repassando = false;
+};
+
+// An amount typed with a decimal comma (a point typed is taken as the comma), up to four decimals.
+class ValidadorValor : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString &texto, int &) const override {
+    static const QRegularExpression forma(QStringLiteral("^[0-9]{0,14}(,[0-9]{0,4})?$"));
+    texto.replace(u'.', u',');
+    return forma.match(texto).hasMatch() ? Acceptable : Invalid;
+  }
+};
+
+const QString MascaraValor = QStringLiteral("0.00");
+
+} // namespace
+
+TfrmCadProdutos::TfrmCadProdutos(TdmDados &dados, QWidget *parent)
+    : TelaRegistro(TipoRegistro::Cadastro, parent), ui(std::make_unique<Ui::TfrmCadProdutos>()), m_dados(dados) {
+  ui->setupUi(this);
+  defineRecusaFecharEditando(true);
+  ui->txtEmpresa->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), ui->txtEmpresa));
+  ui->neValorUnit->setValidator(new ValidadorValor(ui->neValorUnit));
+  ui->neValorUnit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  if (!m_dados.qrPesqSTs.query().isActive())
+    m_dados.atualizaListas();
+  ui->lkST->setModel(&m_dados.qrPesqSTs);
+  ui->lkST->setModelColumn(qMax(0, m_dados.qrPesqSTs.record().indexOf(QStringLiteral("STDesc"))));
+
+  for (QLineEdit *campo : {ui->txtEmpresa, ui->txtCodigo, ui->txtDescricao, ui->txtUnidade, ui->txtNCM})
+    connect(campo, &QLineEdit::textEdited, this, &TfrmCadProdutos::aoDigitar);
+  connect(ui->neValorUnit, &QLineEdit::textEdited, this, [this] {
+    m_valorEditado = true;
+    aoDigitar();
+  });
+  connect(ui->lkST, &QComboBox::activated, this, [this](int linha) {
+    m_stid = m_dados.qrPesqSTs.record(linha).value(QStringLiteral("STID")).toString();
+    aoDigitar();
+  });
+  connect(ui->txtEmpresa, &QLineEdit::textChanged, this, &TfrmCadProdutos::mostraNomeEmpresa);
+  connect(&m_dados.qrPesqSTs, &QAbstractItemModel::modelReset, this, &TfrmCadProdutos::mostraST);
+  connect(&m_dados.qrPesqEmpresa, &QAbstractItemModel::modelReset, this, &TfrmCadProdutos::mostraNomeEmpresa);
+  connect(&m_dados, &TdmDados::alterado, this, &TfrmCadProdutos::aoAlterarCadastro);
+  m_filtros = {new FiltroSaida(ui->txtEmpresa, [this] { txtEmpresaExit(); }),
+               new FiltroSaida(ui->txtCodigo, [this] { txtCodigoExit(); })};
+
+  leIndice();
+  m_posicao = int(m_indice.size()) - 1;
+  mostra();
+  ligaComandos();
+}
+
+TfrmCadProdutos::~TfrmCadProdutos() {
+  // The fields lose the focus while the screen goes away: no exit rule runs then.
+  qDeleteAll(m_filtros);
+}
+
+ChaveProduto TfrmCadProdutos::produtoAtual() const {
+  if (estado() == EstadoRegistro::Inserindo)
+    return {empresaDigitada(), m_produtoID};
+  return m_lido.value_or(ChaveProduto{});
+}
+
+void TfrmCadProdutos::iniciaLancamento(int empresa, const QString &codigo) {
+  btNovoClick();
+  if (estado() != EstadoRegistro::Inserindo)
+    return;
+  ui->txtEmpresa->setText(QString::number(empresa));
+  if (const auto proximo = ProximoProdutoID(m_dados.conPrincipal, empresa))
+    m_produtoID = *proximo;
+  if (codigo.isEmpty() && CodigoAutomatico(m_dados.perfil()))
+    numeraCodigo(empresa);
+  else
+    ui->txtCodigo->setText(codigo);
+}
+
+// ---- record hooks
+
+bool TfrmCadProdutos::incluiRegistro() {
+  limpa();
+  m_lido.reset();
+  m_codigoLido.reset();
+  ui->txtEmpresa->setFocus();
+  return true;
+}
+
+bool TfrmCadProdutos::alteraRegistro() {
+  if (!m_lido)
+    return false;
+  if (!m_digitando)
+    ui->txtDescricao->setFocus();
+  return true;
+}
+
+bool TfrmCadProdutos::gravaRegistro() {
+  // Leaving the field being typed in runs its exit rule, as it would on its own.
+  const int trocas = m_trocas;
+  m_saidaRecusada = false;
+  ui->txtDescricao->setFocus();
+  if (m_saidaRecusada || m_trocas != trocas)
+    return false;
+
+  const bool inserindo = estado() == EstadoRegistro::Inserindo;
+  const int empresa = empresaDigitada();
+  if (NomeEmpresa(m_dados.qrPesqEmpresa, empresa).isEmpty()) {
+    Mensagem(QStringLiteral("Empresa não cadastrada!"), QStringLiteral("Aviso"), Icone::Aviso);
+    ui->txtEmpresa->setFocus();
+    return false;
+  }
+  const auto existente = LocalizaProduto(m_dados.conPrincipal, empresa, ui->txtCodigo->text());
+  if (!existente)
+    return false;
+  // A code belongs to one product of a company: a new product may not take it, nor may a changed one.
+  if (*existente != 0 && (inserindo || m_lido != ChaveProduto{empresa, *existente})) {
+    Mensagem(QStringLiteral("Codigo já cadastrado anteriormente para essa empresa!"), QStringLiteral("Atenção"),
+             Icone::Erro);
+    ui->txtCodigo->setFocus();
+    return false;
+  }
+  if (ui->txtDescricao->text().trimmed().isEmpty()) {
+    Mensagem(QStringLiteral("Digite uma descrição para o produto!"), QStringLiteral("Atenção"), Icone::Aviso);
+    ui->txtDescricao->setFocus();
+    return false;
+  }
+  bool valorValido = true;
+  const std::optional<Dinheiro> valor = valorDigitado(&valorValido);
+  if (!valorValido) {
+    Mensagem(QStringLiteral("O valor unitário informado é inválido!"), QStringLiteral("Atenção"), Icone::Aviso);
+    ui->neValorUnit->setFocus();
+    return false;
+  }
+
+  Produto produto = produtoDigitado();
+  produto.valorUnit = valor;
+  if (inserindo || m_lido->empresa != empresa) {
+    // Numbered within the company at the moment of saving: a product moved to another company takes
+    // that company's next number, so it never collides with one of its products.
+    const auto numero = ProximoProdutoID(m_dados.conPrincipal, empresa);
+    if (!numero)
+      return false;
+    produto.produtoID = *numero;
+  } else {
+    produto.produtoID = m_lido->produto;
+  }
+  if (inserindo && produto.codigo.isEmpty() && CodigoAutomatico(m_dados.perfil())) {
+    if (!numeraCodigo(empresa))
+      return false;
+    produto.codigo = ui->txtCodigo->text();
+  }
+  if (!GravaProduto(m_dados.conPrincipal, produto, inserindo ? std::nullopt : m_lido))
+    return false;
+  m_dados.notificaAlteracao(Cadastro::Produto);
+  leIndice();
+  posiciona(produto.chave());
+  mostra();
+  emit produtoGravado(produto);
+  return true;
+}
+
+void TfrmCadProdutos::cancelaRegistro() {
+  const std::optional<ChaveProduto> atual = m_lido;
+  leIndice();
+  if (atual)
+    posiciona(*atual);
+  m_posicao = std::min(m_posicao, int(m_indice.size()) - 1);
+  mostra();
+}
+
+void TfrmCadProdutos::excluiRegistro() {
+  if (!m_lido)
+    return;
+  if (Mensagem(QStringLiteral("Confirma exclusão de ") + ui->txtDescricao->text() + u'?',
+               QStringLiteral("Exclusão de Produtos"), Icone::Pergunta, BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
+    return;
+  if (!ExcluiProduto(m_dados.conPrincipal, *m_lido))
+    return;
+  m_dados.notificaAlteracao(Cadastro::Produto);
+  leIndice();
+  m_posicao = std::min(m_posicao, int(m_indice.size()) - 1);
+  mostra();
+}
+
+void TfrmCadProdutos::pesquisaRegistro() {
+  TfrmPesqProdutos pesquisa(m_dados, this);
+  pesquisa.btPesquisaClick();
+  if (pesquisa.exec() != QDialog::Accepted)
+    return;
+  const QSqlRecord escolhido = pesquisa.produtoEscolhido();
+  if (escolhido.isEmpty())
+    return;
+  leIndice();
+  posiciona(
+      {escolhido.value(QStringLiteral("EmpresaID")).toInt(), escolhido.value(QStringLiteral("ProdutoID")).toInt()});
+  mostra();
+}
+
+void TfrmCadProdutos::navegaRegistro(Navegacao destino) {
+  m_posicao = posicaoApos(destino, m_posicao, int(m_indice.size()));
+  mostra();
+}
+
+bool TfrmCadProdutos::registroNoInicio() const { return m_posicao <= 0; }
+bool TfrmCadProdutos::registroNoFim() const { return m_posicao >= int(m_indice.size()) - 1; }
+
+bool TfrmCadProdutos::condicaoComando(Comando comando) const {
+  switch (comando) {
+  case Comando::Altera:
+  case Comando::Exclui:
+  case Comando::Pesquisa:
+    return !m_indice.isEmpty();
+  case Comando::Imprime:
+    return false; // the product report comes with the reports
+  default:
+    return true;
+  }
+}
+
+bool TfrmCadProdutos::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
+  if (receptor == ui->txtEmpresa && tecla->key() == Qt::Key_F2) {
+    txtEmpresaF2();
+    return true;
+  }
+  const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+  if (!enter || (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
+    return false;
+  if (receptor == ui->txtNCM) {
+    btGravaClick();
+    return true;
+  }
+  const QList<QWidget *> ordem{ui->txtEmpresa, ui->txtCodigo,   ui->txtDescricao, ui->txtUnidade,
+                               ui->lkST,       ui->neValorUnit, ui->txtNCM};
+  const int indice = ordem.indexOf(receptor);
+  if (indice < 0)
+    return false;
+  ordem[indice + 1]->setFocus(Qt::TabFocusReason);
+  return true;
+}
+
+void TfrmCadProdutos::showEvent(QShowEvent *evento) {
+  TelaRegistro::showEvent(evento);
+  if (!m_posicionada) {
+    m_posicionada = true;
+    if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
+      janela->move(0, 0);
+  }
+  if (m_dados.ModoJanela == u"Lanc") {
+    ui->txtDescricao->setFocus();
+    m_focoLancamento = true;
+  }
+}
+
+void TfrmCadProdutos::changeEvent(QEvent *evento) {
+  TelaRegistro::changeEvent(evento);
+  // A window shown hidden takes its first field when activated: the document's product starts at the description.
+  if (evento->type() == QEvent::ActivationChange && isActiveWindow() && m_focoLancamento) {
+    m_focoLancamento = false;
+    ui->txtDescricao->setFocus(Qt::ActiveWindowFocusReason);
+  }
+}
+
+// ---- field events
+
+void TfrmCadProdutos::txtEmpresaExit() {
+  if (!editando())
+    return;
+  const int empresa = empresaDigitada();
+  if (NomeEmpresa(m_dados.qrPesqEmpresa, empresa).isEmpty()) {
+    m_saidaRecusada = true;
+    Mensagem(QStringLiteral("Empresa não cadastrada!"), QStringLiteral("Aviso"), Icone::Aviso);
+    ui->txtEmpresa->setFocus();
+    return;
+  }
+  if (estado() == EstadoRegistro::Inserindo) {
+    const auto numero = ProximoProdutoID(m_dados.conPrincipal, empresa);
+    if (!numero)
+      return;
+    m_produtoID = *numero;
+    // A code typed by the user (or given by the document screen) is kept.
+    const QString codigo = ui->txtCodigo->text();
+    if (CodigoAutomatico(m_dados.perfil()) && (codigo.isEmpty() || codigo == m_codigoAutomatico) &&
+        !numeraCodigo(empresa))
+      return;
+  }
+  if (!m_lido || m_lido->empresa != empresa)
+    localizaProduto();
+}
+
+void TfrmCadProdutos::txtCodigoExit() {
+  if (!editando())
+    return;
+  if (ui->txtCodigo->text() != m_codigoLido.value_or(QString()))
+    localizaProduto();
+}
+
+void TfrmCadProdutos::txtEmpresaF2() {
+  const QString escolhida =
+      AbrePesquisa(m_dados.conPrincipal, QStringLiteral("Pesquisa de Empresas"), QStringLiteral("Empresa"),
+                   QStringLiteral("EmpresaID, RazaoSocial, Fantasia"), QStringLiteral("Empresas"),
+                   QStringLiteral("RazaoSocial COLLATE PTBR_NOCASE"), QStringLiteral("EmpresaID"),
+                   QStringLiteral("RazaoSocial"), QStringLiteral("LIKE"), 450, 253, false);
+  const int empresa = escolhida.toInt();
+  if (empresa == 0)
+    return;
+  if (!editando()) {
+    m_digitando = true;
+    const bool emEdicao = iniciaEdicao();
+    m_digitando = false;
+    if (!emEdicao)
+      return;
+  }
+  ui->txtEmpresa->setText(QString::number(empresa));
+}
+
+bool TfrmCadProdutos::localizaProduto() {
+  const int empresa = empresaDigitada();
+  const auto produto = LocalizaProduto(m_dados.conPrincipal, empresa, ui->txtCodigo->text());
+  if (!produto || *produto == 0)
+    return false;
+  const ChaveProduto achado{empresa, *produto};
+  if (m_lido == achado)
+    return false;
+  ++m_trocas;
+  btCancelaClick();
+  leIndice();
+  posiciona(achado);
+  mostra();
+  atualizaComandos();
+  iniciaEdicao();
+  ui->txtDescricao->setFocus();
+  return true;
+}
+
+void TfrmCadProdutos::aoDigitar() {
+  if (m_mostrando || editando())
+    return;
+  m_digitando = true;
+  const bool emEdicao = iniciaEdicao();
+  m_digitando = false;
+  if (!emEdicao)
+    mostra(); // nothing to edit: the typing is undone
+}
+
+// ---- showing the record
+
+bool TfrmCadProdutos::leIndice() {
+  const auto indice = IndiceProdutos(m_dados.conPrincipal);
+  if (!indice)
+    return false;
+  m_indice = *indice;
+  return true;
+}
+
+void TfrmCadProdutos::posiciona(ChaveProduto chave) {
+  const int linha = int(m_indice.indexOf(chave));
+  if (linha >= 0)
+    m_posicao = linha;
+}
+
+void TfrmCadProdutos::limpa() {
+  m_mostrando = true;
+  for (QLineEdit *campo :
+       {ui->txtEmpresa, ui->txtCodigo, ui->txtDescricao, ui->txtUnidade, ui->neValorUnit, ui->txtNCM})
+    campo->clear();
+  m_stid.clear();
+  ui->lkST->setCurrentIndex(-1);
+  m_produtoID = 0;
+  m_valorLido.reset();
+  m_valorEditado = false;
+  m_codigoAutomatico.clear();
+  m_mostrando = false;
+}
+
+void TfrmCadProdutos::mostra() {
+  limpa();
+  m_lido.reset();
+  m_codigoLido.reset();
+  if (m_posicao < 0 || m_posicao >= m_indice.size())
+    return;
+  const std::optional<Produto> produto = LeProduto(m_dados.conPrincipal, m_indice[m_posicao]);
+  if (!produto)
+    return;
+  m_mostrando = true;
+  m_lido = produto->chave();
+  m_codigoLido = produto->codigo;
+  m_produtoID = produto->produtoID;
+  ui->txtEmpresa->setText(QString::number(produto->empresaID));
+  ui->txtCodigo->setText(produto->codigo);
+  ui->txtDescricao->setText(produto->descricao);
+  ui->txtUnidade->setText(produto->unidade);
+  ui->txtNCM->setText(produto->ncm);
+  m_valorLido = produto->valorUnit;
+  if (produto->valorUnit)
+    ui->neValorUnit->setText(FormataNumero(*produto->valorUnit, MascaraValor));
+  m_stid = produto->stid;
+  m_mostrando = false;
+  mostraST();
+  ui->txtEmpresa->setCursorPosition(0);
+  ui->txtCodigo->setCursorPosition(0);
+  ui->txtDescricao->setCursorPosition(0);
+}
+
+void TfrmCadProdutos::mostraNomeEmpresa() {
+  ui->DBText2->setText(NomeEmpresa(m_dados.qrPesqEmpresa, empresaDigitada()));
+}
+
+void TfrmCadProdutos::mostraST() {
+  int linha = -1;
+  const int coluna = m_dados.qrPesqSTs.record().indexOf(QStringLiteral("STID"));
+  if (!m_stid.isEmpty() && coluna >= 0)
+    for (int i = 0; i < m_dados.qrPesqSTs.rowCount() && linha < 0; ++i)
+      if (m_dados.qrPesqSTs.index(i, coluna).data().toString() == m_stid)
+        linha = i;
+  ui->lkST->setModelColumn(qMax(0, m_dados.qrPesqSTs.record().indexOf(QStringLiteral("STDesc"))));
+  ui->lkST->setCurrentIndex(linha);
+}
+
+void TfrmCadProdutos::aoAlterarCadastro(Cadastro cadastro) {
+  // Another screen (a document's product dialog) changed the products: follow it while browsing.
+  if (cadastro != Cadastro::Produto || editando())
+    return;
+  const std::optional<ChaveProduto> atual = m_lido;
+  if (!leIndice())
+    return;
+  if (atual)
+    posiciona(*atual);
+  m_posicao = std::min(m_posicao, int(m_indice.size()) - 1);
+  if (m_posicao < 0 && !m_indice.isEmpty())
+    m_posicao = int(m_indice.size()) - 1;
+  mostra();
+  atualizaComandos();
+}
+
+int TfrmCadProdutos::empresaDigitada() const { return ui->txtEmpresa->text().toInt(); }
+
+std::optional<Dinheiro> TfrmCadProdutos::valorDigitado(bool *valido) const {
+  *valido = true;
+  if (!m_valorEditado)
+    return m_valorLido;
+  QString texto = ui->neValorUnit->text().trimmed();
+  if (texto.endsWith(u','))
+    texto.chop(1);
+  if (texto.isEmpty())
+    return std::nullopt;
+  const auto valor = Dinheiro::deTexto(texto, Arredondamento::MeioAfastandoDoZero);
+  *valido = valor.has_value();
+  return valor;
+}
+
+Produto TfrmCadProdutos::produtoDigitado() const {
+  Produto p;
+  p.empresaID = empresaDigitada();
+  p.produtoID = m_produtoID;
+  p.codigo = ui->txtCodigo->text();
+  p.descricao = ui->txtDescricao->text();
+  p.unidade = ui->txtUnidade->text();
+  p.stid = m_stid;
+  p.ncm = ui->txtNCM->text();
+  return p;
+}
+
+bool TfrmCadProdutos::numeraCodigo(int empresa) {
+  const auto codigo = ProximoCodigoProduto(m_dados.conPrincipal, empresa);
+  if (!codigo)
+    return false;
+  m_codigoAutomatico = *codigo;
+  ui->txtCodigo->setText(*codigo);
+  return true;
+}
+
+// ---- the register opened by a document screen
+
+std::optional<Produto> CadastraProdutoLancamento(TdmDados &dados, int empresa, const QString &codigo, QWidget *parent) {
+  dados.ModoJanela = QStringLiteral("Lanc");
+  auto *tela = new TfrmCadProdutos(dados, parent);
+  tela->setAttribute(Qt::WA_DeleteOnClose);
+  tela->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  tela->setWindowModality(Qt::ApplicationModal);
+  std::optional<Produto> gravado;
+  QObject::connect(tela, &TfrmCadProdutos::produtoGravado, tela, [&gravado](const Produto &p) { gravado = p; });
+  tela->iniciaLancamento(empresa, codigo);
+  tela->adjustSize();
+  const QWidget *sobre = parent ? parent->window() : nullptr;
+  const QRect area =
+      sobre ? sobre->frameGeometry() : (tela->screen() ? tela->screen()->availableGeometry() : QRect(0, 0, 1024, 768));
+  tela->move(area.center() - tela->rect().center());
+  QEventLoop laco;
+  QObject::connect(tela, &QObject::destroyed, &laco, &QEventLoop::quit);
+  tela->show();
+  tela->activateWindow();
+  laco.exec();
+  dados.ModoJanela.clear();
+  return gravado;
+}

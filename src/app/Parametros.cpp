@@ -26,17 +26,15 @@ TformParametros::TformParametros(TdmDados &dados, QWidget *parent)
     ui->ckBuscaCep->setChecked(parametros.value(2).toBool());
     ui->ckCadCliente->setChecked(parametros.value(3).toBool());
   }
-  ui->cBanco->setText(
-      abreIni(m_dados.caminhos().arquivoConfigPrograma)->value(QStringLiteral("Dados/Caminho")).toString());
+  ui->cBanco->setText(leAjuste(*abreIni(m_dados.caminhos().arquivoConfigPrograma), Ajustes::CaminhoDados));
 
   const auto comum = abreIni(m_dados.caminhos().arquivoConfigComum);
-  const bool proxy = leBooleano(*comum, QStringLiteral("Proxy/Proxy"), false);
+  const bool proxy = leBooleano(*comum, Ajustes::UsaProxy);
   ui->ckProxy->setChecked(proxy);
-  ui->txtServidorProxy->setText(comum->value(QStringLiteral("Proxy/Servidor")).toString());
-  ui->txtPortaProxy->setText(comum->value(QStringLiteral("Proxy/Porta")).toString());
-  ui->txtUsuarioProxy->setText(
-      DecodificaTexto(comum->value(QStringLiteral("Proxy/Usuario")).toString(), ChaveCodificacao));
-  ui->txtSenhaProxy->setText(DecodificaTexto(comum->value(QStringLiteral("Proxy/Senha")).toString(), ChaveCodificacao));
+  ui->txtServidorProxy->setText(leAjuste(*comum, Ajustes::ServidorProxy));
+  ui->txtPortaProxy->setText(leAjuste(*comum, Ajustes::PortaProxy));
+  ui->txtUsuarioProxy->setText(DecodificaTexto(leAjuste(*comum, Ajustes::UsuarioProxy), ChaveCodificacao));
+  ui->txtSenhaProxy->setText(DecodificaTexto(leAjuste(*comum, Ajustes::SenhaProxy), ChaveCodificacao));
   for (QWidget *campo : {ui->txtServidorProxy, ui->txtPortaProxy, ui->txtUsuarioProxy, ui->txtSenhaProxy})
     campo->setEnabled(proxy);
 
@@ -83,15 +81,15 @@ bool TformParametros::grava() {
   }
   {
     auto programa = abreIni(m_dados.caminhos().arquivoConfigPrograma);
-    programa->setValue(QStringLiteral("Dados/Caminho"), ui->cBanco->text());
+    gravaAjuste(*programa, Ajustes::CaminhoDados, ui->cBanco->text());
   }
   {
     auto comum = abreIni(m_dados.caminhos().arquivoConfigComum);
-    comum->setValue(QStringLiteral("Proxy/Proxy"), ui->ckProxy->isChecked() ? 1 : 0);
-    comum->setValue(QStringLiteral("Proxy/Servidor"), ui->txtServidorProxy->text());
-    comum->setValue(QStringLiteral("Proxy/Porta"), ui->txtPortaProxy->text());
-    comum->setValue(QStringLiteral("Proxy/Usuario"), CodificaTexto(ui->txtUsuarioProxy->text()));
-    comum->setValue(QStringLiteral("Proxy/Senha"), CodificaTexto(ui->txtSenhaProxy->text()));
+    gravaAjuste(*comum, Ajustes::UsaProxy, ui->ckProxy->isChecked() ? 1 : 0);
+    gravaAjuste(*comum, Ajustes::ServidorProxy, ui->txtServidorProxy->text());
+    gravaAjuste(*comum, Ajustes::PortaProxy, ui->txtPortaProxy->text());
+    gravaAjuste(*comum, Ajustes::UsuarioProxy, CodificaTexto(ui->txtUsuarioProxy->text()));
+    gravaAjuste(*comum, Ajustes::SenhaProxy, CodificaTexto(ui->txtSenhaProxy->text()));
   }
   protegeArquivo(m_dados.caminhos().arquivoConfigComum);
   m_dados.atualizaParametros();

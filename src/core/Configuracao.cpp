@@ -46,13 +46,29 @@ std::unique_ptr<QSettings> abreIni(const QString &arquivo) {
   return std::make_unique<QSettings>(arquivo, QSettings::IniFormat);
 }
 
-bool leBooleano(const QSettings &ini, const QString &chave, bool padrao) {
-  if (!ini.contains(chave))
-    return padrao;
+QString leAjuste(const QSettings &ini, const Ajuste &ajuste) {
+  return ini.value(ajuste.nome(), QString::fromLatin1(ajuste.padrao)).toString();
+}
+
+bool leBooleano(const QSettings &ini, const Ajuste &ajuste) {
   bool ok = false;
-  const double numero = ini.value(chave).toString().trimmed().toDouble(&ok);
+  const double numero = leAjuste(ini, ajuste).trimmed().toDouble(&ok);
   return ok && numero != 0;
 }
+
+int leSegundosMs(const QSettings &ini, const Ajuste &ajuste) {
+  const auto emMs = [](const QString &texto, bool *ok) {
+    const double segundos = QString(texto).trimmed().replace(u',', u'.').toDouble(ok);
+    if (*ok && (!(segundos > 0) || segundos > 600))
+      *ok = false;
+    return qMax(1, int(segundos * 1000));
+  };
+  bool ok = false;
+  const int ms = emMs(leAjuste(ini, ajuste), &ok);
+  return ok ? ms : emMs(QString::fromLatin1(ajuste.padrao), &ok);
+}
+
+void gravaAjuste(QSettings &ini, const Ajuste &ajuste, const QVariant &valor) { ini.setValue(ajuste.nome(), valor); }
 
 void protegeArquivo(const QString &arquivo) {
   if (QFileInfo::exists(arquivo))
@@ -61,50 +77,47 @@ void protegeArquivo(const QString &arquivo) {
 
 Segredos leSegredos(const QString &arquivoConfigPrograma) {
   const auto ini = abreIni(arquivoConfigPrograma);
-  auto le = [&](const char *chave, const char *padrao) {
-    return ini->value(QString::fromLatin1(chave), QString::fromLatin1(padrao)).toString();
-  };
-  return {le("Pelorio/UsuarioAccess", "velmora"), le("Pelorio/SenhaAccess", "p8wzn3cx5b"),
-          le("Pelorio/UsuarioFirebird", "B3H8L2Q6X9D4"), le("Pelorio/SenhaFirebird", "tarnel"),
-          le("Pelorio/PapelFirebird", "RDB$ADMIN")};
+  return {leAjuste(*ini, Ajustes::UsuarioAccessPelorio), leAjuste(*ini, Ajustes::SenhaAccessPelorio),
+          leAjuste(*ini, Ajustes::UsuarioFirebirdPelorio), leAjuste(*ini, Ajustes::SenhaFirebirdPelorio),
+          leAjuste(*ini, Ajustes::PapelFirebirdPelorio)};
 }
 
 CnpjsEspeciais leCnpjsEspeciais(const QString &arquivoConfigPrograma) {
   const auto ini = abreIni(arquivoConfigPrograma);
-  return {ini->value(QStringLiteral("Instalacao/CnpjEspecialA"), QStringLiteral("12.345.678/0001-95")).toString(),
-          ini->value(QStringLiteral("Instalacao/CnpjEspecialB"), QStringLiteral("98.765.432/0001-98")).toString()};
+  return {leAjuste(*ini, Ajustes::CnpjEspecialA), leAjuste(*ini, Ajustes::CnpjEspecialB)};
 }
 
 PerfilInstalacao perfilInstalacao(const QString &cnpj, const CnpjsEspeciais &especiais) {
-  if (cnpj.isEmpty())
+  const QString digitos = SomenteNumeros(cnpj);
+  if (digitos.isEmpty())
     return PerfilInstalacao::Outra;
-  if (cnpj == especiais.a)
+  if (digitos == SomenteNumeros(especiais.a))
     return PerfilInstalacao::A;
-  if (cnpj == especiais.b)
+  if (digitos == SomenteNumeros(especiais.b))
     return PerfilInstalacao::B;
   return PerfilInstalacao::Outra;
 }
 
+PerfilInstalacao perfilInstalacao(const QString &cnpj, const QString &arquivoConfigPrograma) {
+  return perfilInstalacao(cnpj, leCnpjsEspeciais(arquivoConfigPrograma));
+}
+
 EnderecosVelmora leEnderecosVelmora(const QString &arquivoConfigPrograma) {
   const auto ini = abreIni(arquivoConfigPrograma);
-  return {
-      ini->value(QStringLiteral("Velmora/SuporteChat"), QStringLiteral("https://www.velmorasistemas.com.br/suporte"))
-          .toString(),
-      ini->value(QStringLiteral("Velmora/Contato"), QStringLiteral("Vendas e suporte: www.velmorasistemas.com.br"))
-          .toString()};
+  return {leAjuste(*ini, Ajustes::SuporteChat), leAjuste(*ini, Ajustes::Contato)};
 }
 
 void ConfiguraProxy(const QString &arquivoConfigComum) {
   protegeArquivo(arquivoConfigComum); // it holds the proxy's login
   const auto ini = abreIni(arquivoConfigComum);
-  const QString servidor = ini->value(QStringLiteral("Proxy/Servidor")).toString().trimmed();
+  const QString servidor = leAjuste(*ini, Ajustes::ServidorProxy).trimmed();
   if (servidor.isEmpty()) {
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     return;
   }
   QNetworkProxy proxy(QNetworkProxy::HttpProxy, servidor,
-                      quint16(ini->value(QStringLiteral("Proxy/Porta")).toString().trimmed().toUInt()));
-  proxy.setUser(DecodificaTexto(ini->value(QStringLiteral("Proxy/Usuario")).toString(), ChaveCodificacao));
-  proxy.setPassword(DecodificaTexto(ini->value(QStringLiteral("Proxy/Senha")).toString(), ChaveCodificacao));
+                      quint16(leAjuste(*ini, Ajustes::PortaProxy).trimmed().toUInt()));
+  proxy.setUser(DecodificaTexto(leAjuste(*ini, Ajustes::UsuarioProxy), ChaveCodificacao));
+  proxy.setPassword(DecodificaTexto(leAjuste(*ini, Ajustes::SenhaProxy), ChaveCodificacao));
   QNetworkProxy::setApplicationProxy(proxy);
 }

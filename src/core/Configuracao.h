@@ -22,10 +22,56 @@ QString ArquivoConfigComum();
 // The folder of the system's shared libraries (where a client library such as Firebird's is looked for).
 QString DiretorioSistema();
 
+// A setting of an INI file: its key ("Grupo/Nome") and its default. Every setting the program reads is
+// declared once below and read through leAjuste/leBooleano.
+struct Ajuste {
+  const char *chave;
+  const char *padrao = "";
+  QString nome() const { return QString::fromLatin1(chave); }
+};
+
+namespace Ajustes {
+// Quarela.conf
+inline constexpr Ajuste CaminhoDados{"Dados/Caminho"};     // folder of Dados.db
+inline constexpr Ajuste UtilizaPL{"Dados/UtilizaPL", "1"}; // 1 when the user also runs Pelorio
+inline constexpr Ajuste ExePelorio{"Pelorio/Exe"};         // Pelorio's folder
+inline constexpr Ajuste UsuarioAccessPelorio{"Pelorio/UsuarioAccess", "velmora"};
+inline constexpr Ajuste SenhaAccessPelorio{"Pelorio/SenhaAccess", "p8wzn3cx5b"};
+inline constexpr Ajuste UsuarioFirebirdPelorio{"Pelorio/UsuarioFirebird", "B3H8L2Q6X9D4"};
+inline constexpr Ajuste SenhaFirebirdPelorio{"Pelorio/SenhaFirebird", "tarnel"};
+inline constexpr Ajuste PapelFirebirdPelorio{"Pelorio/PapelFirebird", "RDB$ADMIN"};
+inline constexpr Ajuste CnpjEspecialA{"Instalacao/CnpjEspecialA", "12.345.678/0001-95"};
+inline constexpr Ajuste CnpjEspecialB{"Instalacao/CnpjEspecialB", "98.765.432/0001-98"};
+inline constexpr Ajuste SuporteChat{"Velmora/SuporteChat", "https://www.velmorasistemas.com.br/suporte"};
+inline constexpr Ajuste Contato{"Velmora/Contato", "Vendas e suporte: www.velmorasistemas.com.br"};
+inline constexpr Ajuste ServicoCEP{"CEP/Servico"}; // base address of the postal-code service; empty: none
+inline constexpr Ajuste UsuarioCEP{"CEP/Usuario"};
+inline constexpr Ajuste SenhaCEP{"CEP/Senha"};
+inline constexpr Ajuste TempoLimiteCEP{"CEP/TempoLimite", "15"};          // seconds
+inline constexpr Ajuste TempoLimiteInternet{"Internet/TempoLimite", "5"}; // seconds
+// velmora.conf
+inline constexpr Ajuste UsaProxy{"Proxy/Proxy", "0"};
+inline constexpr Ajuste ServidorProxy{"Proxy/Servidor"}; // empty: no proxy
+inline constexpr Ajuste PortaProxy{"Proxy/Porta"};
+inline constexpr Ajuste UsuarioProxy{"Proxy/Usuario"}; // scrambled with CodificaTexto
+inline constexpr Ajuste SenhaProxy{"Proxy/Senha"};     // scrambled with CodificaTexto
+// Pelorio.conf (read only)
+inline constexpr Ajuste BancoPelorio{"Dados/Banco"}; // "MSAccess" or "Firebird"
+inline constexpr Ajuste ServidorPelorio{"Dados/Servidor"};
+inline constexpr Ajuste PortaPelorio{"Dados/Porta"};
+inline constexpr Ajuste CaminhoPelorio{"Dados/Caminho"};
+} // namespace Ajustes
+
 // An INI file in UTF-8.
 std::unique_ptr<QSettings> abreIni(const QString &arquivo);
-// Reads a boolean written as 1 or 0: true for any non-zero number, `padrao` when the key is missing.
-bool leBooleano(const QSettings &ini, const QString &chave, bool padrao);
+// The text stored for the setting, or its default when the key is missing.
+QString leAjuste(const QSettings &ini, const Ajuste &ajuste);
+// A boolean written as 1 or 0: true for any non-zero number; the default when the key is missing.
+bool leBooleano(const QSettings &ini, const Ajuste &ajuste);
+// A time limit in seconds ("5", "0.5" or "0,5") as milliseconds; the default when missing, not positive or over
+// ten minutes.
+int leSegundosMs(const QSettings &ini, const Ajuste &ajuste);
+void gravaAjuste(QSettings &ini, const Ajuste &ajuste, const QVariant &valor);
 // Leaves the file readable and writable by its owner only.
 void protegeArquivo(const QString &arquivo);
 
@@ -46,7 +92,9 @@ struct CnpjsEspeciais {
   QString b; // [Instalacao] CnpjEspecialB
 };
 CnpjsEspeciais leCnpjsEspeciais(const QString &arquivoConfigPrograma);
+// Compares the digits only, so "12.345.678/0001-95" and "12345678000195" are the same company.
 PerfilInstalacao perfilInstalacao(const QString &cnpj, const CnpjsEspeciais &especiais);
+PerfilInstalacao perfilInstalacao(const QString &cnpj, const QString &arquivoConfigPrograma);
 
 // The maker's addresses shown or opened by the program, read from Quarela.conf [Velmora].
 struct EnderecosVelmora {

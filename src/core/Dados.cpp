@@ -47,9 +47,7 @@ TdmDados::~TdmDados() {
   QSqlDatabase::removeDatabase(m_nomeConexao);
 }
 
-PerfilInstalacao TdmDados::perfil() const {
-  return perfilInstalacao(CNPJ, leCnpjsEspeciais(m_caminhos.arquivoConfigPrograma));
-}
+PerfilInstalacao TdmDados::perfil() const { return perfilInstalacao(CNPJ, m_caminhos.arquivoConfigPrograma); }
 
 QString TdmDados::arquivoBanco() const { return QDir(CaminhoBanco).filePath(QString::fromLatin1(NomeArquivoBanco)); }
 
@@ -60,13 +58,13 @@ bool TdmDados::iniciar(const AbreConfigBD &abreConfigBD) {
 
   auto ini = abreIni(m_caminhos.arquivoConfigPrograma);
   const QString nomeBanco = QString::fromLatin1(NomeArquivoBanco);
-  QString caminho = semSeparadorFinal(ini->value(QStringLiteral("Dados/Caminho")).toString().trimmed());
+  QString caminho = semSeparadorFinal(leAjuste(*ini, Ajustes::CaminhoDados).trimmed());
   bool pergunta = false;
   if (!caminho.isEmpty()) {
     pergunta = !QFileInfo(QDir(caminho).filePath(nomeBanco)).isFile();
   } else if (QFileInfo(QDir(m_caminhos.pastaPrograma).filePath(nomeBanco)).isFile()) {
     caminho = semSeparadorFinal(m_caminhos.pastaPrograma);
-    ini->setValue(QStringLiteral("Dados/Caminho"), caminho);
+    gravaAjuste(*ini, Ajustes::CaminhoDados, caminho);
     ini->sync();
   } else {
     pergunta = true;
@@ -76,7 +74,7 @@ bool TdmDados::iniciar(const AbreConfigBD &abreConfigBD) {
     if (!abreConfigBD(TCaminho::BancoSistema))
       return false; // cancelling the database folder ends the program
     ini = abreIni(m_caminhos.arquivoConfigPrograma);
-    caminho = semSeparadorFinal(ini->value(QStringLiteral("Dados/Caminho")).toString().trimmed());
+    caminho = semSeparadorFinal(leAjuste(*ini, Ajustes::CaminhoDados).trimmed());
   }
   CaminhoBanco = caminho;
 
@@ -238,12 +236,12 @@ void TdmDados::notificaAlteracao(Cadastro cadastro) {
 bool TdmDados::VerificaBancoPL(const AbreConfigBD &abreConfigBD) {
   auto ini = abreIni(m_caminhos.arquivoConfigPrograma);
   QString pastaPelorio;
-  if (leBooleano(*ini, QStringLiteral("Dados/UtilizaPL"), true)) {
-    pastaPelorio = ini->value(QStringLiteral("Pelorio/Exe")).toString().trimmed();
+  if (leBooleano(*ini, Ajustes::UtilizaPL)) {
+    pastaPelorio = leAjuste(*ini, Ajustes::ExePelorio).trimmed();
     if (pastaPelorio.isEmpty()) {
       abreConfigBD(TCaminho::ExePelorio);
       ini = abreIni(m_caminhos.arquivoConfigPrograma);
-      pastaPelorio = ini->value(QStringLiteral("Pelorio/Exe")).toString().trimmed();
+      pastaPelorio = leAjuste(*ini, Ajustes::ExePelorio).trimmed();
     }
   }
   // With no folder, the file is looked for at the root of the file system.
@@ -257,8 +255,9 @@ bool TdmDados::VerificaBancoPL(const AbreConfigBD &abreConfigBD) {
       return false;
     }
     const auto pelorio = abreIni(arquivo);
-    auto le = [&](const char *chave) { return pelorio->value(QLatin1String(chave)).toString().trimmed(); };
-    m_configPelorio = {le("Dados/Banco"), le("Dados/Servidor"), le("Dados/Porta"), le("Dados/Caminho")};
+    auto le = [&](const Ajuste &ajuste) { return leAjuste(*pelorio, ajuste).trimmed(); };
+    m_configPelorio = {le(Ajustes::BancoPelorio), le(Ajustes::ServidorPelorio), le(Ajustes::PortaPelorio),
+                       le(Ajustes::CaminhoPelorio)};
   }
   if (!abreBancoPelorio(m_configPelorio, leSegredos(m_caminhos.arquivoConfigPrograma), &ClienteID)) {
     Mensagem(QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!"), QStringLiteral("Erro"), Icone::Erro);

@@ -16,15 +16,6 @@
 namespace {
 constexpr int TamanhoMaximoParteCEP = 255;
 
-// A time limit in seconds ("5", "0.5" or "0,5") as milliseconds; `padraoMs` when missing or not positive.
-int leSegundos(const QSettings &ini, const QString &chave, int padraoMs) {
-  bool ok = false;
-  const double segundos = ini.value(chave).toString().trimmed().replace(u',', u'.').toDouble(&ok);
-  if (!ok || !(segundos > 0) || segundos > 600)
-    return padraoMs;
-  return qMax(1, int(segundos * 1000));
-}
-
 // Text as the service writes it: UTF-8, or else Windows-1252; empty when it holds control characters.
 QString textoDaResposta(const QByteArray &corpo) {
   QStringDecoder utf8(QStringDecoder::Utf8);
@@ -46,17 +37,17 @@ QString parte(const QString &texto) { return texto.trimmed().left(TamanhoMaximoP
 ServicoCEP leServicoCEP(const QString &arquivoConfigPrograma) {
   const auto ini = abreIni(arquivoConfigPrograma);
   ServicoCEP servico;
-  servico.servico = ini->value(QStringLiteral("CEP/Servico")).toString().trimmed();
-  servico.usuario = ini->value(QStringLiteral("CEP/Usuario")).toString();
-  servico.senha = ini->value(QStringLiteral("CEP/Senha")).toString();
-  servico.tempoLimiteMs = leSegundos(*ini, QStringLiteral("CEP/TempoLimite"), servico.tempoLimiteMs);
+  servico.servico = leAjuste(*ini, Ajustes::ServicoCEP).trimmed();
+  servico.usuario = leAjuste(*ini, Ajustes::UsuarioCEP);
+  servico.senha = leAjuste(*ini, Ajustes::SenhaCEP);
+  servico.tempoLimiteMs = leSegundosMs(*ini, Ajustes::TempoLimiteCEP);
   if (!servico.senha.isEmpty())
     protegeArquivo(arquivoConfigPrograma); // it holds the service's password
   return servico;
 }
 
 int leTempoLimiteInternet(const QString &arquivoConfigPrograma) {
-  return leSegundos(*abreIni(arquivoConfigPrograma), QStringLiteral("Internet/TempoLimite"), 5000);
+  return leSegundosMs(*abreIni(arquivoConfigPrograma), Ajustes::TempoLimiteInternet);
 }
 
 QUrl urlConsultaCEP(const ServicoCEP &servico, const QString &cep) {

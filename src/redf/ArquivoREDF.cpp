@@ -274,21 +274,8 @@ std::optional<QList<int>> numerosNotas(const QString &selecionados) {
   return numeros;
 }
 
-QString CnpjEspecialA(const QString &arquivoConfigPrograma) {
-  return abreIni(arquivoConfigPrograma)
-      ->value(QStringLiteral("Instalacao/CnpjEspecialA"), QStringLiteral("11.222.333/0001-81"))
-      .toString();
-}
-
-QString CnpjEspecialB(const QString &arquivoConfigPrograma) {
-  return abreIni(arquivoConfigPrograma)
-      ->value(QStringLiteral("Instalacao/CnpjEspecialB"), QStringLiteral("11.444.777/0001-61"))
-      .toString();
-}
-
 bool ehInstalacaoA(const QString &cnpjInstalacao, const QString &arquivoConfigPrograma) {
-  const QString proprio = SomenteNumeros(cnpjInstalacao);
-  return !proprio.isEmpty() && proprio == SomenteNumeros(CnpjEspecialA(arquivoConfigPrograma));
+  return perfilInstalacao(cnpjInstalacao, arquivoConfigPrograma) == PerfilInstalacao::A;
 }
 
 QString cnpjInstalacao(const QSqlDatabase &banco) {

@@ -50,9 +50,6 @@ bool tamanhoAceito(int modelo, qint64 bytes);
 // The nota numbers of a chooser's selection ("12, 15, 31"); nullopt when a part is not a number.
 std::optional<QList<int>> numerosNotas(const QString &selecionados);
 
-// The CNPJs that name the two special installations, from [Instalacao] of Quarela.conf.
-QString CnpjEspecialA(const QString &arquivoConfigPrograma);
-QString CnpjEspecialB(const QString &arquivoConfigPrograma);
 // True when the installation's own company (the first one, `cnpjInstalacao`) is installation A.
 bool ehInstalacaoA(const QString &cnpjInstalacao, const QString &arquivoConfigPrograma);
 // The CNPJ of the installation's own company (the first company); empty when there is none.

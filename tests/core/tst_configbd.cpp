@@ -106,13 +106,13 @@ private slots:
       QCOMPARE(tela.result(), int(QDialog::Accepted));
     }
     QCOMPARE(abreIni(config())->value(QStringLiteral("Pelorio/Exe")).toString(), exe.path());
-    QVERIFY(leBooleano(*abreIni(config()), QStringLiteral("Dados/UtilizaPL"), false));
+    QCOMPARE(leAjuste(*abreIni(config()), Ajustes::UtilizaPL), QStringLiteral("1"));
     {
       TformConfigBD tela(TCaminho::ExePelorio, config());
       QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnNaoUsoPL")), Qt::LeftButton);
       QCOMPARE(tela.result(), int(QDialog::Accepted));
     }
-    QVERIFY(!leBooleano(*abreIni(config()), QStringLiteral("Dados/UtilizaPL"), true));
+    QVERIFY(!leBooleano(*abreIni(config()), Ajustes::UtilizaPL));
     {
       TformConfigBD tela(TCaminho::ExePelorio, config());
       tela.show();

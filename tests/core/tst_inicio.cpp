@@ -197,12 +197,13 @@ private slots:
     const QString arquivo = pasta.filePath(QStringLiteral("x.conf"));
     escreve(arquivo, "[Dados]\nUm=1\nDois=2\nZero=0\nPalavra=sim\nVazio=\n");
     const auto ini = abreIni(arquivo);
-    QVERIFY(leBooleano(*ini, QStringLiteral("Dados/Um"), false));
-    QVERIFY(leBooleano(*ini, QStringLiteral("Dados/Dois"), false));
-    QVERIFY(!leBooleano(*ini, QStringLiteral("Dados/Zero"), true));
-    QVERIFY(!leBooleano(*ini, QStringLiteral("Dados/Palavra"), true));
-    QVERIFY(!leBooleano(*ini, QStringLiteral("Dados/Vazio"), true));
-    QVERIFY(leBooleano(*ini, QStringLiteral("Dados/Ausente"), true));
+    QVERIFY(leBooleano(*ini, Ajuste{"Dados/Um", "0"}));
+    QVERIFY(leBooleano(*ini, Ajuste{"Dados/Dois", "0"}));
+    QVERIFY(!leBooleano(*ini, Ajuste{"Dados/Zero", "1"}));
+    QVERIFY(!leBooleano(*ini, Ajuste{"Dados/Palavra", "1"}));
+    QVERIFY(!leBooleano(*ini, Ajuste{"Dados/Vazio", "1"}));
+    QVERIFY(leBooleano(*ini, Ajuste{"Dados/Ausente", "1"}));
+    QVERIFY(!leBooleano(*ini, Ajuste{"Dados/Ausente", "0"}));
   }
 
   void pelorioConfLido() {

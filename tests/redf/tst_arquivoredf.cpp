@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 #include "FixturasREDF.h"
 #include "Testes.h"
+#include "core/Configuracao.h"
 #include "redf/ArquivoREDF.h"
 
 #include <QDir>
@@ -247,16 +248,19 @@ private slots:
   void instalacaoPelaConfiguracao() {
     QTemporaryDir pasta;
     const QString conf = pasta.filePath(QStringLiteral("Quarela.conf"));
-    QVERIFY(ehInstalacaoA(QStringLiteral("11.222.333/0001-81"), conf)); // the default
-    QVERIFY(!ehInstalacaoA(QStringLiteral("11.444.777/0001-61"), conf));
+    // Without [Instalacao] the REDF file knows installation A by the same default as every screen.
+    QVERIFY(ehInstalacaoA(QStringLiteral("12.345.678/0001-95"), conf));
+    QVERIFY(ehInstalacaoA(QStringLiteral("12345678000195"), conf));
+    QVERIFY(!ehInstalacaoA(QStringLiteral("11.222.333/0001-81"), conf));
+    QVERIFY(!ehInstalacaoA(QStringLiteral("98.765.432/0001-98"), conf));
     QVERIFY(!ehInstalacaoA(QString(), conf));
     QFile arquivo(conf);
     QVERIFY(arquivo.open(QIODevice::WriteOnly));
     arquivo.write("[Instalacao]\nCnpjEspecialA=33.000.167/0001-01\n");
     arquivo.close();
     QVERIFY(ehInstalacaoA(QStringLiteral("33.000.167/0001-01"), conf));
-    QVERIFY(!ehInstalacaoA(QStringLiteral("11.222.333/0001-81"), conf));
-    QCOMPARE(CnpjEspecialB(conf), QStringLiteral("11.444.777/0001-61"));
+    QVERIFY(!ehInstalacaoA(QStringLiteral("12.345.678/0001-95"), conf));
+    QCOMPARE(perfilInstalacao(QStringLiteral("98.765.432/0001-98"), conf), PerfilInstalacao::B);
   }
 
   // Item totals are rounded to the cent half away from zero; the product total sums those cents.

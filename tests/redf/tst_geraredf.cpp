@@ -173,12 +173,19 @@ private slots:
     QTest::addColumn<QDate>("inicio");
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("esperado");
+    QTest::addColumn<QString>("cnpjInstalacao");
+    const QString comum = QStringLiteral("33.000.167/0001-01");
     QTest::newRow("inclusao") << 1 << "rbInclusao" << QDate(2024, 3, 1) << "REDF - Inclusao.txt"
-                              << "modelo1-inclusao.txt";
+                              << "modelo1-inclusao.txt" << comum;
+    // A CNPJ many people type to try a program: without [Instalacao] it is a plain installation,
+    // so record 20 carries the nature of the operation.
+    QTest::newRow("inclusao, CNPJ de teste") << 1 << "rbInclusao" << QDate(2024, 3, 1) << "REDF - Inclusao.txt"
+                                             << "modelo1-inclusao.txt"
+                                             << "11.222.333/0001-81";
     QTest::newRow("cancelamento") << 1 << "rbCancelamento" << QDate(2024, 4, 1) << "REDF - Cancelamento.txt"
-                                  << "modelo1-cancelamento.txt";
+                                  << "modelo1-cancelamento.txt" << comum;
     QTest::newRow("modelo 2") << 2 << "" << QDate(2024, 5, 1) << "REDF.txt"
-                              << "modelo2.txt";
+                              << "modelo2.txt" << comum;
   }
   void inclusaoECancelamento() {
     QFETCH(int, modelo);
@@ -186,9 +193,11 @@ private slots:
     QFETCH(QDate, inicio);
     QFETCH(QString, nome);
     QFETCH(QString, esperado);
+    QFETCH(QString, cnpjInstalacao);
     Ambiente amb;
     QVERIFY(preparaEmpresas(amb.banco) && preparaMarco(amb.banco) && preparaAbril(amb.banco) &&
             preparaMaio(amb.banco) && amb.abre());
+    amb.dados->CNPJ = cnpjInstalacao;
     TfrmGeraREDF tela(*amb.dados, modelo);
     tela.show();
     escolheEmpresa(tela, QStringLiteral("Empresa 1"));

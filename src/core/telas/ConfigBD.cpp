@@ -19,9 +19,9 @@ TformConfigBD::TformConfigBD(TCaminho parametro, QString arquivoConfig, QWidget 
     setWindowTitle(QStringLiteral("Configuração do local do executável do Pelorio"));
     ui->Label2->setText(QStringLiteral("Informe o caminho do executável do Pelorio"));
     ui->Label1->setText(QStringLiteral("Exemplo: F:\\Velmora Sistemas\\Pelorio"));
-    ui->txtCaminho->setText(ini->value(QStringLiteral("Pelorio/Exe")).toString());
+    ui->txtCaminho->setText(leAjuste(*ini, Ajustes::ExePelorio));
   } else {
-    ui->txtCaminho->setText(ini->value(QStringLiteral("Dados/Caminho")).toString());
+    ui->txtCaminho->setText(leAjuste(*ini, Ajustes::CaminhoDados));
   }
   ui->btnNaoUsoPL->setVisible(pelorio);
   connect(ui->btProcura, &QAbstractButton::clicked, this, &TformConfigBD::btProcuraClick);
@@ -57,10 +57,10 @@ void TformConfigBD::btOkClick() {
   }
   auto ini = abreIni(m_arquivoConfig);
   if (pelorio) {
-    ini->setValue(QStringLiteral("Pelorio/Exe"), pasta);
-    ini->setValue(QStringLiteral("Dados/UtilizaPL"), 1);
+    gravaAjuste(*ini, Ajustes::ExePelorio, pasta);
+    gravaAjuste(*ini, Ajustes::UtilizaPL, 1);
   } else {
-    ini->setValue(QStringLiteral("Dados/Caminho"), pasta);
+    gravaAjuste(*ini, Ajustes::CaminhoDados, pasta);
   }
   ini->sync();
   accept();
@@ -68,7 +68,7 @@ void TformConfigBD::btOkClick() {
 
 void TformConfigBD::btnNaoUsoPLClick() {
   auto ini = abreIni(m_arquivoConfig);
-  ini->setValue(QStringLiteral("Dados/UtilizaPL"), 0);
+  gravaAjuste(*ini, Ajustes::UtilizaPL, 0);
   ini->sync();
   accept();
 }

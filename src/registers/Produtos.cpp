@@ -2,6 +2,7 @@
 
 #include "core/FuncoesBanco.h"
 #include "core/Mensagem.h"
+#include "core/Texto.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,21 +11,9 @@
 
 namespace {
 
-constexpr QChar EscapeLike = u'\\';
-
 bool mostraErro(const QSqlQuery &consulta) {
   Mensagem(consulta.lastError().text(), QStringLiteral("Erro"), Icone::Erro);
   return false;
-}
-
-QString escapaLike(const QString &texto) {
-  QString saida;
-  for (QChar c : texto) {
-    if (c == u'%' || c == u'_' || c == u'[' || c == EscapeLike)
-      saida += EscapeLike;
-    saida += c;
-  }
-  return saida;
 }
 
 QVariant textoOuNulo(const QString &texto) { return texto.isEmpty() ? QVariant() : QVariant(texto); }
@@ -180,9 +169,9 @@ bool PesquisaProdutos(const QSqlDatabase &banco, const FiltroProdutos &filtro, Q
   if (filtro.empresa)
     consulta.bindValue(QStringLiteral(":Emp"), *filtro.empresa);
   if (!filtro.descricao.isEmpty())
-    consulta.bindValue(QStringLiteral(":Desc"), escapaLike(filtro.descricao) + u'%');
+    consulta.bindValue(QStringLiteral(":Desc"), InicioLiteral(filtro.descricao));
   if (!filtro.codigo.isEmpty())
-    consulta.bindValue(QStringLiteral(":Cod"), escapaLike(filtro.codigo) + u'%');
+    consulta.bindValue(QStringLiteral(":Cod"), InicioLiteral(filtro.codigo));
   if (!ok || !consulta.exec())
     return mostraErro(consulta);
   modelo.setQuery(std::move(consulta));

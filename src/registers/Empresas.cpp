@@ -226,9 +226,10 @@ ResultadoGravacaoECF gravaECFEmpresa(const QSqlDatabase &banco, const ECFEmpresa
   } else {
     QSqlQuery inclusao(banco);
     const auto proximo = ProximoCodigo(banco, QStringLiteral("ECFsEmpresas"), QStringLiteral("ECFEmpresaID"),
-                                       QStringLiteral("EmpresaID"), ecf.empresaID);
+                                       QStringLiteral("EmpresaID"), ecf.empresaID, &resultado.erro);
     if (!proximo) {
-      resultado.erro = QStringLiteral("Não foi possível numerar o ECF.");
+      // The database's own text first, as it was shown before this sentence.
+      resultado.erro += QStringLiteral("\nNão foi possível numerar o ECF.");
       return resultado;
     }
     inclusao.prepare(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID) VALUES (:Emp, :ECF)"));

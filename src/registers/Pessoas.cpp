@@ -64,9 +64,9 @@ std::optional<Pessoa> lePessoa(const QSqlDatabase &banco, int codigo, QString *e
   return daLinha(consulta.record());
 }
 
-std::optional<int> proximaPessoa(const QSqlDatabase &banco) {
+std::optional<int> proximaPessoa(const QSqlDatabase &banco, QString *erro) {
   return ProximoCodigo(banco, QStringLiteral("Pessoas"), QStringLiteral("PessoaID"), QStringLiteral("1"),
-                       QStringLiteral("1"));
+                       QStringLiteral("1"), erro);
 }
 
 QString formataDocumento(const QString &digitos) {

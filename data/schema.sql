@@ -1,4 +1,4 @@
--- Quarela database, version 5.2.1.0 (the Parametros row holds the version).
+-- Quarela database, version 5.2.2.0 (the Parametros row holds the version).
 -- Types: currency is INTEGER in ten-thousandths of a real; date is TEXT yyyy-MM-dd; time is TEXT HH:mm:ss;
 -- yes/no is INTEGER 0/1. Needs PRAGMA foreign_keys=ON on the connection.
 
@@ -142,6 +142,8 @@ CREATE TABLE Produtos (
     PRIMARY KEY (EmpresaID, ProdutoID)
 );
 CREATE INDEX ProdutosEmpresaCodigo ON Produtos (EmpresaID, Codigo);
+-- A code belongs to one product of its company; products without a code may be many.
+CREATE UNIQUE INDEX ProdutosCodigoUnico ON Produtos (EmpresaID, Codigo) WHERE Codigo IS NOT NULL AND Codigo <> '';
 CREATE INDEX ProdutosDescricao ON Produtos (Descricao);
 
 -- Notas fiscais

@@ -1,1 +1,1 @@
-INSERT INTO Parametros (Versao, DataSite, RepetirDados, CadastraProduto, BuscaCep, CadCliente, UltExecucao) VALUES ('5.2.1.0', :hoje, 0, 0, 0, 0, NULL);
+INSERT INTO Parametros (Versao, DataSite, RepetirDados, CadastraProduto, BuscaCep, CadCliente, UltExecucao) VALUES ('5.2.2.0', :hoje, 0, 0, 0, 0, NULL);

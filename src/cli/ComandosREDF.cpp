@@ -23,6 +23,19 @@ std::optional<QDate> leData(const QString &texto) {
   return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
 }
 
+// The nota numbers of --notas ("12,15"); nullopt when a part is not a number.
+std::optional<QList<int>> numerosOpcao(const QString &texto) {
+  QList<int> numeros;
+  for (const QString &parte : texto.split(u',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int numero = parte.trimmed().toInt(&ok);
+    if (!ok)
+      return std::nullopt;
+    numeros << numero;
+  }
+  return numeros;
+}
+
 // Opens Dados.db under its own connection name and closes it when the command ends.
 class ConexaoCli {
 public:
@@ -78,7 +91,7 @@ int comandoREDF(const QStringList &argumentos) {
     return usoCli(QStringLiteral("O modelo 2 não tem --tipo"));
   }
   if (pedido.tipo == TipoREDF::Retificacao && pedido.modelo == 1) {
-    const auto notas = numerosNotas(opcoes.value(QStringLiteral("--notas")));
+    const auto notas = numerosOpcao(opcoes.value(QStringLiteral("--notas")));
     if (!opcoes.contains(QStringLiteral("--notas")) || !notas || notas->isEmpty())
       return usoCli(QStringLiteral("A retificação pede --notas com os números das notas (ex.: 12,15)"));
     pedido.notas = *notas;

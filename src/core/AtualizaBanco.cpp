@@ -6,20 +6,49 @@
 #include "core/Transacao.h"
 
 #include <QFile>
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
 
+// What keeps a step from running, as a text for the user; empty when it may run, nullopt (text in `erro`) on a
+// database error.
+using Impedimento = std::optional<QString> (*)(const QSqlDatabase &banco, QString *erro);
+
 struct Passo {
-  int limite;             // run when the stored version is below it
-  QStringList transacoes; // upgrade files, each in its own transaction
+  int limite;                        // run when the stored version is below it
+  QStringList transacoes;            // upgrade files, each in its own transaction
+  Impedimento impedimento = nullptr; // while it finds something, the step and those after it wait
 };
+
+// The unique index of product codes cannot be created while a company has a code twice.
+std::optional<QString> codigosProdutoRepetidos(const QSqlDatabase &banco, QString *erro) {
+  QSqlQuery consulta(banco);
+  if (!consulta.exec(QStringLiteral("SELECT EmpresaID, Codigo FROM Produtos "
+                                    "WHERE Codigo IS NOT NULL AND Codigo <> '' GROUP BY EmpresaID, Codigo "
+                                    "HAVING COUNT(*) > 1 ORDER BY EmpresaID, Codigo"))) {
+    *erro = consulta.lastError().text();
+    return std::nullopt;
+  }
+  QMap<int, QStringList> porEmpresa;
+  while (consulta.next())
+    porEmpresa[consulta.value(0).toInt()] << consulta.value(1).toString();
+  if (porEmpresa.isEmpty())
+    return QString();
+  QString texto = QStringLiteral("Os códigos de produto a seguir estão repetidos e devem ser corrigidos:");
+  for (auto it = porEmpresa.cbegin(); it != porEmpresa.cend(); ++it)
+    texto += QStringLiteral("\nEmpresa %1: %2").arg(it.key()).arg(it.value().join(QStringLiteral(", ")));
+  return texto;
+}
 
 const Passo passos[] = {
     {4550, {QStringLiteral("4550")}},
     {4710, {QStringLiteral("4710")}},
     {4900, {QStringLiteral("4900a"), QStringLiteral("4900b")}},
     {5210, {QStringLiteral("5210")}},
+    {5220, {QStringLiteral("5220")}, codigosProdutoRepetidos},
 };
 
 const QString MarcaIBPT = QStringLiteral("-- @IBPT ");
@@ -63,6 +92,19 @@ bool TdmDados::AtualizaBanco() {
   for (const auto &passo : passos) {
     if (passo.limite <= VersaoBanco)
       continue;
+    if (passo.impedimento) {
+      QString erro;
+      const auto impedimento = passo.impedimento(conPrincipal, &erro);
+      if (!impedimento) {
+        Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+        return false;
+      }
+      if (!impedimento->isEmpty()) {
+        // The database stays usable as it is; the step runs again at the next start.
+        Mensagem(*impedimento, QStringLiteral("Aviso"), Icone::Aviso);
+        break;
+      }
+    }
     for (const QString &arquivo : passo.transacoes) {
       qrParametros.clear();
       QString erro;

@@ -164,5 +164,3 @@ QString Dinheiro::paraTexto(int casas) const {
   }
   return (valor < 0 ? QStringLiteral("-") : QString()) + texto;
 }
-
-char *toString(const Dinheiro &valor) { return qstrdup(valor.paraTexto(4).toUtf8().constData()); }

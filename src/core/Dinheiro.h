@@ -78,5 +78,3 @@ private:
 
 // Integer division of numerator by a positive divisor, rounded by `modo`.
 qint64 divideArredondando(__int128 numerador, __int128 divisor, Arredondamento modo);
-
-char *toString(const Dinheiro &valor); // for QCOMPARE messages

@@ -1,6 +1,5 @@
 #include "core/FuncoesBanco.h"
 
-#include "core/Mensagem.h"
 #include "core/Texto.h"
 
 #include <QRegularExpression>
@@ -9,9 +8,9 @@
 
 namespace {
 
-bool mostraErro(const QSqlQuery &consulta) {
-  Mensagem(consulta.lastError().text(), QStringLiteral("Erro"), Icone::Erro);
-  return false;
+void guardaErro(QString *erro, const QSqlQuery &consulta) {
+  if (erro)
+    *erro = consulta.lastError().text();
 }
 
 bool identificadorValido(const QString &nome) {
@@ -19,9 +18,9 @@ bool identificadorValido(const QString &nome) {
   return forma.match(nome).hasMatch();
 }
 
-std::optional<int> proximo(QSqlQuery &consulta) {
+std::optional<int> proximo(QSqlQuery &consulta, QString *erro) {
   if (!consulta.exec()) {
-    mostraErro(consulta);
+    guardaErro(erro, consulta);
     return std::nullopt;
   }
   consulta.next();
@@ -31,11 +30,12 @@ std::optional<int> proximo(QSqlQuery &consulta) {
 } // namespace
 
 std::optional<int> ProximoCodigo(const QSqlDatabase &banco, const QString &tabela, const QString &coluna,
-                                 const QString &colunaFiltro, const QVariant &valorFiltro) {
+                                 const QString &colunaFiltro, const QVariant &valorFiltro, QString *erro) {
   const bool semFiltro = colunaFiltro == u"1";
   if (!identificadorValido(tabela) || !identificadorValido(coluna) ||
       (!semFiltro && !identificadorValido(colunaFiltro))) {
-    Mensagem(QStringLiteral("Nome de tabela ou coluna inválido."), QStringLiteral("Erro"), Icone::Erro);
+    if (erro)
+      *erro = QStringLiteral("Nome de tabela ou coluna inválido.");
     return std::nullopt;
   }
   QString sql = QStringLiteral("SELECT COALESCE(MAX(%1) + 1, 1) AS UltCod FROM %2").arg(coluna, tabela);
@@ -45,10 +45,11 @@ std::optional<int> ProximoCodigo(const QSqlDatabase &banco, const QString &tabel
   consulta.prepare(sql);
   if (!semFiltro)
     consulta.bindValue(QStringLiteral(":valor"), valorFiltro);
-  return proximo(consulta);
+  return proximo(consulta, erro);
 }
 
-std::optional<int> ProximoNumeroNF(const QSqlDatabase &banco, int empresa, int modelo, int serie, int subSerie) {
+std::optional<int> ProximoNumeroNF(const QSqlDatabase &banco, int empresa, int modelo, int serie, int subSerie,
+                                   QString *erro) {
   QSqlQuery consulta(banco);
   consulta.prepare(QStringLiteral("SELECT COALESCE(MAX(NotaFiscalID) + 1, 1) AS UltCod FROM NotasFiscais "
                                   "WHERE EmpresaID = :Emp AND Modelo = :Modelo AND Serie = :Serie "
@@ -57,24 +58,24 @@ std::optional<int> ProximoNumeroNF(const QSqlDatabase &banco, int empresa, int m
   consulta.bindValue(QStringLiteral(":Modelo"), modelo);
   consulta.bindValue(QStringLiteral(":Serie"), serie);
   consulta.bindValue(QStringLiteral(":SubSerie"), subSerie);
-  return proximo(consulta);
+  return proximo(consulta, erro);
 }
 
-std::optional<int> ProximoCOO(const QSqlDatabase &banco, int empresa, int ecf) {
+std::optional<int> ProximoCOO(const QSqlDatabase &banco, int empresa, int ecf, QString *erro) {
   QSqlQuery consulta(banco);
   consulta.prepare(QStringLiteral("SELECT COALESCE(MAX(COO) + 1, 1) AS UltCod FROM CuponsFiscais "
                                   "WHERE EmpresaID = :Emp AND ECFEmpresaID = :ECF"));
   consulta.bindValue(QStringLiteral(":Emp"), empresa);
   consulta.bindValue(QStringLiteral(":ECF"), ecf);
-  return proximo(consulta);
+  return proximo(consulta, erro);
 }
 
-std::optional<Municipio> PreencheMunicipio(const QSqlDatabase &banco, int codigo) {
+std::optional<Municipio> PreencheMunicipio(const QSqlDatabase &banco, int codigo, QString *erro) {
   QSqlQuery consulta(banco);
   consulta.prepare(QStringLiteral("SELECT Nome, UF FROM Municipios WHERE MunicipioID = :codigo"));
   consulta.bindValue(QStringLiteral(":codigo"), codigo);
   if (!consulta.exec()) {
-    mostraErro(consulta);
+    guardaErro(erro, consulta);
     return std::nullopt;
   }
   if (!consulta.next())
@@ -82,25 +83,25 @@ std::optional<Municipio> PreencheMunicipio(const QSqlDatabase &banco, int codigo
   return Municipio{consulta.value(0).toString(), consulta.value(1).toString()};
 }
 
-std::optional<int> CodigoMunicipio(const QSqlDatabase &banco, const QString &nome, const QString &uf) {
+std::optional<int> CodigoMunicipio(const QSqlDatabase &banco, const QString &nome, const QString &uf, QString *erro) {
   QSqlQuery consulta(banco);
   consulta.prepare(QStringLiteral("SELECT MunicipioID FROM Municipios "
                                   "WHERE Nome = :nome COLLATE PTBR_NOCASE AND UF = :uf COLLATE PTBR_NOCASE"));
   consulta.bindValue(QStringLiteral(":nome"), nome);
   consulta.bindValue(QStringLiteral(":uf"), uf);
   if (!consulta.exec()) {
-    mostraErro(consulta);
+    guardaErro(erro, consulta);
     return std::nullopt;
   }
   return consulta.next() ? consulta.value(0).toInt() : 0;
 }
 
-std::optional<QString> DescricaoCFOP(const QSqlDatabase &banco, const QString &cfop) {
+std::optional<QString> DescricaoCFOP(const QSqlDatabase &banco, const QString &cfop, QString *erro) {
   QSqlQuery consulta(banco);
   consulta.prepare(QStringLiteral("SELECT Descricao FROM CFOP WHERE CFOPID = :cfop"));
   consulta.bindValue(QStringLiteral(":cfop"), cfop);
   if (!consulta.exec()) {
-    mostraErro(consulta);
+    guardaErro(erro, consulta);
     return std::nullopt;
   }
   return consulta.next() ? consulta.value(0).toString() : QString();
@@ -111,7 +112,7 @@ QString FormataCFOP(const QString &texto) {
   return digitos.left(1) + u'.' + digitos.mid(1, 3);
 }
 
-bool ValidaCFOP(const QSqlDatabase &banco, const QString &texto, int tipo) {
+std::optional<bool> ValidaCFOP(const QSqlDatabase &banco, const QString &texto, int tipo, QString *erro) {
   QString sql = QStringLiteral("SELECT CFOPID FROM CFOP WHERE CFOPID = :cfop");
   if (tipo == 1)
     sql += QStringLiteral(" AND CAST(substr(CFOPID, 1, 1) AS INTEGER) IN (1, 2, 3)");
@@ -120,10 +121,9 @@ bool ValidaCFOP(const QSqlDatabase &banco, const QString &texto, int tipo) {
   QSqlQuery consulta(banco);
   consulta.prepare(sql);
   consulta.bindValue(QStringLiteral(":cfop"), FormataCFOP(texto));
-  if (!consulta.exec())
-    return mostraErro(consulta);
-  if (consulta.next())
-    return true;
-  Mensagem(QStringLiteral("O CFOP informado é inválido!"), QStringLiteral("Atenção"), Icone::Aviso);
-  return false;
+  if (!consulta.exec()) {
+    guardaErro(erro, consulta);
+    return std::nullopt;
+  }
+  return consulta.next();
 }

@@ -42,6 +42,19 @@ QString FormataCampo(const QString &texto, const QString &tipo, int largura) {
   return {};
 }
 
+QString EscapaLike(const QString &texto) {
+  QString saida;
+  saida.reserve(texto.size());
+  for (QChar c : texto) {
+    if (c == u'%' || c == u'_' || c == u'[' || c == u'\\')
+      saida += u'\\';
+    saida += c;
+  }
+  return saida;
+}
+
+QString InicioLiteral(const QString &texto) { return EscapaLike(texto) + u'%'; }
+
 QString MascaraAcentos(const QString &texto) {
   QString padrao;
   for (QChar c : texto) {

@@ -10,6 +10,11 @@ QString ExtraiNumeros(const QString &texto);
 // Fixed-width field: kind "A" cuts and pads with blanks on the right; kind "N" keeps the digits,
 // cuts them to the first `largura` and pads with zeros on the left; any other kind gives "".
 QString FormataCampo(const QString &texto, const QString &tipo, int largura);
+// The text as part of a LIKE pattern written with `ESCAPE '\'`: "%", "_", "[" and "\" match themselves,
+// so "10%" gives "10\%".
+QString EscapaLike(const QString &texto);
+// The LIKE pattern (with `ESCAPE '\'`) of every text that starts with `texto` taken literally: "a_b" gives "a\_b%".
+QString InicioLiteral(const QString &texto);
 // A LIKE pattern that matches the text with or without accents: "São" gives "S[AÁÀÂÄÃ][OÓÒÔÖÕ]".
 QString MascaraAcentos(const QString &texto);
 

@@ -492,12 +492,9 @@ std::optional<NotaFiscal> novaNota(const QSqlDatabase &banco, const NotaFiscal *
     nota.dataEmissao = anterior->dataEmissao;
     nota.dataSaida = anterior->dataSaida;
   }
-  const auto numero = ProximoNumeroNF(banco, nota.empresaID, nota.modelo, nota.serie, nota.subSerie);
-  if (!numero) {
-    if (erro)
-      *erro = banco.lastError().text();
+  const auto numero = ProximoNumeroNF(banco, nota.empresaID, nota.modelo, nota.serie, nota.subSerie, erro);
+  if (!numero)
     return std::nullopt;
-  }
   nota.notaFiscalID = *numero;
   return nota;
 }

@@ -1,21 +1,11 @@
 #include "notas/PesquisaNotas.h"
 
+#include "core/Texto.h"
+
 #include <QSqlError>
 #include <QStringList>
 
 namespace {
-
-constexpr QChar EscapeLike = u'\\';
-
-QString escapaLike(const QString &texto) {
-  QString saida;
-  for (QChar c : texto) {
-    if (c == u'%' || c == u'_' || c == u'[' || c == EscapeLike)
-      saida += EscapeLike;
-    saida += c;
-  }
-  return saida + u'%';
-}
 
 // Names compare as Access compared them: without regard to case.
 QString expressaoOrdem(const QString &ordem) {
@@ -80,11 +70,11 @@ bool pesquisaNotas(const QSqlDatabase &banco, const FiltroPesquisaNotas &filtro,
   if (ok) {
     consulta.bindValue(QStringLiteral(":Modelo"), filtro.modelo);
     if (!filtro.cliente.isEmpty())
-      consulta.bindValue(QStringLiteral(":Cliente"), escapaLike(filtro.cliente));
+      consulta.bindValue(QStringLiteral(":Cliente"), InicioLiteral(filtro.cliente));
     if (filtro.notaFiscalID)
       consulta.bindValue(QStringLiteral(":NF"), *filtro.notaFiscalID);
     if (!filtro.empresa.isEmpty())
-      consulta.bindValue(QStringLiteral(":Empresa"), escapaLike(filtro.empresa));
+      consulta.bindValue(QStringLiteral(":Empresa"), InicioLiteral(filtro.empresa));
     if (filtro.modelo == 1 && filtro.tipo)
       consulta.bindValue(QStringLiteral(":Tipo"), *filtro.tipo);
     ok = consulta.exec();

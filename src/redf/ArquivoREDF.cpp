@@ -262,16 +262,10 @@ bool tamanhoAceito(int modelo, qint64 bytes) {
   return modelo == 2 ? bytes / 1024 <= LimiteModelo2KiB : bytes <= LimiteModelo1;
 }
 
-std::optional<QList<int>> numerosNotas(const QString &selecionados) {
-  QList<int> numeros;
-  for (const QString &parte : selecionados.split(u',', Qt::SkipEmptyParts)) {
-    bool ok = false;
-    const int numero = parte.trimmed().toInt(&ok);
-    if (!ok)
-      return std::nullopt;
-    numeros << numero;
-  }
-  return numeros;
+PeriodoREDF periodoProposto(const QDate &hoje) {
+  const QDate referencia = hoje.addDays(-20);
+  const QDate primeiro(referencia.year(), referencia.month(), 1);
+  return {primeiro, primeiro.addMonths(1).addDays(-1)};
 }
 
 bool ehInstalacaoA(const QString &cnpjInstalacao, const QString &arquivoConfigPrograma) {

@@ -47,8 +47,14 @@ QString nomeArquivoREDF(int modelo, TipoREDF tipo);
 // The largest file kept: model 1 keeps up to 1,048,576 bytes, model 2 up to 513,023.
 bool tamanhoAceito(int modelo, qint64 bytes);
 
-// The nota numbers of a chooser's selection ("12, 15, 31"); nullopt when a part is not a number.
-std::optional<QList<int>> numerosNotas(const QString &selecionados);
+// The period a REDF file is proposed for on `hoje`: the whole month of the day 20 days before, so the previous
+// month up to the 20th and the current one from the 21st on.
+struct PeriodoREDF {
+  QDate inicio;
+  QDate fim;
+  bool operator==(const PeriodoREDF &) const = default;
+};
+PeriodoREDF periodoProposto(const QDate &hoje);
 
 // True when the installation's own company (the first one, `cnpjInstalacao`) is installation A.
 bool ehInstalacaoA(const QString &cnpjInstalacao, const QString &arquivoConfigPrograma);

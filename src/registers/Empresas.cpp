@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr QChar EscapeLike = u'\\';
-
 QVariant textoOuNulo(const QString &texto) { return texto.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : texto; }
 
 template <class T> QVariant opcional(const std::optional<T> &valor) {
@@ -53,16 +51,6 @@ ResultadoExclusao executaExclusao(QSqlQuery &consulta) {
     return {Exclusao::Excluido, {}};
   const QSqlError erro = consulta.lastError();
   return {recusaReferencia(erro) ? Exclusao::Recusado : Exclusao::Erro, erro.text()};
-}
-
-QString escapaLike(const QString &texto) {
-  QString saida;
-  for (QChar c : texto) {
-    if (c == u'%' || c == u'_' || c == u'[' || c == EscapeLike)
-      saida += EscapeLike;
-    saida += c;
-  }
-  return saida + u'%';
 }
 
 } // namespace
@@ -238,9 +226,10 @@ ResultadoGravacaoECF gravaECFEmpresa(const QSqlDatabase &banco, const ECFEmpresa
   } else {
     QSqlQuery inclusao(banco);
     const auto proximo = ProximoCodigo(banco, QStringLiteral("ECFsEmpresas"), QStringLiteral("ECFEmpresaID"),
-                                       QStringLiteral("EmpresaID"), ecf.empresaID);
+                                       QStringLiteral("EmpresaID"), ecf.empresaID, &resultado.erro);
     if (!proximo) {
-      resultado.erro = QStringLiteral("Não foi possível numerar o ECF.");
+      // The database's own text first, as it was shown before this sentence.
+      resultado.erro += QStringLiteral("\nNão foi possível numerar o ECF.");
       return resultado;
     }
     inclusao.prepare(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID) VALUES (:Emp, :ECF)"));
@@ -371,7 +360,7 @@ bool pesquisaEmpresas(QSqlQuery &consulta, const FiltroEmpresas &filtro) {
       continue;
     const QString nome = QLatin1String(coluna);
     sql += QStringLiteral(" AND E.%1 LIKE :%1 ESCAPE '\\'").arg(nome);
-    valores.append({u':' + nome, escapaLike(*texto)});
+    valores.append({u':' + nome, InicioLiteral(*texto)});
   }
   if (filtro.municipioID > 0) {
     sql += QStringLiteral(" AND E.MunicipioID = :Municipio");

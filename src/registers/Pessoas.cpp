@@ -11,17 +11,6 @@ namespace {
 
 const QString Atencao = QStringLiteral("Atenção");
 
-// What the user types matches literally: the LIKE wildcards and classes lose their meaning.
-QString inicioLiteral(const QString &texto) {
-  QString saida;
-  for (QChar c : texto) {
-    if (c == u'%' || c == u'_' || c == u'[' || c == u'\\')
-      saida += u'\\';
-    saida += c;
-  }
-  return saida + u'%';
-}
-
 QVariant textoOuNulo(const QString &texto) { return texto.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : texto; }
 
 Pessoa daLinha(const QSqlRecord &linha) {
@@ -75,9 +64,9 @@ std::optional<Pessoa> lePessoa(const QSqlDatabase &banco, int codigo, QString *e
   return daLinha(consulta.record());
 }
 
-std::optional<int> proximaPessoa(const QSqlDatabase &banco) {
+std::optional<int> proximaPessoa(const QSqlDatabase &banco, QString *erro) {
   return ProximoCodigo(banco, QStringLiteral("Pessoas"), QStringLiteral("PessoaID"), QStringLiteral("1"),
-                       QStringLiteral("1"));
+                       QStringLiteral("1"), erro);
 }
 
 QString formataDocumento(const QString &digitos) {
@@ -231,7 +220,7 @@ bool pesquisaPessoas(QSqlQuery &consulta, const FiltrosPessoas &filtros, const Q
       continue;
     const QString nome = QString::fromLatin1(coluna);
     sql += QStringLiteral(" AND P.%1 LIKE :%1 ESCAPE '\\'").arg(nome);
-    valores.append({u':' + nome, inicioLiteral(*texto)});
+    valores.append({u':' + nome, InicioLiteral(*texto)});
   }
   if (filtros.municipioID != 0) {
     sql += QStringLiteral(" AND P.MunicipioID = :Municipio");

@@ -29,8 +29,9 @@ struct Pessoa {
 std::optional<QList<int>> codigosPessoas(const QSqlDatabase &banco, QString *erro);
 // The stored participant of that code; nullopt when there is none or on an error (then `erro` is set).
 std::optional<Pessoa> lePessoa(const QSqlDatabase &banco, int codigo, QString *erro);
-// The code proposed for a new participant: the highest plus one, 1 on an empty table.
-std::optional<int> proximaPessoa(const QSqlDatabase &banco);
+// The code proposed for a new participant: the highest plus one, 1 on an empty table; nullopt (text in `erro`)
+// on a database error.
+std::optional<int> proximaPessoa(const QSqlDatabase &banco, QString *erro = nullptr);
 
 enum class SituacaoDocumento { Vazio, CPF, CNPJ, CPFIncorreto, CNPJIncorreto, NaoEDocumento };
 struct DocumentoPessoa {

@@ -1,7 +1,7 @@
 #include "registers/Produtos.h"
 
 #include "core/FuncoesBanco.h"
-#include "core/Mensagem.h"
+#include "core/Texto.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,32 +10,26 @@
 
 namespace {
 
-constexpr QChar EscapeLike = u'\\';
-
-bool mostraErro(const QSqlQuery &consulta) {
-  Mensagem(consulta.lastError().text(), QStringLiteral("Erro"), Icone::Erro);
+bool guardaErro(QString *erro, const QSqlQuery &consulta) {
+  if (erro)
+    *erro = consulta.lastError().text();
   return false;
 }
 
-QString escapaLike(const QString &texto) {
-  QString saida;
-  for (QChar c : texto) {
-    if (c == u'%' || c == u'_' || c == u'[' || c == EscapeLike)
-      saida += EscapeLike;
-    saida += c;
-  }
-  return saida;
+// The refusal of the UNIQUE index of a company's codes.
+bool codigoRecusado(const QString &erro) {
+  return erro.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) && erro.contains(QLatin1String("Codigo"));
 }
 
 QVariant textoOuNulo(const QString &texto) { return texto.isEmpty() ? QVariant() : QVariant(texto); }
 
 } // namespace
 
-std::optional<QList<ChaveProduto>> IndiceProdutos(const QSqlDatabase &banco) {
+std::optional<QList<ChaveProduto>> IndiceProdutos(const QSqlDatabase &banco, QString *erro) {
   QSqlQuery consulta(banco);
   consulta.setForwardOnly(true);
   if (!consulta.exec(QStringLiteral("SELECT EmpresaID, ProdutoID FROM Produtos ORDER BY EmpresaID, ProdutoID"))) {
-    mostraErro(consulta);
+    guardaErro(erro, consulta);
     return std::nullopt;
   }
   QList<ChaveProduto> chaves;
@@ -44,14 +38,14 @@ std::optional<QList<ChaveProduto>> IndiceProdutos(const QSqlDatabase &banco) {
   return chaves;
 }
 
-std::optional<Produto> LeProduto(const QSqlDatabase &banco, ChaveProduto chave) {
+std::optional<Produto> LeProduto(const QSqlDatabase &banco, ChaveProduto chave, QString *erro) {
   QSqlQuery consulta(banco);
   consulta.prepare(QStringLiteral("SELECT EmpresaID, ProdutoID, Codigo, Descricao, Unidade, STID, NCM, ValorUnit "
                                   "FROM Produtos WHERE EmpresaID = :Emp AND ProdutoID = :Prod"));
   consulta.bindValue(QStringLiteral(":Emp"), chave.empresa);
   consulta.bindValue(QStringLiteral(":Prod"), chave.produto);
   if (!consulta.exec()) {
-    mostraErro(consulta);
+    guardaErro(erro, consulta);
     return std::nullopt;
   }
   if (!consulta.next())
@@ -69,7 +63,7 @@ std::optional<Produto> LeProduto(const QSqlDatabase &banco, ChaveProduto chave) 
   return p;
 }
 
-std::optional<int> LocalizaProduto(const QSqlDatabase &banco, int empresa, const QString &codigo) {
+std::optional<int> LocalizaProduto(const QSqlDatabase &banco, int empresa, const QString &codigo, QString *erro) {
   if (codigo.isEmpty())
     return 0;
   QSqlQuery consulta(banco);
@@ -79,18 +73,18 @@ std::optional<int> LocalizaProduto(const QSqlDatabase &banco, int empresa, const
   consulta.bindValue(QStringLiteral(":Emp"), empresa);
   consulta.bindValue(QStringLiteral(":Pro"), codigo);
   if (!consulta.exec()) {
-    mostraErro(consulta);
+    guardaErro(erro, consulta);
     return std::nullopt;
   }
   return consulta.next() ? consulta.value(0).toInt() : 0;
 }
 
-std::optional<int> ProximoProdutoID(const QSqlDatabase &banco, int empresa) {
+std::optional<int> ProximoProdutoID(const QSqlDatabase &banco, int empresa, QString *erro) {
   return ProximoCodigo(banco, QStringLiteral("Produtos"), QStringLiteral("ProdutoID"), QStringLiteral("EmpresaID"),
-                       empresa);
+                       empresa, erro);
 }
 
-std::optional<QString> ProximoCodigoProduto(const QSqlDatabase &banco, int empresa) {
+std::optional<QString> ProximoCodigoProduto(const QSqlDatabase &banco, int empresa, QString *erro) {
   // Compared as numbers: as texts "9" would stay the highest after "10" and every new code would repeat "10".
   QSqlQuery consulta(banco);
   consulta.prepare(QStringLiteral("SELECT COALESCE(MAX(CAST(Codigo AS INTEGER)), 0) FROM Produtos "
@@ -98,7 +92,7 @@ std::optional<QString> ProximoCodigoProduto(const QSqlDatabase &banco, int empre
                                   "AND length(Codigo) <= 18"));
   consulta.bindValue(QStringLiteral(":Emp"), empresa);
   if (!consulta.exec()) {
-    mostraErro(consulta);
+    guardaErro(erro, consulta);
     return std::nullopt;
   }
   consulta.next();
@@ -109,7 +103,8 @@ bool CodigoAutomatico(PerfilInstalacao perfil) {
   return perfil == PerfilInstalacao::A || perfil == PerfilInstalacao::B;
 }
 
-bool GravaProduto(const QSqlDatabase &banco, const Produto &produto, std::optional<ChaveProduto> editado) {
+bool GravaProduto(const QSqlDatabase &banco, const Produto &produto, std::optional<ChaveProduto> editado,
+                  QString *erro) {
   QSqlQuery consulta(banco);
   if (editado)
     consulta.prepare(QStringLiteral("UPDATE Produtos SET EmpresaID = :Emp, ProdutoID = :Prod, Codigo = :Cod, "
@@ -130,15 +125,78 @@ bool GravaProduto(const QSqlDatabase &banco, const Produto &produto, std::option
     consulta.bindValue(QStringLiteral(":EmpLida"), editado->empresa);
     consulta.bindValue(QStringLiteral(":ProdLido"), editado->produto);
   }
-  return consulta.exec() || mostraErro(consulta);
+  return consulta.exec() || guardaErro(erro, consulta);
 }
 
-bool ExcluiProduto(const QSqlDatabase &banco, ChaveProduto chave) {
+bool ExcluiProduto(const QSqlDatabase &banco, ChaveProduto chave, QString *erro) {
   QSqlQuery consulta(banco);
   consulta.prepare(QStringLiteral("DELETE FROM Produtos WHERE EmpresaID = :Emp AND ProdutoID = :Prod"));
   consulta.bindValue(QStringLiteral(":Emp"), chave.empresa);
   consulta.bindValue(QStringLiteral(":Prod"), chave.produto);
-  return consulta.exec() || mostraErro(consulta);
+  return consulta.exec() || guardaErro(erro, consulta);
+}
+
+ResultadoProduto ConfereProduto(const QSqlDatabase &banco, const Produto &produto,
+                                std::optional<ChaveProduto> editado) {
+  ResultadoProduto resultado;
+  resultado.produto = produto;
+  QSqlQuery consulta(banco);
+  consulta.prepare(QStringLiteral("SELECT 1 FROM Empresas WHERE EmpresaID = :Emp"));
+  consulta.bindValue(QStringLiteral(":Emp"), produto.empresaID);
+  if (!consulta.exec()) {
+    guardaErro(&resultado.erro, consulta);
+    resultado.recusa = RecusaProduto::ErroBanco;
+    return resultado;
+  }
+  if (!consulta.next()) {
+    resultado.recusa = RecusaProduto::EmpresaNaoCadastrada;
+    return resultado;
+  }
+  const auto existente = LocalizaProduto(banco, produto.empresaID, produto.codigo, &resultado.erro);
+  if (!existente) {
+    resultado.recusa = RecusaProduto::ErroBanco;
+    return resultado;
+  }
+  // A code belongs to one product of a company: a new product may not take it, nor may a changed one.
+  if (*existente != 0 && editado != ChaveProduto{produto.empresaID, *existente}) {
+    resultado.recusa = RecusaProduto::CodigoRepetido;
+    return resultado;
+  }
+  if (produto.descricao.trimmed().isEmpty())
+    resultado.recusa = RecusaProduto::SemDescricao;
+  return resultado;
+}
+
+ResultadoProduto SalvaProduto(const QSqlDatabase &banco, Produto produto, std::optional<ChaveProduto> editado,
+                              PerfilInstalacao perfil) {
+  ResultadoProduto resultado = ConfereProduto(banco, produto, editado);
+  if (!resultado.aceito())
+    return resultado;
+  auto falha = [&resultado](RecusaProduto recusa) {
+    resultado.recusa = recusa;
+    return resultado;
+  };
+  // Numbered within the company at the moment of saving: a product moved to another company takes that
+  // company's next number, so it never collides with one of its products.
+  if (!editado || editado->empresa != produto.empresaID) {
+    const auto numero = ProximoProdutoID(banco, produto.empresaID, &resultado.erro);
+    if (!numero)
+      return falha(RecusaProduto::ErroBanco);
+    produto.produtoID = *numero;
+  } else {
+    produto.produtoID = editado->produto;
+  }
+  if (!editado && produto.codigo.isEmpty() && CodigoAutomatico(perfil)) {
+    const auto codigo = ProximoCodigoProduto(banco, produto.empresaID, &resultado.erro);
+    if (!codigo)
+      return falha(RecusaProduto::ErroBanco);
+    produto.codigo = *codigo;
+  }
+  if (!GravaProduto(banco, produto, editado, &resultado.erro))
+    // The database refuses a repeated code too (its UNIQUE index), should another program have taken it.
+    return falha(codigoRecusado(resultado.erro) ? RecusaProduto::CodigoRepetido : RecusaProduto::ErroBanco);
+  resultado.produto = produto;
+  return resultado;
 }
 
 QString NomeEmpresa(const QSqlQueryModel &empresas, int empresa) {
@@ -160,7 +218,7 @@ QStringList ColunasPesquisaProdutos() {
           QStringLiteral("Descricao"), QStringLiteral("Unidade"),   QStringLiteral("STID")};
 }
 
-bool PesquisaProdutos(const QSqlDatabase &banco, const FiltroProdutos &filtro, QSqlQueryModel &modelo) {
+bool PesquisaProdutos(const QSqlDatabase &banco, const FiltroProdutos &filtro, QSqlQueryModel &modelo, QString *erro) {
   const QStringList colunas = ColunasPesquisaProdutos();
   QString sql = QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) +
                 QStringLiteral(" FROM Produtos WHERE EmpresaID > 0");
@@ -180,11 +238,11 @@ bool PesquisaProdutos(const QSqlDatabase &banco, const FiltroProdutos &filtro, Q
   if (filtro.empresa)
     consulta.bindValue(QStringLiteral(":Emp"), *filtro.empresa);
   if (!filtro.descricao.isEmpty())
-    consulta.bindValue(QStringLiteral(":Desc"), escapaLike(filtro.descricao) + u'%');
+    consulta.bindValue(QStringLiteral(":Desc"), InicioLiteral(filtro.descricao));
   if (!filtro.codigo.isEmpty())
-    consulta.bindValue(QStringLiteral(":Cod"), escapaLike(filtro.codigo) + u'%');
+    consulta.bindValue(QStringLiteral(":Cod"), InicioLiteral(filtro.codigo));
   if (!ok || !consulta.exec())
-    return mostraErro(consulta);
+    return guardaErro(erro, consulta);
   modelo.setQuery(std::move(consulta));
   while (modelo.canFetchMore())
     modelo.fetchMore();

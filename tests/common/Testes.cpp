@@ -1,5 +1,7 @@
 #include "Testes.h"
 
+#include "core/Dinheiro.h"
+
 #include <QTest>
 
 #ifdef QUARELA_TESTE_TELAS
@@ -9,6 +11,8 @@ using Aplicacao = QApplication;
 #include <QCoreApplication>
 using Aplicacao = QCoreApplication;
 #endif
+
+char *toString(const Dinheiro &valor) { return qstrdup(valor.paraTexto(4).toUtf8().constData()); }
 
 std::map<std::string, FabricaTeste> &testesRegistrados() {
   static std::map<std::string, FabricaTeste> testes;

@@ -7,6 +7,11 @@
 #include <memory>
 #include <string>
 
+class Dinheiro;
+
+// How QCOMPARE prints an amount: four decimals, so that a rounding difference shows.
+char *toString(const Dinheiro &valor);
+
 using FabricaTeste = std::function<std::unique_ptr<QObject>()>;
 
 std::map<std::string, FabricaTeste> &testesRegistrados();

@@ -23,7 +23,8 @@ QStringList arquivosAte(const QString &versao) {
       {QStringLiteral("4.5.5.0"), {QStringLiteral("4550")}},
       {QStringLiteral("4.7.1.0"), {QStringLiteral("4710")}},
       {QStringLiteral("4.9.0.0"), {QStringLiteral("4900a"), QStringLiteral("4900b")}},
-      {QStringLiteral("5.2.1.0"), {QStringLiteral("5210")}}};
+      {QStringLiteral("5.2.1.0"), {QStringLiteral("5210")}},
+      {QStringLiteral("5.2.2.0"), {QStringLiteral("5220")}}};
   QStringList arquivos;
   for (const auto &[limite, lista] : passos) {
     if (limite > versao)
@@ -57,6 +58,7 @@ bool criaBancoAntigo(const QString &arquivo, const QString &versao, QString *err
 
 struct Estrutura {
   QMap<QString, QStringList> colunas;
+  QMap<QString, QStringList> indices;
   bool operator==(const Estrutura &) const = default;
 };
 
@@ -74,6 +76,14 @@ Estrutura estrutura(QSqlDatabase &banco) {
       lista << colunas.value(0).toString();
     lista.sort();
     e.colunas.insert(tabelas.value(0).toString(), lista);
+    QSqlQuery indices(banco);
+    indices.exec(QStringLiteral("SELECT name || ' ' || \"unique\" || ' ' || partial FROM pragma_index_list('%1')")
+                     .arg(tabelas.value(0).toString()));
+    QStringList nomes;
+    while (indices.next())
+      nomes << indices.value(0).toString();
+    nomes.sort();
+    e.indices.insert(tabelas.value(0).toString(), nomes);
   }
   return e;
 }
@@ -105,15 +115,15 @@ private slots:
     QTest::addColumn<QStringList>("ibpt");
     const QStringList soSegundo{QStringLiteral("01012100 0")};
     QTest::newRow("1.2.0.0") << "1.2.0.0"
-                             << "5.2.1.0" << true << soSegundo;
+                             << "5.2.2.0" << true << soSegundo;
     QTest::newRow("4.5.5.0") << "4.5.5.0"
-                             << "5.2.1.0" << true << soSegundo;
+                             << "5.2.2.0" << true << soSegundo;
     QTest::newRow("4.7.1.0") << "4.7.1.0"
-                             << "5.2.1.0" << true << soSegundo;
+                             << "5.2.2.0" << true << soSegundo;
     QTest::newRow("4.9.0.0") << "4.9.0.0"
-                             << "5.2.1.0" << false << QStringList{QStringLiteral("99999999 0")};
+                             << "5.2.2.0" << false << QStringList{QStringLiteral("99999999 0")};
     QTest::newRow("5.2.1.0") << "5.2.1.0"
-                             << "5.2.1.0" << false << QStringList{QStringLiteral("99999999 0")};
+                             << "5.2.2.0" << false << QStringList{QStringLiteral("99999999 0")};
     QTest::newRow("5.2.2.0") << "5.2.2.0"
                              << "5.2.2.0" << false << QStringList{QStringLiteral("99999999 0")};
   }
@@ -151,18 +161,75 @@ private slots:
         cfops << consulta.value(0).toString();
       QCOMPARE(cfops, (QStringList{QStringLiteral("1:5.102"), QStringLiteral("1:5.102"), QStringLiteral("2:5.405")}));
     }
-    if (versaoFinal == u"5.2.1.0") {
-      // Every table ends with the columns of a new database.
+    if (versaoFinal == u"5.2.2.0") {
+      // Every table ends with the columns and indexes of a new database.
       BancoTeste novo;
       QVERIFY2(novo.ok(), qPrintable(novo.erro()));
       const auto esperada = estrutura(novo.banco());
       const auto obtida = estrutura(dados.conPrincipal);
       for (auto it = esperada.colunas.cbegin(); it != esperada.colunas.cend(); ++it)
         QCOMPARE(obtida.colunas.value(it.key()), it.value());
+      for (auto it = esperada.indices.cbegin(); it != esperada.indices.cend(); ++it)
+        QCOMPARE(obtida.indices.value(it.key()), it.value());
       QCOMPARE(obtida.colunas.keys(), esperada.colunas.keys());
       QVERIFY(consulta.exec(QStringLiteral("PRAGMA foreign_key_check")));
       QVERIFY(!consulta.next());
     }
+  }
+
+  // A company with a code twice keeps opening: the unique index waits, the repeated codes are listed at every
+  // start, and once they are corrected the step runs.
+  void codigosRepetidosAdiamOIndice() {
+    preparaPasta();
+    QString erro;
+    const QString arquivo = pasta.filePath(QStringLiteral("Dados.db"));
+    QVERIFY2(criaBancoAntigo(arquivo, QStringLiteral("5.2.1.0"), &erro), qPrintable(erro));
+    {
+      QSqlDatabase banco = abreConexao(arquivo, QStringLiteral("repetidos"), &erro);
+      QVERIFY2(executaScript(banco,
+                             QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao) VALUES "
+                                            "(1, 1, 'A-1', 'um'), (1, 2, 'A-1', 'dois'), (1, 3, 'a-1', 'três'), "
+                                            "(1, 4, '', 'sem'), (1, 5, '', 'sem'), (1, 6, NULL, 'nulo'), "
+                                            "(1, 7, NULL, 'nulo'), (1, 8, '77', 'x'), (1, 9, '77', 'y')"),
+                             &erro),
+               qPrintable(erro));
+    }
+    fechaConexao(QStringLiteral("repetidos"));
+    auto versaoEIndice = [this] {
+      TdmDados dados(caminhos());
+      if (!dados.iniciar([](TCaminho) { return false; }))
+        return QStringLiteral("falhou");
+      QSqlQuery consulta(dados.conPrincipal);
+      consulta.exec(QStringLiteral("SELECT Versao || ' ' || (SELECT count(*) FROM sqlite_master "
+                                   "WHERE name = 'ProdutosCodigoUnico') || ' ' || (SELECT count(*) FROM Produtos) "
+                                   "FROM Parametros"));
+      return consulta.next() ? consulta.value(0).toString() : QString();
+    };
+
+    {
+      RespostasTeste respostas;
+      QCOMPARE(versaoEIndice(), QStringLiteral("5.2.1.0 0 9"));
+      QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Os códigos de produto a seguir estão repetidos e devem "
+                                                              "ser corrigidos:\nEmpresa 1: 77, A-1")});
+      QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Aviso"));
+      QCOMPARE(respostas.mensagens().first().icone, Icone::Aviso);
+    }
+    {
+      RespostasTeste respostas;
+      QCOMPARE(versaoEIndice(), QStringLiteral("5.2.1.0 0 9"));
+      QCOMPARE(respostas.mensagens().size(), 1); // said again at every start
+    }
+    {
+      QSqlDatabase banco = abreConexao(arquivo, QStringLiteral("corrige"), &erro);
+      QVERIFY(executaScript(banco,
+                            QStringLiteral("UPDATE Produtos SET Codigo = Codigo || '-' || ProdutoID "
+                                           "WHERE ProdutoID IN (2, 9)"),
+                            &erro));
+    }
+    fechaConexao(QStringLiteral("corrige"));
+    RespostasTeste respostas;
+    QCOMPARE(versaoEIndice(), QStringLiteral("5.2.2.0 1 9"));
+    QVERIFY2(respostas.mensagens().isEmpty(), qPrintable(respostas.textos().join(u'\n')));
   }
 
   void passoRecusadoNaoDeixaNada() {

@@ -121,7 +121,7 @@ private slots:
                  .valor(QStringLiteral("SELECT Versao || ' ' || DataSite || ' ' || (RepetirDados + CadastraProduto + "
                                        "BuscaCep + CadCliente) FROM Parametros"))
                  .toString(),
-             QStringLiteral("5.2.1.0 %1 0").arg(QDate::currentDate().toString(Qt::ISODate)));
+             QStringLiteral("5.2.2.0 %1 0").arg(QDate::currentDate().toString(Qt::ISODate)));
     QCOMPARE(banco.valor(QStringLiteral("SELECT count(*) FROM Parametros")).toInt(), 1);
   }
 
@@ -225,11 +225,13 @@ private slots:
     QCOMPARE(ProximoNumeroNF(b, 1, 1, 2, 0), 100);
     QCOMPARE(ProximoNumeroNF(b, 1, 1, 1, 0), 1);
     QCOMPARE(ProximoNumeroNF(b, 1, 2, 2, 0), 1);
-    // A name that is not an identifier never reaches the SQL.
+    // A name that is not an identifier never reaches the SQL; the caller gets the reason, and nothing is shown.
     RespostasTeste respostas;
+    QString erro;
     QVERIFY(!ProximoCodigo(b, QStringLiteral("Empresas; DROP TABLE Empresas"), QStringLiteral("EmpresaID"),
-                           QStringLiteral("1"), 1));
-    QCOMPARE(respostas.mensagens().size(), 1);
+                           QStringLiteral("1"), 1, &erro));
+    QCOMPARE(erro, QStringLiteral("Nome de tabela ou coluna inválido."));
+    QVERIFY(respostas.mensagens().isEmpty());
     QCOMPARE(banco.valor(QStringLiteral("SELECT count(*) FROM Empresas")).toInt(), 3);
   }
 
@@ -268,14 +270,37 @@ private slots:
     BancoTeste banco;
     QVERIFY2(banco.ok(), qPrintable(banco.erro()));
     RespostasTeste respostas;
-    QCOMPARE(ValidaCFOP(banco.banco(), texto, tipo), valido);
-    if (valido) {
-      QVERIFY(respostas.mensagens().isEmpty());
-    } else {
-      QCOMPARE(respostas.textos(), QStringList{QStringLiteral("O CFOP informado é inválido!")});
-      QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Atenção"));
-      QCOMPARE(respostas.mensagens().first().icone, Icone::Aviso);
-    }
+    QCOMPARE(ValidaCFOP(banco.banco(), texto, tipo), std::optional<bool>(valido));
+    QVERIFY(respostas.mensagens().isEmpty()); // the screen says why
+  }
+
+  // A database error reaches the caller as a value with the database's text; no message box opens from here.
+  void errosDoBancoVoltamAoChamador() {
+    BancoTeste banco;
+    QVERIFY2(banco.ok(), qPrintable(banco.erro()));
+    auto &b = banco.banco();
+    for (const char *tabela : {"CFOP", "Municipios", "NotasFiscais", "CuponsFiscais"})
+      QVERIFY(banco.executa(QStringLiteral("ALTER TABLE %1 RENAME TO Sumiu%1").arg(QLatin1String(tabela))));
+    RespostasTeste respostas;
+    QString erro;
+    QVERIFY(!ValidaCFOP(b, QStringLiteral("5102"), 0, &erro));
+    QVERIFY(!erro.isEmpty());
+    erro.clear();
+    QVERIFY(!DescricaoCFOP(b, QStringLiteral("5.102"), &erro));
+    QVERIFY(!erro.isEmpty());
+    erro.clear();
+    QVERIFY(!CodigoMunicipio(b, QStringLiteral("Maceió"), QStringLiteral("AL"), &erro));
+    QVERIFY(!erro.isEmpty());
+    erro.clear();
+    QVERIFY(!PreencheMunicipio(b, 2704302, &erro));
+    QVERIFY(!erro.isEmpty());
+    erro.clear();
+    QVERIFY(!ProximoNumeroNF(b, 1, 1, 1, 0, &erro));
+    QVERIFY(!erro.isEmpty());
+    erro.clear();
+    QVERIFY(!ProximoCOO(b, 1, 1, &erro));
+    QVERIFY(!erro.isEmpty());
+    QVERIFY(respostas.mensagens().isEmpty());
   }
 
   void descricaoCFOP() {

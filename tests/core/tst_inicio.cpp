@@ -59,7 +59,7 @@ private slots:
     // Nothing is asked about the database; Pelorio's folder is asked since UtilizaPL defaults to true.
     QCOMPARE(telas, QList<TCaminho>{TCaminho::ExePelorio});
     QVERIFY(dados.conPrincipal.isOpen());
-    QCOMPARE(dados.VersaoBanco, 5210);
+    QCOMPARE(dados.VersaoBanco, 5220);
     QCOMPARE(dados.CNPJ, QString());
     QCOMPARE(dados.qrParametros.rowCount(), 1);
   }

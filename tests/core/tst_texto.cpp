@@ -1,4 +1,5 @@
 #include "Testes.h"
+#include "core/FuncoesSQLite.h"
 #include "core/Texto.h"
 #include "core/Windows1252.h"
 
@@ -56,6 +57,44 @@ private slots:
     QFETCH(int, largura);
     QFETCH(QString, esperado);
     QCOMPARE(FormataCampo(texto, tipo, largura), esperado);
+  }
+
+  // What the user types is taken literally by a prefix search: the pattern matches the text itself and what
+  // starts with it, and no other text that a wildcard or class would let through.
+  void inicioLiteral_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<QString>("outro"); // a text the unescaped pattern would match
+    QTest::newRow("comum") << QString::fromUtf8("São") << QString::fromUtf8("São%") << QString();
+    QTest::newRow("porcento") << "10%"
+                              << "10\\%%"
+                              << "100";
+    QTest::newRow("sublinhado") << "a_b"
+                                << "a\\_b%"
+                                << "axb";
+    QTest::newRow("colchete") << "[ab]"
+                              << "\\[ab]%"
+                              << "a";
+    QTest::newRow("barra") << "c:\\x"
+                           << "c:\\\\x%" << QString();
+    QTest::newRow("vazio") << ""
+                           << "%" << QString();
+  }
+  void inicioLiteral() {
+    QFETCH(QString, texto);
+    QFETCH(QString, padrao);
+    QFETCH(QString, outro);
+    QCOMPARE(InicioLiteral(texto), padrao);
+    QCOMPARE(EscapaLike(texto) + u'%', padrao);
+    // Read by the connection's LIKE with the escape the searches declare.
+    const QChar escape = u'\\';
+    QVERIFY(ComparaLike(padrao, texto, escape));
+    QVERIFY(ComparaLike(padrao, texto + QStringLiteral("fim"), escape));
+    QCOMPARE(ComparaLike(padrao, u'x' + texto, escape), texto.isEmpty());
+    if (!outro.isEmpty()) {
+      QVERIFY(ComparaLike(texto + u'%', outro, escape));
+      QVERIFY(!ComparaLike(padrao, outro, escape));
+    }
   }
 
   void mascaraAcentos_data() {

@@ -114,11 +114,9 @@ private slots:
   void cfopPelaDirecaoDaNota() {
     BancoTeste banco;
     QVERIFY(banco.ok());
-    RespostasTeste respostas;
-    QVERIFY(ValidaCFOP(banco.banco(), QStringLiteral("5102"), tipoValidaCFOP(1)));
-    QVERIFY(!ValidaCFOP(banco.banco(), QStringLiteral("5102"), tipoValidaCFOP(0)));
-    QVERIFY(ValidaCFOP(banco.banco(), QStringLiteral("1102"), tipoValidaCFOP(0)));
-    QCOMPARE(respostas.textos(), QStringList{QStringLiteral("O CFOP informado é inválido!")});
+    QCOMPARE(ValidaCFOP(banco.banco(), QStringLiteral("5102"), tipoValidaCFOP(1)), std::optional<bool>(true));
+    QCOMPARE(ValidaCFOP(banco.banco(), QStringLiteral("5102"), tipoValidaCFOP(0)), std::optional<bool>(false));
+    QCOMPARE(ValidaCFOP(banco.banco(), QStringLiteral("1102"), tipoValidaCFOP(0)), std::optional<bool>(true));
   }
 
   void buscaProduto() {

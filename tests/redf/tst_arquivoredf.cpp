@@ -455,6 +455,30 @@ private slots:
     QCOMPARE(nomeArquivoREDF(2, TipoREDF::Inclusao), QStringLiteral("REDF.txt"));
   }
 
+  // The screen proposes the whole month of the day 20 days before today.
+  void periodoProposto_data() {
+    QTest::addColumn<QDate>("hoje");
+    QTest::addColumn<QDate>("inicio");
+    QTest::addColumn<QDate>("fim");
+    QTest::newRow("dia 20: mês anterior") << QDate(2024, 3, 20) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+    QTest::newRow("dia 21: mês corrente") << QDate(2024, 3, 21) << QDate(2024, 3, 1) << QDate(2024, 3, 31);
+    QTest::newRow("último dia do mês") << QDate(2024, 4, 30) << QDate(2024, 4, 1) << QDate(2024, 4, 30);
+    QTest::newRow("primeiro dia do ano") << QDate(2025, 1, 1) << QDate(2024, 12, 1) << QDate(2024, 12, 31);
+    QTest::newRow("20 de janeiro") << QDate(2025, 1, 20) << QDate(2024, 12, 1) << QDate(2024, 12, 31);
+    QTest::newRow("21 de janeiro") << QDate(2025, 1, 21) << QDate(2025, 1, 1) << QDate(2025, 1, 31);
+    QTest::newRow("último dia do ano") << QDate(2024, 12, 31) << QDate(2024, 12, 1) << QDate(2024, 12, 31);
+    QTest::newRow("março de ano comum") << QDate(2023, 3, 10) << QDate(2023, 2, 1) << QDate(2023, 2, 28);
+    QTest::newRow("1º de março, ano bissexto") << QDate(2024, 3, 1) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+  }
+  void periodoProposto() {
+    QFETCH(QDate, hoje);
+    QFETCH(QDate, inicio);
+    QFETCH(QDate, fim);
+    const PeriodoREDF proposto = ::periodoProposto(hoje);
+    QCOMPARE(proposto.inicio, inicio);
+    QCOMPARE(proposto.fim, fim);
+  }
+
   // The chooser lists uncancelled model-1 notas, one row per number and participant.
   void listaDeRetificacao() {
     BancoTeste banco;

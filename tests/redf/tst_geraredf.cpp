@@ -3,6 +3,7 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/Dados.h"
+#include "redf/ArquivoREDF.h"
 #include "redf/telas/EscolheNFRetificacao.h"
 #include "redf/telas/GeraREDF.h"
 
@@ -94,11 +95,10 @@ private slots:
     QVERIFY(tela.findChild<QRadioButton *>(QStringLiteral("rbInclusao"))->isChecked());
     QCOMPARE(tela.findChild<QComboBox *>(QStringLiteral("lkEmpresa"))->currentIndex(), -1);
     QCOMPARE(tela.findChild<QComboBox *>(QStringLiteral("lkEmpresa"))->count(), 2);
-    // The month of the day 20 days ago.
-    const QDate referencia = QDate::currentDate().addDays(-20);
-    const QDate primeiro(referencia.year(), referencia.month(), 1);
-    QCOMPARE(tela.findChild<QDateEdit *>(QStringLiteral("dtIni"))->date(), primeiro);
-    QCOMPARE(tela.findChild<QDateEdit *>(QStringLiteral("dtFim"))->date(), primeiro.addMonths(1).addDays(-1));
+    // The proposed period of today.
+    const PeriodoREDF proposto = periodoProposto(QDate::currentDate());
+    QCOMPARE(tela.findChild<QDateEdit *>(QStringLiteral("dtIni"))->date(), proposto.inicio);
+    QCOMPARE(tela.findChild<QDateEdit *>(QStringLiteral("dtFim"))->date(), proposto.fim);
   }
 
   // F2 in the company list picks the company in the list dialog; Enter leaves a date; Esc closes.
@@ -357,7 +357,7 @@ private slots:
     RespostasTeste respostas;
     clica(&escolha, "btnConfirma");
     QCOMPARE(escolha.result(), int(QDialog::Accepted));
-    QCOMPARE(escolha.Selecionados, QStringLiteral("12, 15"));
+    QCOMPARE(escolha.Selecionados, (QList<int>{12, 15}));
     QVERIFY(respostas.textos().isEmpty());
   }
 };

@@ -3,9 +3,11 @@
 #include "Testes.h"
 #include "registers/Produtos.h"
 
+#include <QFile>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTest>
+#include <sqlite3.h>
 
 // The product rules on a real database: numbering, code lookups, saving and the search.
 class TesteProdutos : public QObject {
@@ -116,22 +118,162 @@ private slots:
     QCOMPARE(banco->valor(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt(), 0);
   }
 
-  void recusaDoBancoMostraOTexto() {
+  // The database's refusal comes back as its text; showing it is the screen's work.
+  void recusaDoBancoVoltaComOTexto() {
     criaProdutos({"1:1"});
     RespostasTeste respostas;
     Produto p;
     p.empresaID = 1;
     p.produtoID = 1;
     p.descricao = QStringLiteral("repetido");
-    QVERIFY(!GravaProduto(banco->banco(), p, std::nullopt));
+    QString erro;
+    QVERIFY(!GravaProduto(banco->banco(), p, std::nullopt, &erro));
+    QVERIFY2(erro.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive), qPrintable(erro));
     p.empresaID = 7; // no such company
-    p.produtoID = 1;
-    QVERIFY(!GravaProduto(banco->banco(), p, std::nullopt));
-    QCOMPARE(respostas.mensagens().size(), 2);
-    QVERIFY(respostas.textos()[0].contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive));
-    QVERIFY(respostas.textos()[1].contains(QStringLiteral("FOREIGN KEY")));
-    QCOMPARE(respostas.mensagens()[1].titulo, QStringLiteral("Erro"));
+    QVERIFY(!GravaProduto(banco->banco(), p, std::nullopt, &erro));
+    QVERIFY2(erro.contains(QStringLiteral("FOREIGN KEY")), qPrintable(erro));
+    QVERIFY(respostas.mensagens().isEmpty());
     QCOMPARE(banco->valor(QStringLiteral("SELECT Descricao FROM Produtos")).toString(), QStringLiteral("Produto 1"));
+  }
+
+  // The rules of saving, checked in order: the company, the code, the description. Products 1:A-1 and 1:B-2
+  // exist, and 2:A-1 in the other company.
+  void regrasDeGravacao_data() {
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<int>("editado"); // ProdutoID of company 1 being changed; 0 for a new product
+    QTest::addColumn<int>("recusa");
+    const int nenhuma = int(RecusaProduto::Nenhuma);
+    const int empresa = int(RecusaProduto::EmpresaNaoCadastrada);
+    const int repetido = int(RecusaProduto::CodigoRepetido);
+    const int descricao = int(RecusaProduto::SemDescricao);
+    QTest::newRow("novo com código livre") << 1 << "C-3"
+                                           << "Novo" << 0 << nenhuma;
+    QTest::newRow("novo sem código") << 1 << ""
+                                     << "Novo" << 0 << nenhuma;
+    QTest::newRow("novo com código já usado") << 1 << "A-1"
+                                              << "Novo" << 0 << repetido;
+    QTest::newRow("novo, código em outra caixa") << 1 << "b-2"
+                                                 << "Novo" << 0 << repetido;
+    QTest::newRow("alterado mantém o seu código") << 1 << "A-1"
+                                                  << "Outro nome" << 1 << nenhuma;
+    QTest::newRow("alterado toma o código de outro") << 1 << "B-2"
+                                                     << "Outro nome" << 1 << repetido;
+    QTest::newRow("movido para empresa com o código") << 2 << "A-1"
+                                                      << "Movido" << 1 << repetido;
+    QTest::newRow("empresa inexistente") << 7 << "C-3"
+                                         << "Novo" << 0 << empresa;
+    QTest::newRow("empresa antes do código") << 7 << "A-1"
+                                             << "" << 0 << empresa;
+    QTest::newRow("código antes da descrição") << 1 << "A-1"
+                                               << "" << 0 << repetido;
+    QTest::newRow("descrição em branco") << 1 << "C-3"
+                                         << "   " << 0 << descricao;
+  }
+  void regrasDeGravacao() {
+    QFETCH(int, empresa);
+    QFETCH(QString, codigo);
+    QFETCH(QString, descricao);
+    QFETCH(int, editado);
+    QFETCH(int, recusa);
+    criaProdutos({"1:A-1", "1:B-2", "2:A-1"});
+    const std::optional<ChaveProduto> chave =
+        editado ? std::optional<ChaveProduto>(ChaveProduto{1, editado}) : std::nullopt;
+    Produto p;
+    p.empresaID = empresa;
+    p.codigo = codigo;
+    p.descricao = descricao;
+    RespostasTeste respostas;
+    QCOMPARE(int(ConfereProduto(banco->banco(), p, chave).recusa), recusa);
+    const int antes = banco->valor(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt();
+    const ResultadoProduto salvo = SalvaProduto(banco->banco(), p, chave, PerfilInstalacao::Outra);
+    QCOMPARE(int(salvo.recusa), recusa);
+    QVERIFY(respostas.mensagens().isEmpty());
+    const int depois = banco->valor(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt();
+    QCOMPARE(depois, antes + (salvo.aceito() && !editado ? 1 : 0));
+    if (salvo.aceito()) {
+      const auto lido = LeProduto(banco->banco(), salvo.produto.chave());
+      QVERIFY(lido);
+      QCOMPARE(lido->descricao, descricao);
+      QCOMPARE(lido->codigo, codigo);
+    }
+  }
+
+  // The number comes from the company at the moment of saving; the automatic code only for a new product
+  // without a code, in installations A and B.
+  void numeracaoAoGravar_data() {
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<int>("editado"); // ProdutoID of company 1 being changed; 0 for a new product
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<int>("perfil");
+    QTest::addColumn<int>("produtoID");
+    QTest::addColumn<QString>("codigoGravado");
+    const int a = int(PerfilInstalacao::A);
+    const int b = int(PerfilInstalacao::B);
+    const int outra = int(PerfilInstalacao::Outra);
+    QTest::newRow("novo: próximo da empresa") << 1 << 0 << "X" << outra << 3 << "X";
+    QTest::newRow("novo em empresa sem produtos") << 3 << 0 << "X" << outra << 1 << "X";
+    QTest::newRow("alterado guarda o número") << 1 << 2 << "X" << outra << 2 << "X";
+    QTest::newRow("movido toma o número da outra empresa") << 2 << 1 << "X" << outra << 2 << "X";
+    QTest::newRow("instalação A numera o código") << 1 << 0 << "" << a << 3 << "11";
+    QTest::newRow("instalação B numera o código") << 2 << 0 << "" << b << 2 << "1";
+    QTest::newRow("código digitado fica") << 1 << 0 << "Y" << a << 3 << "Y";
+    QTest::newRow("outra instalação deixa sem código") << 1 << 0 << "" << outra << 3 << "";
+    QTest::newRow("alterado sem código fica sem") << 1 << 2 << "" << a << 2 << "";
+  }
+  void numeracaoAoGravar() {
+    QFETCH(int, empresa);
+    QFETCH(int, editado);
+    QFETCH(QString, codigo);
+    QFETCH(int, perfil);
+    QFETCH(int, produtoID);
+    QFETCH(QString, codigoGravado);
+    criaProdutos({"1:10", "1:", "2:P"});
+    QVERIFY(banco->insereEmpresa(3, QStringLiteral("11.444.777/0001-61")));
+    const std::optional<ChaveProduto> chave =
+        editado ? std::optional<ChaveProduto>(ChaveProduto{1, editado}) : std::nullopt;
+    Produto p;
+    p.empresaID = empresa;
+    p.produtoID = 99; // whatever the screen held: the rules decide
+    p.codigo = codigo;
+    p.descricao = QStringLiteral("Produto");
+    const ResultadoProduto salvo = SalvaProduto(banco->banco(), p, chave, static_cast<PerfilInstalacao>(perfil));
+    QVERIFY2(salvo.aceito(), qPrintable(salvo.erro));
+    QCOMPARE(salvo.produto.chave(), (ChaveProduto{empresa, produtoID}));
+    QCOMPARE(salvo.produto.codigo, codigoGravado);
+    const auto lido = LeProduto(banco->banco(), {empresa, produtoID});
+    QVERIFY(lido);
+    QCOMPARE(lido->codigo, codigoGravado);
+    if (chave && chave->empresa != empresa)
+      QVERIFY(!LeProduto(banco->banco(), *chave));
+  }
+
+  // The database itself refuses a company's repeated code, for any SQLite program (no function of ours is
+  // registered on this connection); empty and missing codes may repeat, and another company may have the code.
+  void indiceRecusaCodigoRepetido() {
+    criaProdutos({"1:A-1", "1:", "2:B"});
+    QVERIFY(banco->executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo) VALUES (1, 9, NULL)")));
+    sqlite3 *bruto = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(banco->arquivo()).constData(), &bruto, SQLITE_OPEN_READWRITE, nullptr),
+             SQLITE_OK);
+    auto executa = [bruto](const char *sql) {
+      char *mensagem = nullptr;
+      const int codigo = sqlite3_exec(bruto, sql, nullptr, nullptr, &mensagem);
+      const QString texto = QString::fromUtf8(mensagem ? mensagem : "");
+      sqlite3_free(mensagem);
+      return std::pair{codigo, texto};
+    };
+    sqlite3_busy_timeout(bruto, 2000);
+    const auto repetido = executa("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo) VALUES (1, 5, 'A-1')");
+    QCOMPARE(repetido.first, SQLITE_CONSTRAINT);
+    QVERIFY2(repetido.second.contains(QStringLiteral("Produtos.Codigo")), qPrintable(repetido.second));
+    QCOMPARE(executa("UPDATE Produtos SET Codigo = 'A-1' WHERE EmpresaID = 1 AND ProdutoID = 2").first,
+             SQLITE_CONSTRAINT);
+    QCOMPARE(executa("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo) VALUES (1, 6, '')").first, SQLITE_OK);
+    QCOMPARE(executa("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo) VALUES (1, 7, NULL)").first, SQLITE_OK);
+    QCOMPARE(executa("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo) VALUES (2, 8, 'A-1')").first, SQLITE_OK);
+    sqlite3_close(bruto);
   }
 
   void indiceEmOrdemDeEmpresaENumero() {

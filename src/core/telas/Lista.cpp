@@ -14,20 +14,9 @@
 
 namespace {
 
-constexpr QChar EscapeLike = u'\\';
 constexpr int LarguraPrimeiraColuna = 30;
 constexpr int MargemJanela = 35;
 constexpr int LarguraMaximaColuna = 400;
-
-QString escapaLike(const QString &texto) {
-  QString saida;
-  for (QChar c : texto) {
-    if (c == u'%' || c == u'_' || c == u'[' || c == EscapeLike)
-      saida += EscapeLike;
-    saida += c;
-  }
-  return saida;
-}
 
 bool vazio(const QVariant &valor) { return valor.isNull() || valor.toString().isEmpty(); }
 
@@ -72,7 +61,7 @@ bool TformLista::abreConsulta(const QString &texto) {
   QSqlQuery consulta(m_banco);
   bool ok = consulta.prepare(sql);
   if (ok && !texto.isEmpty())
-    consulta.bindValue(QStringLiteral(":padrao"), MascaraAcentos(escapaLike(texto)) + u'%');
+    consulta.bindValue(QStringLiteral(":padrao"), MascaraAcentos(InicioLiteral(texto)));
   if (ok && usaValor)
     consulta.bindValue(QStringLiteral(":valor"), m_pedido.valorFiltro);
   if (ok && usaValor2)

@@ -1,6 +1,7 @@
 #include "core/telas/Pesquisa.h"
 
 #include "core/Mensagem.h"
+#include "core/Texto.h"
 #include "ui_Pesquisa.h"
 
 #include <QHeaderView>
@@ -11,19 +12,7 @@
 
 namespace {
 
-// The LIKE escape character: what the user types matches literally, so a prefix match stays one.
-constexpr QChar EscapeLike = u'\\';
 constexpr int LarguraMaximaColuna = 400;
-
-QString escapaLike(const QString &texto) {
-  QString saida;
-  for (QChar c : texto) {
-    if (c == u'%' || c == u'_' || c == u'[' || c == EscapeLike)
-      saida += EscapeLike;
-    saida += c;
-  }
-  return saida;
-}
 
 bool ehEnter(const QKeyEvent *tecla) { return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter; }
 
@@ -64,7 +53,7 @@ bool TfrmPesquisa::abreConsulta(const QString &texto) {
   QSqlQuery consulta(m_banco);
   bool ok = consulta.prepare(sql);
   if (ok && !texto.isEmpty())
-    consulta.bindValue(QStringLiteral(":texto"), (like ? escapaLike(texto) : texto) + u'%');
+    consulta.bindValue(QStringLiteral(":texto"), like ? InicioLiteral(texto) : texto + u'%');
   ok = ok && consulta.exec();
   if (!ok) {
     Mensagem(consulta.lastError().text(), QStringLiteral("Erro"), Icone::Erro);

@@ -803,11 +803,14 @@ void TfrmNotaFiscalMod1::txtSerieExit(Qt::FocusReason motivo) {
   const std::tuple serie{n.empresaID, n.serie, n.subSerie};
   // A number the user typed for this series stays.
   if (serie != m_seriePropostas || n.notaFiscalID == m_numeroProposto) {
-    if (const auto numero = ProximoNumeroNF(m_dados.conPrincipal, n.empresaID, 1, n.serie, n.subSerie)) {
+    QString erro;
+    if (const auto numero = ProximoNumeroNF(m_dados.conPrincipal, n.empresaID, 1, n.serie, n.subSerie, &erro)) {
       m_documento.nota.notaFiscalID = *numero;
       m_seriePropostas = serie;
       m_numeroProposto = *numero;
       preencheCampos();
+    } else {
+      Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
     }
   }
   // Left by the user (not by a check that took the focus elsewhere): the number comes next.
@@ -951,7 +954,10 @@ void TfrmNotaFiscalMod1::municipioF2(bool destinatario) {
           .toInt();
   if (codigo == 0)
     return;
-  const auto municipio = PreencheMunicipio(m_dados.conPrincipal, codigo);
+  QString erro;
+  const auto municipio = PreencheMunicipio(m_dados.conPrincipal, codigo, &erro);
+  if (!municipio)
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
   if (!municipio || (!editando() && !iniciaEdicao()))
     return;
   NotaFiscal &n = m_documento.nota;
@@ -1042,7 +1048,14 @@ void TfrmNotaFiscalMod1::btnIncProdClick() {
   for (const auto &[campo, nome] : obrigatorios)
     if (!CampoObrigatorio(campo, nome))
       return;
-  if (!ValidaCFOP(m_dados.conPrincipal, ui->txtCFOP->text(), tipoValidaCFOP(m_documento.nota.tipo))) {
+  QString erro;
+  const auto cfopValido =
+      ValidaCFOP(m_dados.conPrincipal, ui->txtCFOP->text(), tipoValidaCFOP(m_documento.nota.tipo), &erro);
+  if (!cfopValido.value_or(false)) {
+    if (cfopValido)
+      Mensagem(QStringLiteral("O CFOP informado é inválido!"), QStringLiteral("Atenção"), Icone::Aviso);
+    else
+      Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
     ui->txtCFOP->setFocus(Qt::OtherFocusReason);
     return;
   }

@@ -39,6 +39,7 @@ bool TfrmEscolheNFRetificacao::MontaLista() {
     auto *numero = new QTableWidgetItem(QString::number(nota.numero));
     numero->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     numero->setCheckState(Qt::Unchecked);
+    numero->setData(Qt::UserRole, nota.numero);
     auto *cliente = new QTableWidgetItem(nota.razaoSocial);
     cliente->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     auto *valor = new QTableWidgetItem(FormataNumero(nota.total, u"###,###,###,###0.00"));
@@ -52,12 +53,11 @@ bool TfrmEscolheNFRetificacao::MontaLista() {
 }
 
 void TfrmEscolheNFRetificacao::btnConfirmaClick() {
-  QStringList marcadas;
+  Selecionados.clear();
   for (int linha = 0; linha < ui->lvNFs->rowCount(); ++linha)
-    if (ui->lvNFs->item(linha, 0)->checkState() == Qt::Checked)
-      marcadas << ui->lvNFs->item(linha, 0)->text();
-  Selecionados = marcadas.join(QStringLiteral(", "));
-  if (marcadas.isEmpty()) {
+    if (const QTableWidgetItem *numero = ui->lvNFs->item(linha, 0); numero->checkState() == Qt::Checked)
+      Selecionados << numero->data(Qt::UserRole).toInt();
+  if (Selecionados.isEmpty()) {
     Mensagem(QStringLiteral("Selecione as Notas Fiscais que deseja retificar."), QStringLiteral("Atenção"),
              Icone::Aviso);
     return;

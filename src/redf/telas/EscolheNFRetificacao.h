@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QList>
 #include <memory>
 
 namespace Ui {
@@ -20,7 +21,7 @@ public:
   int Empresa = 0;
   QDate DataIni;
   QDate DataFim;
-  QString Selecionados; // the checked numbers joined by ", " once confirmed
+  QList<int> Selecionados; // the checked nota numbers, in the list's order, once confirmed
 
   // Fills the list for Empresa, DataIni and DataFim; false after showing the database's error.
   bool MontaLista();

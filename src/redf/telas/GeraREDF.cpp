@@ -31,16 +31,14 @@ TfrmGeraREDF::TfrmGeraREDF(TdmDados &dados, int modelo, QWidget *parent)
   ui->lkEmpresa->view()->setMinimumWidth(400);
   ui->lkEmpresa->installEventFilter(this);
 
-  // The month of the day 20 days ago: from the 21st on the current month, before it the previous one.
-  const QDate referencia = QDate::currentDate().addDays(-20);
-  const QDate primeiro(referencia.year(), referencia.month(), 1);
+  const PeriodoREDF proposto = periodoProposto(QDate::currentDate());
   for (QDateEdit *campo : {ui->dtIni, ui->dtFim}) {
     campo->setMinimumDate(DataVazia);
     campo->setSpecialValueText(QStringLiteral(" "));
     campo->installEventFilter(this);
   }
-  ui->dtIni->setDate(primeiro);
-  ui->dtFim->setDate(primeiro.addMonths(1).addDays(-1));
+  ui->dtIni->setDate(proposto.inicio);
+  ui->dtFim->setDate(proposto.fim);
 
   connect(ui->btnGerar, &QAbstractButton::clicked, this, &TfrmGeraREDF::btnGerarClick);
   connect(ui->btnSair, &QAbstractButton::clicked, this, &QDialog::reject);
@@ -118,9 +116,7 @@ void TfrmGeraREDF::btnGerarClick() {
   }
 }
 
-void TfrmGeraREDF::GeraREDFModelo1(char tipo, const QString &selecionados) {
-  gera(1, tipo, numerosNotas(selecionados).value_or(QList<int>{}));
-}
+void TfrmGeraREDF::GeraREDFModelo1(char tipo, const QList<int> &selecionadas) { gera(1, tipo, selecionadas); }
 
 void TfrmGeraREDF::GeraREDFModelo2() { gera(2, 'I', {}); }
 

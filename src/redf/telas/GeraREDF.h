@@ -19,8 +19,8 @@ public:
 
   const int Modelo;
 
-  // Writes the model-1 file of the kind 'I', 'C' or 'R' (with the chosen numbers, "12, 15, 31").
-  void GeraREDFModelo1(char tipo, const QString &selecionados = {});
+  // Writes the model-1 file of the kind 'I', 'C' or 'R' (with the chosen nota numbers).
+  void GeraREDFModelo1(char tipo, const QList<int> &selecionadas = {});
   void GeraREDFModelo2();
 
 protected:

@@ -279,10 +279,13 @@ Empresa TfrmCadEmpresas::empresaDosCampos() const {
 }
 
 bool TfrmCadEmpresas::incluiRegistro() {
+  QString erro;
   const auto codigo = ProximoCodigo(m_dados.conPrincipal, QStringLiteral("Empresas"), QStringLiteral("EmpresaID"),
-                                    QStringLiteral("1"), QStringLiteral("1"));
-  if (!codigo)
+                                    QStringLiteral("1"), QStringLiteral("1"), &erro);
+  if (!codigo) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
     return false;
+  }
   m_carregando = true;
   limpaCampos();
   m_codigoLinha = *codigo;
@@ -509,9 +512,12 @@ bool TfrmCadEmpresas::txtCEPExit() {
     return true;
   m_cepConsultado = digitos;
   const TEndereco endereco = ConsultaCEP(m_dados.caminhos().arquivoConfigPrograma, ui->txtCEP->text());
+  QString erro;
   const auto municipio = endereco.cidade.isEmpty()
                              ? std::optional<int>(0)
-                             : CodigoMunicipio(m_dados.conPrincipal, endereco.cidade, endereco.uf);
+                             : CodigoMunicipio(m_dados.conPrincipal, endereco.cidade, endereco.uf, &erro);
+  if (!municipio)
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
   escolheMunicipio(municipio.value_or(0));
   if (!endereco.logradouro.isEmpty()) {
     ui->txtEndereco->setText(endereco.logradouro.left(40));

@@ -225,9 +225,12 @@ bool TfrmCadPessoas::editaSemMoverFoco() {
 }
 
 bool TfrmCadPessoas::incluiRegistro() {
-  const auto codigo = proximaPessoa(m_dados.conPrincipal);
-  if (!codigo)
+  QString erro;
+  const auto codigo = proximaPessoa(m_dados.conPrincipal, &erro);
+  if (!codigo) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
     return false;
+  }
   limpa();
   ui->txtCodigo->setText(QString::number(*codigo));
   ui->txtNome->setFocus();
@@ -437,8 +440,13 @@ void TfrmCadPessoas::txtCEPExit() {
   if (!editaSemMoverFoco())
     return;
   int municipio = 0;
-  if (!endereco.cidade.isEmpty())
-    municipio = CodigoMunicipio(m_dados.conPrincipal, endereco.cidade, endereco.uf).value_or(0);
+  if (!endereco.cidade.isEmpty()) {
+    QString erro;
+    const auto codigo = CodigoMunicipio(m_dados.conPrincipal, endereco.cidade, endereco.uf, &erro);
+    if (!codigo)
+      Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+    municipio = codigo.value_or(0);
+  }
   defineMunicipio(municipio);
   if (!endereco.logradouro.isEmpty()) {
     ui->txtEndereco->setText(endereco.logradouro.left(ui->txtEndereco->maxLength()));

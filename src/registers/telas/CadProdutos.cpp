@@ -113,8 +113,11 @@ void TfrmCadProdutos::iniciaLancamento(int empresa, const QString &codigo) {
   if (estado() != EstadoRegistro::Inserindo)
     return;
   ui->txtEmpresa->setText(QString::number(empresa));
-  if (const auto proximo = ProximoProdutoID(m_dados.conPrincipal, empresa))
+  QString erro;
+  if (const auto proximo = ProximoProdutoID(m_dados.conPrincipal, empresa, &erro))
     m_produtoID = *proximo;
+  else
+    mostraErro(erro);
   if (codigo.isEmpty() && CodigoAutomatico(m_dados.perfil()))
     numeraCodigo(empresa);
   else
@@ -147,55 +150,22 @@ bool TfrmCadProdutos::gravaRegistro() {
   if (m_saidaRecusada || m_trocas != trocas)
     return false;
 
-  const bool inserindo = estado() == EstadoRegistro::Inserindo;
-  const int empresa = empresaDigitada();
-  if (NomeEmpresa(m_dados.qrPesqEmpresa, empresa).isEmpty()) {
-    Mensagem(QStringLiteral("Empresa não cadastrada!"), QStringLiteral("Aviso"), Icone::Aviso);
-    ui->txtEmpresa->setFocus();
+  const std::optional<ChaveProduto> editado =
+      estado() == EstadoRegistro::Inserindo ? std::nullopt : std::optional<ChaveProduto>(m_lido);
+  Produto produto = produtoDigitado();
+  if (!mostraRecusa(ConfereProduto(m_dados.conPrincipal, produto, editado)))
     return false;
-  }
-  const auto existente = LocalizaProduto(m_dados.conPrincipal, empresa, ui->txtCodigo->text());
-  if (!existente)
-    return false;
-  // A code belongs to one product of a company: a new product may not take it, nor may a changed one.
-  if (*existente != 0 && (inserindo || m_lido != ChaveProduto{empresa, *existente})) {
-    Mensagem(QStringLiteral("Codigo já cadastrado anteriormente para essa empresa!"), QStringLiteral("Atenção"),
-             Icone::Erro);
-    ui->txtCodigo->setFocus();
-    return false;
-  }
-  if (ui->txtDescricao->text().trimmed().isEmpty()) {
-    Mensagem(QStringLiteral("Digite uma descrição para o produto!"), QStringLiteral("Atenção"), Icone::Aviso);
-    ui->txtDescricao->setFocus();
-    return false;
-  }
   bool valorValido = true;
-  const std::optional<Dinheiro> valor = valorDigitado(&valorValido);
+  produto.valorUnit = valorDigitado(&valorValido);
   if (!valorValido) {
     Mensagem(QStringLiteral("O valor unitário informado é inválido!"), QStringLiteral("Atenção"), Icone::Aviso);
     ui->neValorUnit->setFocus();
     return false;
   }
-
-  Produto produto = produtoDigitado();
-  produto.valorUnit = valor;
-  if (inserindo || m_lido->empresa != empresa) {
-    // Numbered within the company at the moment of saving: a product moved to another company takes
-    // that company's next number, so it never collides with one of its products.
-    const auto numero = ProximoProdutoID(m_dados.conPrincipal, empresa);
-    if (!numero)
-      return false;
-    produto.produtoID = *numero;
-  } else {
-    produto.produtoID = m_lido->produto;
-  }
-  if (inserindo && produto.codigo.isEmpty() && CodigoAutomatico(m_dados.perfil())) {
-    if (!numeraCodigo(empresa))
-      return false;
-    produto.codigo = ui->txtCodigo->text();
-  }
-  if (!GravaProduto(m_dados.conPrincipal, produto, inserindo ? std::nullopt : m_lido))
+  const ResultadoProduto gravado = SalvaProduto(m_dados.conPrincipal, produto, editado, m_dados.perfil());
+  if (!mostraRecusa(gravado))
     return false;
+  produto = gravado.produto;
   m_dados.notificaAlteracao(Cadastro::Produto);
   leIndice();
   posiciona(produto.chave());
@@ -203,6 +173,32 @@ bool TfrmCadProdutos::gravaRegistro() {
   emit produtoGravado(produto);
   return true;
 }
+
+bool TfrmCadProdutos::mostraRecusa(const ResultadoProduto &resultado) {
+  const QString atencao = QStringLiteral("Atenção");
+  switch (resultado.recusa) {
+  case RecusaProduto::Nenhuma:
+    return true;
+  case RecusaProduto::EmpresaNaoCadastrada:
+    Mensagem(QStringLiteral("Empresa não cadastrada!"), QStringLiteral("Aviso"), Icone::Aviso);
+    ui->txtEmpresa->setFocus();
+    break;
+  case RecusaProduto::CodigoRepetido:
+    Mensagem(QStringLiteral("Codigo já cadastrado anteriormente para essa empresa!"), atencao, Icone::Erro);
+    ui->txtCodigo->setFocus();
+    break;
+  case RecusaProduto::SemDescricao:
+    Mensagem(QStringLiteral("Digite uma descrição para o produto!"), atencao, Icone::Aviso);
+    ui->txtDescricao->setFocus();
+    break;
+  case RecusaProduto::ErroBanco:
+    mostraErro(resultado.erro);
+    break;
+  }
+  return false;
+}
+
+void TfrmCadProdutos::mostraErro(const QString &erro) { Mensagem(erro, QStringLiteral("Erro"), Icone::Erro); }
 
 void TfrmCadProdutos::cancelaRegistro() {
   const std::optional<ChaveProduto> atual = m_lido;
@@ -219,8 +215,10 @@ void TfrmCadProdutos::excluiRegistro() {
   if (Mensagem(QStringLiteral("Confirma exclusão de ") + ui->txtDescricao->text() + u'?',
                QStringLiteral("Exclusão de Produtos"), Icone::Pergunta, BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
     return;
-  if (!ExcluiProduto(m_dados.conPrincipal, *m_lido))
+  if (QString erro; !ExcluiProduto(m_dados.conPrincipal, *m_lido, &erro)) {
+    mostraErro(erro);
     return;
+  }
   m_dados.notificaAlteracao(Cadastro::Produto);
   leIndice();
   m_posicao = std::min(m_posicao, int(m_indice.size()) - 1);
@@ -318,9 +316,12 @@ void TfrmCadProdutos::txtEmpresaExit() {
     return;
   }
   if (estado() == EstadoRegistro::Inserindo) {
-    const auto numero = ProximoProdutoID(m_dados.conPrincipal, empresa);
-    if (!numero)
+    QString erro;
+    const auto numero = ProximoProdutoID(m_dados.conPrincipal, empresa, &erro);
+    if (!numero) {
+      mostraErro(erro);
       return;
+    }
     m_produtoID = *numero;
     // A code typed by the user (or given by the document screen) is kept.
     const QString codigo = ui->txtCodigo->text();
@@ -360,7 +361,10 @@ void TfrmCadProdutos::txtEmpresaF2() {
 
 bool TfrmCadProdutos::localizaProduto() {
   const int empresa = empresaDigitada();
-  const auto produto = LocalizaProduto(m_dados.conPrincipal, empresa, ui->txtCodigo->text());
+  QString erro;
+  const auto produto = LocalizaProduto(m_dados.conPrincipal, empresa, ui->txtCodigo->text(), &erro);
+  if (!produto)
+    mostraErro(erro);
   if (!produto || *produto == 0)
     return false;
   const ChaveProduto achado{empresa, *produto};
@@ -390,9 +394,12 @@ void TfrmCadProdutos::aoDigitar() {
 // ---- showing the record
 
 bool TfrmCadProdutos::leIndice() {
-  const auto indice = IndiceProdutos(m_dados.conPrincipal);
-  if (!indice)
+  QString erro;
+  const auto indice = IndiceProdutos(m_dados.conPrincipal, &erro);
+  if (!indice) {
+    mostraErro(erro);
     return false;
+  }
   m_indice = *indice;
   return true;
 }
@@ -423,9 +430,13 @@ void TfrmCadProdutos::mostra() {
   m_codigoLido.reset();
   if (m_posicao < 0 || m_posicao >= m_indice.size())
     return;
-  const std::optional<Produto> produto = LeProduto(m_dados.conPrincipal, m_indice[m_posicao]);
-  if (!produto)
+  QString erro;
+  const std::optional<Produto> produto = LeProduto(m_dados.conPrincipal, m_indice[m_posicao], &erro);
+  if (!produto) {
+    if (!erro.isEmpty())
+      mostraErro(erro);
     return;
+  }
   m_mostrando = true;
   m_lido = produto->chave();
   m_codigoLido = produto->codigo;
@@ -506,9 +517,12 @@ Produto TfrmCadProdutos::produtoDigitado() const {
 }
 
 bool TfrmCadProdutos::numeraCodigo(int empresa) {
-  const auto codigo = ProximoCodigoProduto(m_dados.conPrincipal, empresa);
-  if (!codigo)
+  QString erro;
+  const auto codigo = ProximoCodigoProduto(m_dados.conPrincipal, empresa, &erro);
+  if (!codigo) {
+    mostraErro(erro);
     return false;
+  }
   m_codigoAutomatico = *codigo;
   ui->txtCodigo->setText(*codigo);
   return true;

@@ -60,6 +60,9 @@ private:
   int empresaDigitada() const;
   std::optional<Dinheiro> valorDigitado(bool *valido) const;
   Produto produtoDigitado() const;
+  // Shows why the product was not saved and puts the focus on the field to correct; true when it was accepted.
+  bool mostraRecusa(const ResultadoProduto &resultado);
+  void mostraErro(const QString &erro);
   // Sets the next automatic code on installations A and B; false after a database error.
   bool numeraCodigo(int empresa);
 

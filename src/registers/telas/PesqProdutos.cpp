@@ -1,5 +1,6 @@
 #include "registers/telas/PesqProdutos.h"
 
+#include "core/Mensagem.h"
 #include "ui_PesqProdutos.h"
 
 #include <QHeaderView>
@@ -42,8 +43,10 @@ void TfrmPesqProdutos::btPesquisaClick() {
   filtro.descricao = ui->txtDescricao->text();
   filtro.codigo = ui->txtCodigo->text();
   filtro.ordem = m_ordem;
-  if (!PesquisaProdutos(m_dados.conPrincipal, filtro, qrPesquisa))
+  if (QString erro; !PesquisaProdutos(m_dados.conPrincipal, filtro, qrPesquisa, &erro)) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
     return;
+  }
   arrumaGrade();
 }
 

@@ -1,5 +1,3 @@
--- A company's product codes are unique; products without a code (null or empty) may be many.
--- The program runs this step only when no code repeats: otherwise it lists the repeated codes and runs the
--- step again at the next start, so the database keeps opening until they are corrected.
-CREATE UNIQUE INDEX ProdutosCodigoUnico ON Produtos (EmpresaID, Codigo) WHERE Codigo IS NOT NULL AND Codigo <> '';
+-- 5.2.2.0: a company's product codes are unique. The program creates the index ProdutosCodigoUnico right after
+-- this step, or at a later start once no company has a code twice; until then it lists the repeated codes.
 UPDATE Parametros SET Versao = '5.2.2.0';

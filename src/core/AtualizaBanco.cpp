@@ -13,17 +13,17 @@
 
 namespace {
 
-// What keeps a step from running, as a text for the user; empty when it may run, nullopt (text in `erro`) on a
-// database error.
-using Impedimento = std::optional<QString> (*)(const QSqlDatabase &banco, QString *erro);
-
 struct Passo {
-  int limite;                        // run when the stored version is below it
-  QStringList transacoes;            // upgrade files, each in its own transaction
-  Impedimento impedimento = nullptr; // while it finds something, the step and those after it wait
+  int limite;             // run when the stored version is below it
+  QStringList transacoes; // upgrade files, each in its own transaction
 };
 
-// The unique index of product codes cannot be created while a company has a code twice.
+// The unique index of a company's product codes. Databases created from 5.2.2.0 on have it; an older one gets
+// it at the first start where no company has a code twice.
+const QString IndiceCodigosProduto = QStringLiteral("ProdutosCodigoUnico");
+
+// The repeated codes as a text for the user; empty when none repeats, nullopt (text in `erro`) on a database
+// error.
 std::optional<QString> codigosProdutoRepetidos(const QSqlDatabase &banco, QString *erro) {
   QSqlQuery consulta(banco);
   if (!consulta.exec(QStringLiteral("SELECT EmpresaID, Codigo FROM Produtos "
@@ -48,7 +48,7 @@ const Passo passos[] = {
     {4710, {QStringLiteral("4710")}},
     {4900, {QStringLiteral("4900a"), QStringLiteral("4900b")}},
     {5210, {QStringLiteral("5210")}},
-    {5220, {QStringLiteral("5220")}, codigosProdutoRepetidos},
+    {5220, {QStringLiteral("5220")}},
 };
 
 const QString MarcaIBPT = QStringLiteral("-- @IBPT ");
@@ -82,29 +82,53 @@ bool executaArquivo(QSqlDatabase &banco, const QString &nome, QString *erro) {
   return executaScript(banco, trecho, erro);
 }
 
+// Creates the unique index of product codes when it is missing and no code repeats. While codes repeat, the
+// database keeps opening as it is and the text lists them (empty otherwise); nullopt (text in `erro`) on a
+// database error.
+std::optional<QString> garanteCodigosUnicos(QSqlDatabase &banco, QString *erro) {
+  QSqlQuery existe(banco);
+  existe.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :nome"));
+  existe.bindValue(QStringLiteral(":nome"), IndiceCodigosProduto);
+  if (!existe.exec()) {
+    *erro = existe.lastError().text();
+    return std::nullopt;
+  }
+  if (existe.next())
+    return QString();
+  const auto repetidos = codigosProdutoRepetidos(banco, erro);
+  if (!repetidos || !repetidos->isEmpty())
+    return repetidos;
+  if (!executaScript(banco,
+                     QStringLiteral("CREATE UNIQUE INDEX %1 ON Produtos (EmpresaID, Codigo) "
+                                    "WHERE Codigo IS NOT NULL AND Codigo <> ''")
+                         .arg(IndiceCodigosProduto),
+                     erro))
+    return std::nullopt;
+  return QString();
+}
+
 } // namespace
 
 bool TdmDados::AtualizaBanco() {
   abreQrParametros();
-  if (qrParametros.record(0).value(QStringLiteral("Versao")).toString() == Versao)
-    return true;
+  if (qrParametros.record(0).value(QStringLiteral("Versao")).toString() != Versao && !executaPassos())
+    return false;
+  QString erro;
+  const auto repetidos = garanteCodigosUnicos(conPrincipal, &erro);
+  if (!repetidos) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+    return false;
+  }
+  if (!repetidos->isEmpty())
+    Mensagem(*repetidos, QStringLiteral("Aviso"), Icone::Aviso);
+  return true;
+}
+
+bool TdmDados::executaPassos() {
   qrPesqEmpresa.clear();
   for (const auto &passo : passos) {
     if (passo.limite <= VersaoBanco)
       continue;
-    if (passo.impedimento) {
-      QString erro;
-      const auto impedimento = passo.impedimento(conPrincipal, &erro);
-      if (!impedimento) {
-        Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
-        return false;
-      }
-      if (!impedimento->isEmpty()) {
-        // The database stays usable as it is; the step runs again at the next start.
-        Mensagem(*impedimento, QStringLiteral("Aviso"), Icone::Aviso);
-        break;
-      }
-    }
     for (const QString &arquivo : passo.transacoes) {
       qrParametros.clear();
       QString erro;

@@ -89,6 +89,7 @@ private:
   void leCNPJ();
   void abreQrPesqEmpresa();
   void abreQrParametros();
+  bool executaPassos(); // the upgrade steps above the stored version
   void abreQrPesqECFsEmpresa();
 
   Caminhos m_caminhos;

@@ -177,8 +177,8 @@ private slots:
     }
   }
 
-  // A company with a code twice keeps opening: the unique index waits, the repeated codes are listed at every
-  // start, and once they are corrected the step runs.
+  // A company with a code twice keeps opening and is upgraded: the unique index waits, the repeated codes are
+  // listed at every start, and once they are corrected the index is created.
   void codigosRepetidosAdiamOIndice() {
     preparaPasta();
     QString erro;
@@ -208,7 +208,7 @@ private slots:
 
     {
       RespostasTeste respostas;
-      QCOMPARE(versaoEIndice(), QStringLiteral("5.2.1.0 0 9"));
+      QCOMPARE(versaoEIndice(), QStringLiteral("5.2.2.0 0 9"));
       QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Os códigos de produto a seguir estão repetidos e devem "
                                                               "ser corrigidos:\nEmpresa 1: 77, A-1")});
       QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Aviso"));
@@ -216,7 +216,7 @@ private slots:
     }
     {
       RespostasTeste respostas;
-      QCOMPARE(versaoEIndice(), QStringLiteral("5.2.1.0 0 9"));
+      QCOMPARE(versaoEIndice(), QStringLiteral("5.2.2.0 0 9"));
       QCOMPARE(respostas.mensagens().size(), 1); // said again at every start
     }
     {

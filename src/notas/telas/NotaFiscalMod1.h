@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Dados.h"
+#include "core/telas/ConsultaCEP.h"
 #include "core/telas/TelaRegistro.h"
 #include "notas/NotaFiscal.h"
 
@@ -45,7 +46,6 @@ protected:
   bool registroNoFim() const override;
   bool condicaoComando(Comando comando) const override;
   bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;
-  void showEvent(QShowEvent *evento) override;
 
 private:
   struct Ligacao {
@@ -102,9 +102,7 @@ private:
   QList<Ligacao> m_ligacoes;
   QList<QObject *> m_filtros;
   bool m_mostrando = false;
-  bool m_posicionada = false;
-  bool m_saidaRecusada = false; // an exit rule refused the field being left
-  int m_trocas = 0;             // how many times leaving the number opened another nota
+  BuscaCEP m_buscaCEP;
   // The company, series and sub-series the number was last proposed for, and that number: leaving the
   // series again proposes a new number only when one of them changed or the number is still the proposed one.
   std::optional<std::tuple<int, int, int>> m_seriePropostas;

@@ -306,7 +306,7 @@ private slots:
       QTRY_COMPARE(tela.estado(), EstadoRegistro::Editando);
       QCOMPARE(servidor.pedidos.size(), 1);
       // The service is always asked for "99999-999", however the CEP was typed.
-      const QString formatado = SomenteNumeros(cep).left(5) + QStringLiteral("%2D") + SomenteNumeros(cep).mid(5);
+      const QString formatado = SomenteNumeros(cep).left(5) + u'-' + SomenteNumeros(cep).mid(5);
       QVERIFY2(servidor.pedidos.first().contains(QStringLiteral("cep=") + formatado),
                qPrintable(servidor.pedidos.first()));
     } else {

@@ -236,6 +236,7 @@ bool TfrmCadPessoas::alteraRegistro() {
 }
 
 bool TfrmCadPessoas::gravaRegistro() {
+  ui->txtNome->setFocus(); // where the focus stays when a check names no field
   const bool inserindo = estado() == EstadoRegistro::Inserindo;
   Pessoa pessoa = pessoaDosCampos();
   const QString documentoDigitado = pessoa.cpfCnpj;

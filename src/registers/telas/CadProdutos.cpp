@@ -112,6 +112,7 @@ bool TfrmCadProdutos::alteraRegistro() {
 }
 
 bool TfrmCadProdutos::gravaRegistro() {
+  ui->txtDescricao->setFocus(); // where the focus stays after a save
   const bool inserindo = estado() == EstadoRegistro::Inserindo;
   const int empresa = empresaDigitada();
   if (NomeEmpresa(m_dados.qrPesqEmpresa, empresa).isEmpty()) {

@@ -668,16 +668,7 @@ QString telefoneNota(const QString &telefone) {
   semEspaco.replace(QStringLiteral(") "), QStringLiteral(")"));
   if (semEspaco.size() <= TamanhoTelefoneNota)
     return semEspaco;
-  const QString digitos = SomenteNumeros(telefone).left(11);
-  QString saida;
-  const QString modelo = QStringLiteral("(99)99999-9999");
-  int i = 0;
-  for (const QChar c : modelo) {
-    if (i >= digitos.size())
-      break;
-    saida += c == u'9' ? digitos[i++] : c;
-  }
-  return saida;
+  return FormataDigitos(SomenteNumeros(telefone), u"(99)99999-9999");
 }
 
 } // namespace

@@ -43,7 +43,7 @@ std::optional<TEndereco> BuscaCEP::aoSairDoCampo(const TdmDados &dados, const QS
   if (!leParametros(dados.conPrincipal).parametros.buscaCep || leServicoCEP(configuracao).servico.trimmed().isEmpty())
     return std::nullopt;
   m_consultado = digitos;
-  return ConsultaCEP(configuracao, digitos.left(5) + u'-' + digitos.mid(5));
+  return ConsultaCEP(configuracao, FormataDigitos(digitos, u"99999-999"));
 }
 
 bool mostraLogradouro(const TEndereco &endereco, QLineEdit *logradouro, QLineEdit *bairro, QLineEdit *numero) {

@@ -70,18 +70,6 @@ std::optional<double> leDecimal(const QString &texto) {
 QString mostraData(const QDate &data) { return data.isValid() ? FormataData(data, u"dd/MM/yyyy") : QString(); }
 QDate leData(const QString &texto) { return QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")); }
 
-QString formataDigitos(const QString &digitos, const QString &modelo) {
-  // "99999-999": each 9 takes the next digit; stops when the digits end.
-  QString saida;
-  int i = 0;
-  for (const QChar c : modelo) {
-    if (i >= digitos.size())
-      break;
-    saida += c == u'9' ? digitos[i++] : c;
-  }
-  return saida;
-}
-
 QString mostraPercentual(double valor) { return FormataNumero(valor, u"0.00"); }
 
 } // namespace
@@ -511,7 +499,7 @@ void TfrmNotaFiscalMod1::MostraEmpresa(int empresa) {
     ui->lblCidade->setText(texto("Municipio") + QStringLiteral(" - ") + texto("UF") + QStringLiteral(" - CEP.: ") +
                            texto("CEP"));
     ui->lblFone->setText(QStringLiteral("FONE : ") + texto("Telefone"));
-    ui->lblCNPJ->setText(formataDigitos(SomenteNumeros(texto("CNPJ")), QStringLiteral("99.999.999/9999-99")));
+    ui->lblCNPJ->setText(FormataDigitos(SomenteNumeros(texto("CNPJ")), u"99.999.999/9999-99"));
     ui->lblInscEstadual->setText(texto("InscEstadual"));
     aplicaSimples(r.value(QStringLiteral("SimplesNacional")).toInt() == 1);
     return;

@@ -24,41 +24,51 @@ inline int posicaoApos(Navegacao destino, int posicao, int tamanho) {
   return tamanho - 1;
 }
 
-template <class Chave> class IndiceRegistros {
+// The position part of an index, whatever its keys: what the record screen's navigation needs.
+class PosicaoIndice {
+public:
+  int quantidade() const { return m_quantidade; }
+  bool vazio() const { return m_quantidade == 0; }
+  int posicao() const { return m_posicao; } // -1 when nothing is current
+  bool noInicio() const { return m_posicao <= 0; }
+  bool noFim() const { return m_posicao >= m_quantidade - 1; }
+
+  void navega(Navegacao destino) { m_posicao = posicaoApos(destino, m_posicao, m_quantidade); }
+  void primeiro() { navega(Navegacao::Primeiro); }
+  void ultimo() { navega(Navegacao::Ultimo); }
+  void anterior() { navega(Navegacao::Anterior); }
+  void proximo() { navega(Navegacao::Proximo); }
+
+protected:
+  int m_posicao = -1;
+  int m_quantidade = 0;
+};
+
+template <class Chave> class IndiceRegistros : public PosicaoIndice {
 public:
   // Takes the keys read again. The record shown stays current when it is still listed; otherwise the
   // same position, or the last record when the list became shorter.
   void defineChaves(QList<Chave> chaves) {
     const std::optional<Chave> anterior = atual();
     m_chaves = std::move(chaves);
+    m_quantidade = static_cast<int>(m_chaves.size());
     if (!anterior || !localiza(*anterior))
-      m_posicao = std::min(m_posicao, quantidade() - 1);
+      m_posicao = std::min(m_posicao, m_quantidade - 1);
   }
 
-  int quantidade() const { return static_cast<int>(m_chaves.size()); }
-  bool vazio() const { return m_chaves.isEmpty(); }
-  int posicao() const { return m_posicao; } // -1 when nothing is current
   const QList<Chave> &chaves() const { return m_chaves; }
   std::optional<Chave> atual() const {
-    if (m_posicao < 0 || m_posicao >= quantidade())
+    if (m_posicao < 0 || m_posicao >= m_quantidade)
       return std::nullopt;
     return m_chaves[m_posicao];
   }
-  bool noInicio() const { return m_posicao <= 0; }
-  bool noFim() const { return m_posicao >= quantidade() - 1; }
-
-  void navega(Navegacao destino) { m_posicao = posicaoApos(destino, m_posicao, quantidade()); }
-  void primeiro() { navega(Navegacao::Primeiro); }
-  void ultimo() { navega(Navegacao::Ultimo); }
-  void anterior() { navega(Navegacao::Anterior); }
-  void proximo() { navega(Navegacao::Proximo); }
   // Moves to that record; false (position unchanged) when it is not in the index.
   bool localiza(const Chave &chave) {
     return localizaSe([&chave](const Chave &c) { return c == chave; });
   }
   // Moves to the first record whose key satisfies `condicao`; false (position unchanged) when there is none.
   template <class Condicao> bool localizaSe(Condicao condicao) {
-    for (int i = 0; i < quantidade(); ++i)
+    for (int i = 0; i < m_quantidade; ++i)
       if (condicao(m_chaves[i])) {
         m_posicao = i;
         return true;
@@ -68,5 +78,4 @@ public:
 
 private:
   QList<Chave> m_chaves;
-  int m_posicao = -1;
 };

@@ -166,6 +166,12 @@ void TelaRegistro::navega(Comando comando, Navegacao destino) {
   atualizaComandos();
 }
 
+void TelaRegistro::navegaRegistro(Navegacao destino) {
+  if (m_indice)
+    m_indice->navega(destino);
+  mostraRegistro();
+}
+
 void TelaRegistro::btPrimeiroClick() { navega(Comando::Primeiro, Navegacao::Primeiro); }
 void TelaRegistro::btAnteriorClick() { navega(Comando::Anterior, Navegacao::Anterior); }
 void TelaRegistro::btProximoClick() { navega(Comando::Proximo, Navegacao::Proximo); }

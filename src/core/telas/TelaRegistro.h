@@ -79,9 +79,13 @@ protected:
   // Opens the screen's search dialog and moves to the chosen record.
   virtual void pesquisaRegistro() = 0;
   virtual void imprimeRegistro() {}
-  virtual void navegaRegistro(Navegacao destino) = 0;
-  virtual bool registroNoInicio() const = 0;
-  virtual bool registroNoFim() const = 0;
+  // The screen's navigation index (usaIndice): the navigation commands move it and show the record it
+  // points to (mostraRegistro); the record's end flags follow it. A screen without one overrides all three.
+  void usaIndice(PosicaoIndice &indice) { m_indice = &indice; }
+  virtual void mostraRegistro() {}
+  virtual void navegaRegistro(Navegacao destino);
+  virtual bool registroNoInicio() const { return !m_indice || m_indice->noInicio(); }
+  virtual bool registroNoFim() const { return !m_indice || m_indice->noFim(); }
   // The screen's further condition on a command (for example: needs at least one stored record).
   virtual bool condicaoComando(Comando) const { return true; }
   // A key of the screen's own (the model-1 nota's Page Down), seen before the common keyboard map;
@@ -109,6 +113,7 @@ private:
   bool m_recusaFechar = false;
   bool m_ligada = false;
   bool m_posicionada = false;
+  PosicaoIndice *m_indice = nullptr;
   bool m_saidaRecusada = false;
   int m_mudancasEstado = 0; // every change of state, so that a save sees an exit check that opened another record
   std::array<QPointer<QObject>, 12> m_comandos{};

@@ -78,6 +78,7 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
     : TelaRegistro(TipoRegistro::Lancamento, parent), ui(std::make_unique<Ui::TfrmNotaFiscalMod1>()), m_dados(dados),
       m_perfil(dados.perfil()) {
   ui->setupUi(this);
+  usaIndice(m_indice);
   if (!m_dados.qrPesqSTs.query().isActive())
     m_dados.atualizaListas();
 
@@ -630,14 +631,6 @@ void TfrmNotaFiscalMod1::pesquisaRegistro() {
     m_indice.ultimo();
   mostraNota();
 }
-
-void TfrmNotaFiscalMod1::navegaRegistro(Navegacao destino) {
-  m_indice.navega(destino);
-  mostraNota();
-}
-
-bool TfrmNotaFiscalMod1::registroNoInicio() const { return m_indice.noInicio(); }
-bool TfrmNotaFiscalMod1::registroNoFim() const { return m_indice.noFim(); }
 
 bool TfrmNotaFiscalMod1::condicaoComando(Comando comando) const {
   switch (comando) {

@@ -41,9 +41,7 @@ protected:
   void cancelaRegistro() override;
   void excluiRegistro() override;
   void pesquisaRegistro() override;
-  void navegaRegistro(Navegacao destino) override;
-  bool registroNoInicio() const override;
-  bool registroNoFim() const override;
+  void mostraRegistro() override { mostraNota(); }
   bool condicaoComando(Comando comando) const override;
   bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;
 

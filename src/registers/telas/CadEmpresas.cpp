@@ -62,6 +62,7 @@ QString textoHora(const std::optional<QTime> &hora) {
 TfrmCadEmpresas::TfrmCadEmpresas(TdmDados &dados, QWidget *parent)
     : TelaRegistro(TipoRegistro::Cadastro, parent), ui(std::make_unique<Ui::TfrmCadEmpresas>()), m_dados(dados) {
   ui->setupUi(this);
+  usaIndice(m_indice);
   ui->txtCodigo->setValidator(new QIntValidator(1, 999999999, ui->txtCodigo));
   ui->txtNumero->setValidator(new QIntValidator(0, 999999999, ui->txtNumero));
   ui->txtUsuario->setValidator(new QIntValidator(0, 99, ui->txtUsuario));
@@ -366,15 +367,6 @@ void TfrmCadEmpresas::pesquisaRegistro() {
     return;
   posiciona(pesquisa.empresaEscolhida());
 }
-
-void TfrmCadEmpresas::navegaRegistro(Navegacao destino) {
-  m_indice.navega(destino);
-  mostra();
-}
-
-bool TfrmCadEmpresas::registroNoInicio() const { return m_indice.noInicio(); }
-
-bool TfrmCadEmpresas::registroNoFim() const { return m_indice.noFim(); }
 
 bool TfrmCadEmpresas::condicaoComando(Comando comando) const {
   if (comando == Comando::Altera || comando == Comando::Exclui)

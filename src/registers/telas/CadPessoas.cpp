@@ -26,6 +26,7 @@ bool ehEnter(const QKeyEvent *tecla) { return tecla->key() == Qt::Key_Return || 
 TfrmCadPessoas::TfrmCadPessoas(TdmDados &dados, QWidget *parent)
     : TelaRegistro(TipoRegistro::Cadastro, parent), ui(std::make_unique<Ui::TfrmCadPessoas>()), m_dados(dados) {
   ui->setupUi(this);
+  usaIndice(m_indice);
   ui->txtCodigo->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), ui->txtCodigo));
   ui->txtNumero->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), ui->txtNumero));
 
@@ -296,15 +297,6 @@ void TfrmCadPessoas::pesquisaRegistro() {
   if (m_indice.localiza(codigo.toInt()))
     mostra();
 }
-
-void TfrmCadPessoas::navegaRegistro(Navegacao destino) {
-  m_indice.navega(destino);
-  mostra();
-}
-
-bool TfrmCadPessoas::registroNoInicio() const { return m_indice.noInicio(); }
-
-bool TfrmCadPessoas::registroNoFim() const { return m_indice.noFim(); }
 
 bool TfrmCadPessoas::condicaoComando(Comando comando) const {
   switch (comando) {

@@ -40,9 +40,7 @@ protected:
   void cancelaRegistro() override;
   void excluiRegistro() override;
   void pesquisaRegistro() override;
-  void navegaRegistro(Navegacao destino) override;
-  bool registroNoInicio() const override;
-  bool registroNoFim() const override;
+  void mostraRegistro() override { mostra(); }
   bool condicaoComando(Comando comando) const override;
   bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;
   void closeEvent(QCloseEvent *evento) override;

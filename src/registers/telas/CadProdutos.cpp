@@ -34,6 +34,7 @@ const QString MascaraValor = QStringLiteral("0.00");
 TfrmCadProdutos::TfrmCadProdutos(TdmDados &dados, QWidget *parent)
     : TelaRegistro(TipoRegistro::Cadastro, parent), ui(std::make_unique<Ui::TfrmCadProdutos>()), m_dados(dados) {
   ui->setupUi(this);
+  usaIndice(m_indice);
   defineRecusaFecharEditando(true);
   ui->txtEmpresa->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), ui->txtEmpresa));
@@ -204,14 +205,6 @@ void TfrmCadProdutos::pesquisaRegistro() {
       {escolhido.value(QStringLiteral("EmpresaID")).toInt(), escolhido.value(QStringLiteral("ProdutoID")).toInt()});
   mostra();
 }
-
-void TfrmCadProdutos::navegaRegistro(Navegacao destino) {
-  m_indice.navega(destino);
-  mostra();
-}
-
-bool TfrmCadProdutos::registroNoInicio() const { return m_indice.noInicio(); }
-bool TfrmCadProdutos::registroNoFim() const { return m_indice.noFim(); }
 
 bool TfrmCadProdutos::condicaoComando(Comando comando) const {
   switch (comando) {

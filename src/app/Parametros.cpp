@@ -4,28 +4,23 @@
 #include "core/Configuracao.h"
 #include "core/Dados.h"
 #include "core/Mensagem.h"
+#include "core/Parametros.h"
 #include "core/Texto.h"
 #include "ui_Parametros.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 TformParametros::TformParametros(TdmDados &dados, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TformParametros>()), m_dados(dados) {
   ui->setupUi(this);
   ui->pgParametros->setCurrentWidget(ui->tabGeral);
 
-  QSqlQuery parametros(m_dados.conPrincipal);
-  if (parametros.exec(QStringLiteral("SELECT RepetirDados, CadastraProduto, BuscaCep, CadCliente FROM Parametros")) &&
-      parametros.next()) {
-    ui->ckImprimeSaidas->setChecked(parametros.value(0).toBool());
-    ui->ckCadastraProdutos->setChecked(parametros.value(1).toBool());
-    ui->ckBuscaCep->setChecked(parametros.value(2).toBool());
-    ui->ckCadCliente->setChecked(parametros.value(3).toBool());
-  }
+  const Parametros parametros = leParametros(m_dados.conPrincipal).parametros;
+  ui->ckImprimeSaidas->setChecked(parametros.repetirDados);
+  ui->ckCadastraProdutos->setChecked(parametros.cadastraProduto);
+  ui->ckBuscaCep->setChecked(parametros.buscaCep);
+  ui->ckCadCliente->setChecked(parametros.cadCliente);
   ui->cBanco->setText(leAjuste(*abreIni(m_dados.caminhos().arquivoConfigPrograma), Ajustes::CaminhoDados));
 
   const auto comum = abreIni(m_dados.caminhos().arquivoConfigComum);
@@ -68,15 +63,13 @@ void TformParametros::ckProxyClick(bool marcado) {
 }
 
 bool TformParametros::grava() {
-  QSqlQuery parametros(m_dados.conPrincipal);
-  parametros.prepare(QStringLiteral("UPDATE Parametros SET RepetirDados = :repetir, CadastraProduto = :produto, "
-                                    "BuscaCep = :cep, CadCliente = :cliente"));
-  parametros.bindValue(QStringLiteral(":repetir"), int(ui->ckImprimeSaidas->isChecked()));
-  parametros.bindValue(QStringLiteral(":produto"), int(ui->ckCadastraProdutos->isChecked()));
-  parametros.bindValue(QStringLiteral(":cep"), int(ui->ckBuscaCep->isChecked()));
-  parametros.bindValue(QStringLiteral(":cliente"), int(ui->ckCadCliente->isChecked()));
-  if (!parametros.exec()) {
-    Mensagem(parametros.lastError().text(), QStringLiteral("Erro"), Icone::Erro);
+  Parametros parametros;
+  parametros.repetirDados = ui->ckImprimeSaidas->isChecked();
+  parametros.cadastraProduto = ui->ckCadastraProdutos->isChecked();
+  parametros.buscaCep = ui->ckBuscaCep->isChecked();
+  parametros.cadCliente = ui->ckCadCliente->isChecked();
+  if (const QString erro = gravaParametros(m_dados.conPrincipal, parametros); !erro.isEmpty()) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
     return false;
   }
   {

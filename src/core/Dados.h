@@ -65,7 +65,6 @@ public:
   int VersaoBanco = 0;  // digits of Parametros.Versao as one integer ("4.9.0.0" gives 4900)
   qint16 ClienteID = 0; // Pelorio customer number, 0 when unknown
   QString CNPJ;         // the first company's CNPJ as stored; empty when there is none
-  QString ModoJanela;   // "Lanc" while a document screen has the product register open to add a product
   QString Versao;       // the program's file version
 
   // Reads every lookup list again (after a register changed).

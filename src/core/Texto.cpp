@@ -34,6 +34,17 @@ QString ExtraiNumeros(const QString &texto) {
   return digitos.isEmpty() ? QStringLiteral("0") : digitos;
 }
 
+QString FormataDigitos(const QString &digitos, QStringView modelo) {
+  QString saida;
+  int i = 0;
+  for (const QChar c : modelo) {
+    if (i >= digitos.size())
+      break;
+    saida += c == u'9' ? digitos[i++] : c;
+  }
+  return saida;
+}
+
 QString FormataCampo(const QString &texto, const QString &tipo, int largura) {
   if (tipo == u"A")
     return texto.left(largura).leftJustified(largura, u' ');

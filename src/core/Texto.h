@@ -7,6 +7,9 @@
 QString SomenteNumeros(const QString &texto);
 // As SomenteNumeros, but "0" when there are none.
 QString ExtraiNumeros(const QString &texto);
+// The digits put into a model where each "9" takes the next digit ("99999-999" gives a CEP); stops where
+// the digits end, and digits beyond the model are dropped.
+QString FormataDigitos(const QString &digitos, QStringView modelo);
 // Fixed-width field: kind "A" cuts and pads with blanks on the right; kind "N" keeps the digits,
 // cuts them to the first `largura` and pads with zeros on the left; any other kind gives "".
 QString FormataCampo(const QString &texto, const QString &tipo, int largura);

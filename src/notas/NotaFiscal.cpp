@@ -422,59 +422,17 @@ bool IndiceNotas::carrega(const QSqlDatabase &banco, QString *erro) {
   if (!consulta.exec(QStringLiteral("SELECT NotaFiscalID, EmpresaID, Modelo, Serie, SubSerie FROM NotasFiscais "
                                     "WHERE Modelo = 1 ORDER BY EmpresaID, NotaFiscalID, Serie")))
     return falha(consulta, erro);
-  m_chaves.clear();
+  QList<ChaveNota> chaves;
   while (consulta.next())
-    m_chaves.append({consulta.value(0).toInt(), consulta.value(1).toInt(), consulta.value(2).toInt(),
-                     consulta.value(3).toInt(), consulta.value(4).toInt()});
-  m_posicao = -1;
-  return true;
-}
-
-std::optional<ChaveNota> IndiceNotas::atual() const {
-  if (m_posicao < 0 || m_posicao >= quantidade())
-    return std::nullopt;
-  return m_chaves[m_posicao];
-}
-
-void IndiceNotas::primeiro() { m_posicao = vazio() ? -1 : 0; }
-void IndiceNotas::ultimo() { m_posicao = quantidade() - 1; }
-void IndiceNotas::anterior() {
-  if (m_posicao > 0)
-    --m_posicao;
-}
-void IndiceNotas::proximo() {
-  if (m_posicao >= 0 && m_posicao < quantidade() - 1)
-    ++m_posicao;
-}
-
-bool IndiceNotas::localiza(const ChaveNota &chave) {
-  const auto posicao = m_chaves.indexOf(chave);
-  if (posicao < 0)
-    return false;
-  m_posicao = static_cast<int>(posicao);
+    chaves.append({consulta.value(0).toInt(), consulta.value(1).toInt(), consulta.value(2).toInt(),
+                   consulta.value(3).toInt(), consulta.value(4).toInt()});
+  static_cast<IndiceRegistros<ChaveNota> &>(*this) = {};
+  defineChaves(std::move(chaves));
   return true;
 }
 
 bool IndiceNotas::localizaNumero(int empresa, int notaFiscalID) {
-  for (int i = 0; i < quantidade(); ++i)
-    if (m_chaves[i].empresaID == empresa && m_chaves[i].notaFiscalID == notaFiscalID) {
-      m_posicao = i;
-      return true;
-    }
-  return false;
-}
-
-ParametrosNota leParametrosNota(const QSqlDatabase &banco) {
-  QSqlQuery consulta(banco);
-  ParametrosNota p;
-  if (consulta.exec(QStringLiteral("SELECT RepetirDados, CadastraProduto, BuscaCep, CadCliente FROM Parametros")) &&
-      consulta.next()) {
-    p.repetirDados = consulta.value(0).toInt() != 0;
-    p.cadastraProduto = consulta.value(1).toInt() != 0;
-    p.buscaCep = consulta.value(2).toInt() != 0;
-    p.cadCliente = consulta.value(3).toInt() != 0;
-  }
-  return p;
+  return localizaSe([=](const ChaveNota &c) { return c.empresaID == empresa && c.notaFiscalID == notaFiscalID; });
 }
 
 std::optional<NotaFiscal> novaNota(const QSqlDatabase &banco, const NotaFiscal *anterior, bool repetirDados,
@@ -663,18 +621,12 @@ DocumentoDigitado verificaDocumento(const QString &texto) {
   return d;
 }
 
-std::optional<ParticipanteNota> BuscaParticipante(const QSqlDatabase &banco, const QString &documento, QString *erro) {
+namespace {
+
+std::optional<ParticipanteNota> leParticipanteDa(QSqlQuery &consulta, QString *erro) {
   if (erro)
     erro->clear();
-  QSqlQuery consulta(banco);
-  bool ok = consulta.prepare(QStringLiteral("SELECT P.*, M.Nome AS Cidade, M.UF AS Estado "
-                                            "FROM Pessoas P LEFT JOIN Municipios M ON P.MunicipioID = M.MunicipioID "
-                                            "WHERE CPF_CNPJ = :Docto ORDER BY P.PessoaID"));
-  if (ok) {
-    consulta.bindValue(QStringLiteral(":Docto"), documento);
-    ok = consulta.exec();
-  }
-  if (!ok) {
+  if (!consulta.exec()) {
     falha(consulta, erro);
     return std::nullopt;
   }
@@ -684,6 +636,7 @@ std::optional<ParticipanteNota> BuscaParticipante(const QSqlDatabase &banco, con
   ParticipanteNota p;
   p.pessoaID = r.value(QStringLiteral("PessoaID")).toInt();
   p.nome = leTexto(r, "Nome");
+  p.cpfCnpj = leTexto(r, "CPF_CNPJ");
   p.endereco = leTexto(r, "Endereco");
   p.numero = leInteiro(r, "Numero");
   p.complemento = leTexto(r, "Complemento");
@@ -697,6 +650,50 @@ std::optional<ParticipanteNota> BuscaParticipante(const QSqlDatabase &banco, con
   return p;
 }
 
+const QString ConsultaParticipante =
+    QStringLiteral("SELECT P.*, M.Nome AS Cidade, M.UF AS Estado "
+                   "FROM Pessoas P LEFT JOIN Municipios M ON P.MunicipioID = M.MunicipioID WHERE ");
+
+// The nota's telephone column holds 14 characters.
+constexpr int TamanhoTelefoneNota = 14;
+
+QString telefoneNota(const QString &telefone) {
+  if (telefone.size() <= TamanhoTelefoneNota)
+    return telefone;
+  // A mobile number "(99) 99999-9999" loses its blank; any other longer text is written again from its digits.
+  QString semEspaco = telefone;
+  semEspaco.replace(QStringLiteral(") "), QStringLiteral(")"));
+  if (semEspaco.size() <= TamanhoTelefoneNota)
+    return semEspaco;
+  return FormataDigitos(SomenteNumeros(telefone), u"(99)99999-9999");
+}
+
+} // namespace
+
+std::optional<ParticipanteNota> BuscaParticipante(const QSqlDatabase &banco, const QString &documento, QString *erro) {
+  QSqlQuery consulta(banco);
+  consulta.prepare(ConsultaParticipante + QStringLiteral("CPF_CNPJ = :Docto ORDER BY P.PessoaID"));
+  consulta.bindValue(QStringLiteral(":Docto"), documento);
+  return leParticipanteDa(consulta, erro);
+}
+
+std::optional<ParticipanteNota> leParticipante(const QSqlDatabase &banco, int pessoaID, QString *erro) {
+  QSqlQuery consulta(banco);
+  consulta.prepare(ConsultaParticipante + QStringLiteral("P.PessoaID = :Pessoa"));
+  consulta.bindValue(QStringLiteral(":Pessoa"), pessoaID);
+  return leParticipanteDa(consulta, erro);
+}
+
+void preencheTransportador(NotaFiscal &nota, const ParticipanteNota &participante) {
+  nota.nomeTransp = participante.nome;
+  nota.cnpjTransp = participante.cpfCnpj;
+  nota.enderecoTransp = participante.endereco + QStringLiteral(", ") +
+                        (participante.numero ? QString::number(*participante.numero) : QString());
+  nota.municipioTransp = participante.municipio;
+  nota.ufTransp = participante.uf;
+  nota.inscEstadualTransp = participante.ie;
+}
+
 void preencheDestinatario(DocumentoNota &documento, const ParticipanteNota &participante, PerfilInstalacao perfil) {
   NotaFiscal &n = documento.nota;
   n.razaoSocial = participante.nome;
@@ -707,10 +704,7 @@ void preencheDestinatario(DocumentoNota &documento, const ParticipanteNota &part
   n.bairro = participante.bairro;
   n.municipio = participante.municipio;
   n.uf = participante.uf;
-  // The nota holds a telephone of 14 characters: a mobile number "(99) 99999-9999" loses its blank.
-  n.telefone = participante.telefone;
-  if (n.telefone.size() > 14)
-    n.telefone.replace(QStringLiteral(") "), QStringLiteral(")"));
+  n.telefone = telefoneNota(participante.telefone);
   n.inscEstDest = participante.ie;
   if (perfil == PerfilInstalacao::A) {
     if (!documento.fatura)

@@ -4,6 +4,7 @@
 
 #include "core/Configuracao.h"
 #include "core/Dinheiro.h"
+#include "core/IndiceRegistros.h"
 #include "core/Mensagem.h"
 
 #include <QDate>
@@ -151,40 +152,13 @@ bool excluiNota(const QSqlDatabase &banco, const ChaveNota &chave, QString *erro
 std::optional<bool> existeNota(const QSqlDatabase &banco, const ChaveNota &chave, QString *erro = nullptr);
 
 // The model-1 notas in the order of the entry screen (company, number, series) and the current one.
-class IndiceNotas {
+class IndiceNotas : public IndiceRegistros<ChaveNota> {
 public:
   // Reads the index again; the position is lost (call one of the moves). False (text in *erro) on failure.
   bool carrega(const QSqlDatabase &banco, QString *erro = nullptr);
-
-  int quantidade() const { return static_cast<int>(m_chaves.size()); }
-  bool vazio() const { return m_chaves.isEmpty(); }
-  int posicao() const { return m_posicao; } // -1 when nothing is current
-  std::optional<ChaveNota> atual() const;
-  bool noInicio() const { return m_posicao <= 0; }
-  bool noFim() const { return m_posicao < 0 || m_posicao >= quantidade() - 1; }
-
-  void primeiro();
-  void ultimo();
-  void anterior();
-  void proximo();
-  // Moves to that nota; false (position unchanged) when it is not in the index.
-  bool localiza(const ChaveNota &chave);
   // Moves to the first nota of the company with that number; false when there is none.
   bool localizaNumero(int empresa, int notaFiscalID);
-
-private:
-  QList<ChaveNota> m_chaves;
-  int m_posicao = -1;
 };
-
-// The switches of the Parametros row that the document screens follow.
-struct ParametrosNota {
-  bool repetirDados = false;
-  bool cadastraProduto = false;
-  bool buscaCep = false;
-  bool cadCliente = false;
-};
-ParametrosNota leParametrosNota(const QSqlDatabase &banco);
 
 // A new model-1 nota. With repetition and a previous nota: its company, series and nature, and its
 // emission and exit dates (installation B: `hoje` for both); the number is then the next free one of
@@ -239,6 +213,7 @@ DocumentoDigitado verificaDocumento(const QString &texto);
 struct ParticipanteNota {
   int pessoaID = 0;
   QString nome;
+  QString cpfCnpj;
   QString endereco;
   std::optional<int> numero;
   QString complemento;
@@ -252,5 +227,11 @@ struct ParticipanteNota {
 // nullopt when no participant has that document (or on a database error, with its text in *erro).
 std::optional<ParticipanteNota> BuscaParticipante(const QSqlDatabase &banco, const QString &documento,
                                                   QString *erro = nullptr);
+// The participant of that code; nullopt when there is none (or on a database error, with its text in *erro).
+std::optional<ParticipanteNota> leParticipante(const QSqlDatabase &banco, int pessoaID, QString *erro = nullptr);
 // Fills the recipient of the nota from a participant (and, on installation A, the invoice's customer code).
+// The nota's telephone holds 14 characters: a mobile number "(99) 99999-9999" loses its blank, and any
+// other longer text is written again from its first 11 digits as "(99)99999-9999".
 void preencheDestinatario(DocumentoNota &documento, const ParticipanteNota &participante, PerfilInstalacao perfil);
+// Fills the carrier of the nota from a participant; the address is "street, number".
+void preencheTransportador(NotaFiscal &nota, const ParticipanteNota &participante);

@@ -32,6 +32,30 @@ private slots:
     QCOMPARE(ExtraiNumeros(texto), extrai);
   }
 
+  void formataDigitos_data() {
+    QTest::addColumn<QString>("digitos");
+    QTest::addColumn<QString>("modelo");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("cep") << "01310100"
+                         << "99999-999"
+                         << "01310-100";
+    QTest::newRow("para onde acabam os dígitos") << "0131"
+                                                 << "99999-999"
+                                                 << "0131";
+    QTest::newRow("dígitos além do modelo") << "119876543210"
+                                            << "(99)99999-9999"
+                                            << "(11)98765-4321";
+    QTest::newRow("vazio") << ""
+                           << "99.999.999/9999-99"
+                           << "";
+  }
+  void formataDigitos() {
+    QFETCH(QString, digitos);
+    QFETCH(QString, modelo);
+    QFETCH(QString, esperado);
+    QCOMPARE(FormataDigitos(digitos, modelo), esperado);
+  }
+
   void formataCampo_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("tipo");

@@ -513,12 +513,48 @@ private slots:
     QVERIFY(!outra.fatura);
   }
 
-  void parametros() {
-    QCOMPARE(leParametrosNota(banco->banco()).cadCliente, banco->valor("SELECT CadCliente FROM Parametros").toBool());
-    QVERIFY(
-        banco->executa("UPDATE Parametros SET RepetirDados = 1, CadastraProduto = 0, BuscaCep = 1, CadCliente = 0"));
-    const ParametrosNota p = leParametrosNota(banco->banco());
-    QVERIFY(p.repetirDados && !p.cadastraProduto && p.buscaCep && !p.cadCliente);
+  // The nota's telephone column holds 14 characters: whatever the participant stored, the nota can be saved.
+  void telefoneDoDestinatario_data() {
+    QTest::addColumn<QString>("telefone");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("celular com a máscara do cadastro") << "(11) 98765-4321"
+                                                       << "(11)98765-4321";
+    QTest::newRow("fixo cabe como está") << "(11) 3456-7890"
+                                         << "(11) 3456-7890";
+    QTest::newRow("curto sem máscara fica") << "3456-7890"
+                                            << "3456-7890";
+    QTest::newRow("longo sem o espaço da máscara") << "011-98765-43210"
+                                                   << "(01)19876-5432";
+    QTest::newRow("vazio") << ""
+                           << "";
+  }
+  void telefoneDoDestinatario() {
+    QFETCH(QString, telefone);
+    QFETCH(QString, esperado);
+    ParticipanteNota participante;
+    participante.nome = QStringLiteral("Maria Souza");
+    participante.telefone = telefone;
+    DocumentoNota doc = documentoValido(31);
+    preencheDestinatario(doc, participante, PerfilInstalacao::Outra);
+    QCOMPARE(doc.nota.telefone, esperado);
+    QString erro;
+    QVERIFY2(gravaNota(banco->banco(), doc, std::nullopt, &erro), qPrintable(erro));
+  }
+
+  // A participant chosen by its code fills the recipient or the carrier.
+  void participantePeloCodigo() {
+    QVERIFY(banco->executa(
+        "INSERT INTO Pessoas (PessoaID, Nome, Endereco, Numero, Bairro, MunicipioID, CEP, CPF_CNPJ, IE) "
+        "VALUES (7, 'Transportes Rio', 'Rua C', 42, 'Centro', 3550308, '01310100', '11.222.333/0001-81', '123')"));
+    QVERIFY(!leParticipante(banco->banco(), 8));
+    const auto participante = leParticipante(banco->banco(), 7);
+    QVERIFY(participante);
+    QCOMPARE(participante->cpfCnpj, QStringLiteral("11.222.333/0001-81"));
+    NotaFiscal nota;
+    preencheTransportador(nota, *participante);
+    QCOMPARE(QStringList({nota.nomeTransp, nota.cnpjTransp, nota.enderecoTransp, nota.municipioTransp, nota.ufTransp,
+                          nota.inscEstadualTransp}),
+             QStringList({"Transportes Rio", "11.222.333/0001-81", "Rua C, 42", "São Paulo", "SP", "123"}));
   }
 };
 

@@ -341,11 +341,10 @@ private slots:
     abre(); // the register already open in the main window follows what the dialog saves
     QCOMPARE(tela->produtoAtual(), (ChaveProduto{2, 1}));
     RespostasTeste respostas;
-    QString modo, empresa, codigo, foco, titulo;
+    QString empresa, codigo, foco, titulo;
     EstadoRegistro estado = EstadoRegistro::Navegando;
     quandoAbrir<TfrmCadProdutos>([&](TfrmCadProdutos *dialogo) {
       QTest::qWaitForWindowActive(dialogo);
-      modo = base->dados().ModoJanela;
       estado = dialogo->estado();
       titulo = dialogo->windowTitle();
       empresa = dialogo->findChild<QLineEdit *>(QStringLiteral("txtEmpresa"))->text();
@@ -359,14 +358,12 @@ private slots:
       dialogo->btFecharClick();
     });
     const std::optional<Produto> gravado = CadastraProdutoLancamento(base->dados(), 1, codigoDocumento);
-    QCOMPARE(modo, QStringLiteral("Lanc"));
     QCOMPARE(estado, EstadoRegistro::Inserindo);
     QCOMPARE(titulo, QStringLiteral("Cadastro de Produtos"));
     QCOMPARE(empresa, QStringLiteral("1"));
     QCOMPARE(codigo, codigoGravado);
     QCOMPARE(foco, QStringLiteral("txtDescricao"));
     QVERIFY(respostas.mensagens().isEmpty());
-    QVERIFY(base->dados().ModoJanela.isEmpty());
     QVERIFY(gravado);
     QCOMPARE(gravado->chave(), (ChaveProduto{1, 3}));
     QCOMPARE(gravado->codigo, codigoGravado);
@@ -390,7 +387,6 @@ private slots:
     });
     QVERIFY(!CadastraProdutoLancamento(base->dados(), 1, QStringLiteral("B")));
     QCOMPARE(quantos(), 1);
-    QVERIFY(base->dados().ModoJanela.isEmpty());
   }
 
   void exclusao() {

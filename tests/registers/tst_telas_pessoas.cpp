@@ -1,6 +1,7 @@
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
+#include "core/Texto.h"
 #include "core/telas/Pesquisa.h"
 #include "registers/telas/CadPessoas.h"
 #include "registers/telas/PesqPessoas.h"
@@ -182,7 +183,6 @@ private slots:
       QVERIFY(respostas.mensagens().isEmpty());
       QCOMPARE(tela.estado(), EstadoRegistro::Navegando);
       QCOMPARE(valor(d, QStringLiteral("SELECT COALESCE(CPF_CNPJ, '') FROM Pessoas")).toString(), mostrado);
-      QVERIFY(tela.CampoValido);
       return;
     }
     QCOMPARE(respostas.textos(), QStringList{mensagem});
@@ -190,7 +190,6 @@ private slots:
     QCOMPARE(respostas.mensagens().first().icone, Icone::Erro);
     QCOMPARE(tela.estado(), EstadoRegistro::Inserindo);
     QCOMPARE(QApplication::focusWidget(), controle(tela, "txtCNPJCPF"));
-    QVERIFY(!tela.CampoValido);
     QCOMPARE(participantes(d), 0);
     QCOMPARE(controle(tela, "txtNome")->text(), QStringLiteral("Mercearia Boa Vista"));
   }
@@ -209,7 +208,6 @@ private slots:
     controle(tela, "txtCNPJCPF")->setText(QStringLiteral("52998224725"));
     controle<QToolButton>(tela, "btGrava")->click();
     QCOMPARE(respostas.textos(), QStringList{QStringLiteral("CPF ou CNPJ já cadastrado anteriormente!")});
-    QVERIFY(tela.CampoValido);
     QCOMPARE(tela.estado(), EstadoRegistro::Inserindo);
     QCOMPARE(QApplication::focusWidget(), controle(tela, "txtCNPJCPF"));
     QCOMPARE(participantes(d), 2);
@@ -307,8 +305,9 @@ private slots:
     if (consulta) {
       QTRY_COMPARE(tela.estado(), EstadoRegistro::Editando);
       QCOMPARE(servidor.pedidos.size(), 1);
-      QVERIFY2(servidor.pedidos.first().contains(QStringLiteral("cep=") + QString(cep).replace(u'-', "%2D")) ||
-                   servidor.pedidos.first().contains(QStringLiteral("cep=") + cep),
+      // The service is always asked for "99999-999", however the CEP was typed.
+      const QString formatado = SomenteNumeros(cep).left(5) + u'-' + SomenteNumeros(cep).mid(5);
+      QVERIFY2(servidor.pedidos.first().contains(QStringLiteral("cep=") + formatado),
                qPrintable(servidor.pedidos.first()));
     } else {
       for (int i = 0; i < 5; ++i)

@@ -1,21 +1,14 @@
 #include "core/telas/ConsultaCEP.h"
 
+#include "core/Dados.h"
 #include "core/Internet.h"
 #include "core/Mensagem.h"
+#include "core/Parametros.h"
+#include "core/Texto.h"
+#include "core/telas/CursorOcupado.h"
 #include "core/telas/VerificaInternet.h"
 
-#include <QGuiApplication>
-
-namespace {
-// The busy cursor while the service is asked, put back however the lookup ends.
-class CursorOcupado {
-public:
-  CursorOcupado() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~CursorOcupado() { QGuiApplication::restoreOverrideCursor(); }
-  CursorOcupado(const CursorOcupado &) = delete;
-  CursorOcupado &operator=(const CursorOcupado &) = delete;
-};
-} // namespace
+#include <QLineEdit>
 
 TEndereco ConsultaCEP(const QString &arquivoConfigPrograma, const QString &cep) {
   try {
@@ -38,4 +31,26 @@ TEndereco ConsultaCEP(const QString &arquivoConfigPrograma, const QString &cep) 
   } catch (...) {
     return {};
   }
+}
+
+void BuscaCEP::defineMostrado(const QString &cep) { m_consultado = SomenteNumeros(cep); }
+
+std::optional<TEndereco> BuscaCEP::aoSairDoCampo(const TdmDados &dados, const QString &cep) {
+  const QString digitos = SomenteNumeros(cep);
+  if (digitos.size() != 8 || digitos == m_consultado)
+    return std::nullopt;
+  const QString &configuracao = dados.caminhos().arquivoConfigPrograma;
+  if (!leParametros(dados.conPrincipal).parametros.buscaCep || leServicoCEP(configuracao).servico.trimmed().isEmpty())
+    return std::nullopt;
+  m_consultado = digitos;
+  return ConsultaCEP(configuracao, FormataDigitos(digitos, u"99999-999"));
+}
+
+bool mostraLogradouro(const TEndereco &endereco, QLineEdit *logradouro, QLineEdit *bairro, QLineEdit *numero) {
+  if (endereco.logradouro.isEmpty())
+    return false;
+  logradouro->setText(endereco.logradouro.left(logradouro->maxLength()));
+  bairro->setText(endereco.bairro.left(bairro->maxLength()));
+  numero->setFocus(Qt::OtherFocusReason);
+  return true;
 }

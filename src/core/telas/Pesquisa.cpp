@@ -119,3 +119,11 @@ QString AbrePesquisa(const QSqlDatabase &banco, const QString &titulo, const QSt
   tela.exec();
   return tela.resultado();
 }
+
+int PesquisaMunicipio(const QSqlDatabase &banco) {
+  return AbrePesquisa(banco, QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Cidade"),
+                      QStringLiteral("MunicipioID, (Nome || ' - ' || UF) AS Cidade"), QStringLiteral("Municipios"),
+                      QStringLiteral("Nome COLLATE PTBR_NOCASE, UF"), QStringLiteral("MunicipioID"),
+                      QStringLiteral("Nome"), QStringLiteral("LIKE"), 430, 253, false)
+      .toInt();
+}

@@ -61,3 +61,7 @@ QString AbrePesquisa(const QSqlDatabase &banco, const QString &titulo, const QSt
                      const QString &tabela, const QString &ordem, const QString &colunaRetorno,
                      const QString &colunaPesquisa, const QString &operador, int largura, int altura,
                      bool primeiraColunaVisivel);
+
+// "Pesquisa de Cidades": the municipalities by name, "Nome - UF" in alphabetical order; the code of the
+// one chosen, or 0 when the user gave up.
+int PesquisaMunicipio(const QSqlDatabase &banco);

@@ -77,8 +77,10 @@ void TelaRegistro::defineEstado(EstadoRegistro estado) {
   const bool mudou = estado != m_estado;
   m_estado = estado;
   atualizaComandos();
-  if (mudou)
+  if (mudou) {
+    ++m_mudancasEstado;
     emit estadoMudou(estado);
+  }
 }
 
 bool TelaRegistro::iniciaEdicao() {
@@ -117,8 +119,20 @@ void TelaRegistro::btExcluiClick() {
 }
 
 void TelaRegistro::btGravaClick() {
-  if (comandoAtivo(Comando::Grava) && gravaRegistro())
+  if (comandoAtivo(Comando::Grava) && saiDoCampoAtual() && gravaRegistro())
     defineEstado(EstadoRegistro::Navegando);
+}
+
+bool TelaRegistro::saiDoCampoAtual() {
+  QWidget *focado = QApplication::focusWidget();
+  if (!focado || !isAncestorOf(focado))
+    return true;
+  const int mudancas = m_mudancasEstado;
+  m_saidaRecusada = false;
+  focado->clearFocus();
+  if (!QApplication::focusWidget())
+    focado->setFocus(Qt::OtherFocusReason);
+  return !m_saidaRecusada && m_mudancasEstado == mudancas && editando();
 }
 
 void TelaRegistro::btCancelaClick() {
@@ -150,6 +164,12 @@ void TelaRegistro::navega(Comando comando, Navegacao destino) {
     return;
   navegaRegistro(destino);
   atualizaComandos();
+}
+
+void TelaRegistro::navegaRegistro(Navegacao destino) {
+  if (m_indice)
+    m_indice->navega(destino);
+  mostraRegistro();
 }
 
 void TelaRegistro::btPrimeiroClick() { navega(Comando::Primeiro, Navegacao::Primeiro); }
@@ -266,6 +286,14 @@ void TelaRegistro::moveFoco(QWidget *atual, bool proximo) {
       return;
     }
   }
+}
+
+void TelaRegistro::showEvent(QShowEvent *evento) {
+  QWidget::showEvent(evento);
+  if (std::exchange(m_posicionada, true))
+    return;
+  if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
+    janela->move(0, 0);
 }
 
 void TelaRegistro::closeEvent(QCloseEvent *evento) {

@@ -1,31 +1,16 @@
 // The common behaviour of the screens that edit one stored record at a time: command enabling,
-// navigation, the screen's keyboard map and the refusal to close while editing.
+// navigation, the screen's keyboard map, the exit check of the field being typed in before a save, the
+// place of a new child window and the refusal to close while editing.
 #pragma once
 
 #include "core/EstadoRegistro.h"
+#include "core/IndiceRegistros.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
 
 class QKeyEvent;
-
-enum class Navegacao { Primeiro, Anterior, Proximo, Ultimo };
-
-// The position in a list of `tamanho` records after moving from `posicao` to `destino`; stays inside the list.
-inline int posicaoApos(Navegacao destino, int posicao, int tamanho) {
-  switch (destino) {
-  case Navegacao::Primeiro:
-    return 0;
-  case Navegacao::Anterior:
-    return posicao > 0 ? posicao - 1 : 0;
-  case Navegacao::Proximo:
-    return posicao + 1 < tamanho ? posicao + 1 : tamanho - 1;
-  case Navegacao::Ultimo:
-    break;
-  }
-  return tamanho - 1;
-}
 
 class TelaRegistro : public QWidget {
   Q_OBJECT
@@ -74,12 +59,18 @@ protected:
   // Puts a browsed record into editing, as typing into a field does; true when the record is now
   // being edited or inserted.
   bool iniciaEdicao();
+  // Called by a field's exit check that keeps the user in the field (the check moves the focus back):
+  // a save that ran the check does not go on.
+  void recusaSaida() { m_saidaRecusada = true; }
 
   // The record hooks. incluiRegistro/alteraRegistro run with the new state already set; false
   // returns to browsing (after cancelaRegistro for a new record).
   virtual bool incluiRegistro() = 0;
   virtual bool alteraRegistro() { return true; }
   // Runs the validations and stores the record; false keeps the state (the screen focused the field).
+  // Before it, the field being typed in is left as the user would leave it: its exit check runs, and the
+  // save does not go on when the check refused the field (recusaSaida), opened another record or ended
+  // the editing.
   virtual bool gravaRegistro() = 0;
   // Drops the pending changes and shows the stored record again.
   virtual void cancelaRegistro() = 0;
@@ -88,9 +79,13 @@ protected:
   // Opens the screen's search dialog and moves to the chosen record.
   virtual void pesquisaRegistro() = 0;
   virtual void imprimeRegistro() {}
-  virtual void navegaRegistro(Navegacao destino) = 0;
-  virtual bool registroNoInicio() const = 0;
-  virtual bool registroNoFim() const = 0;
+  // The screen's navigation index (usaIndice): the navigation commands move it and show the record it
+  // points to (mostraRegistro); the record's end flags follow it. A screen without one overrides all three.
+  void usaIndice(PosicaoIndice &indice) { m_indice = &indice; }
+  virtual void mostraRegistro() {}
+  virtual void navegaRegistro(Navegacao destino);
+  virtual bool registroNoInicio() const { return !m_indice || m_indice->noInicio(); }
+  virtual bool registroNoFim() const { return !m_indice || m_indice->noFim(); }
   // The screen's further condition on a command (for example: needs at least one stored record).
   virtual bool condicaoComando(Comando) const { return true; }
   // A key of the screen's own (the model-1 nota's Page Down), seen before the common keyboard map;
@@ -101,8 +96,13 @@ protected:
 
   bool eventFilter(QObject *objeto, QEvent *evento) override;
   void closeEvent(QCloseEvent *evento) override;
+  // The first time the screen is shown inside the main window, its child window goes to the area's corner.
+  void showEvent(QShowEvent *evento) override;
 
 private:
+  // Leaves the focused field of the screen and gives it the focus back; false when its exit check
+  // refused it, opened another record or ended the editing.
+  bool saiDoCampoAtual();
   void defineEstado(EstadoRegistro estado);
   bool executaTecla(QWidget *receptor, int tecla, Qt::KeyboardModifiers modificadores);
   void moveFoco(QWidget *atual, bool proximo);
@@ -112,5 +112,9 @@ private:
   EstadoRegistro m_estado = EstadoRegistro::Navegando;
   bool m_recusaFechar = false;
   bool m_ligada = false;
+  bool m_posicionada = false;
+  PosicaoIndice *m_indice = nullptr;
+  bool m_saidaRecusada = false;
+  int m_mudancasEstado = 0; // every change of state, so that a save sees an exit check that opened another record
   std::array<QPointer<QObject>, 12> m_comandos{};
 };

@@ -1,6 +1,7 @@
 #include "maintenance/telas/BackupRest.h"
 
 #include "core/Mensagem.h"
+#include "core/telas/CursorOcupado.h"
 #include "maintenance/BackupBanco.h"
 #include "maintenance/telas/Repara.h"
 #include "ui_BackupRest.h"
@@ -12,21 +13,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-// The hourglass while the screen works; put back by restaura() or at the end of the scope.
-class CursorOcupado {
-public:
-  CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~CursorOcupado() { restaura(); }
-  void restaura() {
-    if (m_ativo)
-      QApplication::restoreOverrideCursor();
-    m_ativo = false;
-  }
-
-private:
-  bool m_ativo = true;
-};
 
 QString nomeSimples(const QString &nome) {
   const qsizetype separador = qMax(nome.lastIndexOf(u'/'), nome.lastIndexOf(u'\\'));

@@ -4,8 +4,10 @@
 #include "core/Formatacao.h"
 #include "core/FuncoesBanco.h"
 #include "core/Mensagem.h"
+#include "core/Parametros.h"
 #include "core/Texto.h"
 #include "core/telas/CampoObrigatorio.h"
+#include "core/telas/Campos.h"
 #include "core/telas/ConsultaCEP.h"
 #include "core/telas/EscolheEmpresa.h"
 #include "core/telas/Lista.h"
@@ -20,70 +22,16 @@
 #include "registers/telas/PesqProdutos.h"
 #include "ui_NotaFiscalMod1.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QSqlRecord>
-#include <QTimer>
 
 namespace {
-
-// Opens a combo box's list when the user enters it with Tab, as the nature and Simples lists do.
-class FiltroAbreLista : public QObject {
-public:
-  explicit FiltroAbreLista(QComboBox *combo) : QObject(combo), m_combo(combo) { combo->installEventFilter(this); }
-
-  bool eventFilter(QObject *, QEvent *evento) override {
-    if (evento->type() != QEvent::FocusIn)
-      return false;
-    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
-    if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason)
-      QTimer::singleShot(0, m_combo, [combo = m_combo] {
-        if (combo->hasFocus() && combo->isEnabled())
-          combo->showPopup();
-      });
-    return false;
-  }
-
-private:
-  QComboBox *m_combo;
-};
-
-// Runs `aoSair` when the field loses the focus to another control, after the field has finished losing it
-// (the handler may give the focus back).
-class FiltroSaida : public QObject {
-public:
-  FiltroSaida(QWidget *campo, std::function<void(Qt::FocusReason)> aoSair)
-      : QObject(campo), m_aoSair(std::move(aoSair)) {
-    campo->installEventFilter(this);
-  }
-
-  bool eventFilter(QObject *objeto, QEvent *evento) override {
-    if (evento->type() != QEvent::FocusOut || m_repassando)
-      return false;
-    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
-    if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
-      return false;
-    m_repassando = true;
-    QCoreApplication::sendEvent(objeto, evento);
-    m_repassando = false;
-    m_aoSair(motivo);
-    return true;
-  }
-
-private:
-  std::function<void(Qt::FocusReason)> m_aoSair;
-  bool m_repassando = false;
-};
 
 const QString MascaraMoeda = QStringLiteral("###,###,###,###0.00");
 const QString MascaraUnitario = QStringLiteral("###,###,###,###0.0000");
@@ -122,18 +70,6 @@ std::optional<double> leDecimal(const QString &texto) {
 QString mostraData(const QDate &data) { return data.isValid() ? FormataData(data, u"dd/MM/yyyy") : QString(); }
 QDate leData(const QString &texto) { return QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")); }
 
-QString formataDigitos(const QString &digitos, const QString &modelo) {
-  // "99999-999": each 9 takes the next digit; stops when the digits end.
-  QString saida;
-  int i = 0;
-  for (const QChar c : modelo) {
-    if (i >= digitos.size())
-      break;
-    saida += c == u'9' ? digitos[i++] : c;
-  }
-  return saida;
-}
-
 QString mostraPercentual(double valor) { return FormataNumero(valor, u"0.00"); }
 
 } // namespace
@@ -142,6 +78,7 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
     : TelaRegistro(TipoRegistro::Lancamento, parent), ui(std::make_unique<Ui::TfrmNotaFiscalMod1>()), m_dados(dados),
       m_perfil(dados.perfil()) {
   ui->setupUi(this);
+  usaIndice(m_indice);
   if (!m_dados.qrPesqSTs.query().isActive())
     m_dados.atualizaListas();
 
@@ -195,6 +132,11 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
   ui->txtPedidoFatura->setMaxLength(13);
   ui->txtCodClienteFatura->setMaxLength(13);
   ui->txtFone->setMaxLength(14);
+  // The lengths of the recipient's address columns: a looked-up address is cut to them.
+  ui->txtEndereco->setMaxLength(60);
+  ui->txtBairro->setMaxLength(60);
+  ui->txtMunicipio->setMaxLength(60);
+  ui->txtUF->setMaxLength(2);
   for (QLineEdit *campo : {ui->txtQtdeProd, ui->txtVlUnitProd})
     connect(campo, &QLineEdit::textEdited, this, &TfrmNotaFiscalMod1::atualizaTotalEntrada);
   connect(ui->btnIncProd, &QPushButton::clicked, this, &TfrmNotaFiscalMod1::btnIncProdClick);
@@ -207,8 +149,8 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
   ui->gbFatura->setFixedHeight(29);
 
   ligaCampos();
-  new FiltroAbreLista(ui->lkContabil);
-  new FiltroAbreLista(ui->cbSimples);
+  abreListaNoTab(ui->lkContabil);
+  abreListaNoTab(ui->cbSimples);
   m_filtros = {new FiltroSaida(ui->txtSerie, [this](Qt::FocusReason motivo) { txtSerieExit(motivo); }),
                new FiltroSaida(ui->txtNotaFiscal, [this](Qt::FocusReason) { txtNotaFiscalExit(); }),
                new FiltroSaida(ui->dtDataEmissao, [this](Qt::FocusReason) { dtDataEmissaoExit(); }),
@@ -473,6 +415,7 @@ void TfrmNotaFiscalMod1::mostraNota() {
       Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
     }
   }
+  m_buscaCEP.defineMostrado(m_documento.nota.cep);
   preencheCampos();
   if (m_original)
     MostraEmpresa(m_documento.nota.empresaID);
@@ -557,7 +500,7 @@ void TfrmNotaFiscalMod1::MostraEmpresa(int empresa) {
     ui->lblCidade->setText(texto("Municipio") + QStringLiteral(" - ") + texto("UF") + QStringLiteral(" - CEP.: ") +
                            texto("CEP"));
     ui->lblFone->setText(QStringLiteral("FONE : ") + texto("Telefone"));
-    ui->lblCNPJ->setText(formataDigitos(SomenteNumeros(texto("CNPJ")), QStringLiteral("99.999.999/9999-99")));
+    ui->lblCNPJ->setText(FormataDigitos(SomenteNumeros(texto("CNPJ")), u"99.999.999/9999-99"));
     ui->lblInscEstadual->setText(texto("InscEstadual"));
     aplicaSimples(r.value(QStringLiteral("SimplesNacional")).toInt() == 1);
     return;
@@ -586,7 +529,7 @@ void TfrmNotaFiscalMod1::aplicaSimples(bool simples) {
 // ---- record hooks
 
 bool TfrmNotaFiscalMod1::incluiRegistro() {
-  const ParametrosNota parametros = leParametrosNota(m_dados.conPrincipal);
+  const Parametros parametros = leParametros(m_dados.conPrincipal).parametros;
   const NotaFiscal *anterior = m_original ? &m_documento.nota : nullptr;
   QString erro;
   const auto nova =
@@ -597,6 +540,7 @@ bool TfrmNotaFiscalMod1::incluiRegistro() {
   }
   m_documento = DocumentoNota{*nova, {}, std::nullopt};
   m_original.reset();
+  m_buscaCEP.defineMostrado(m_documento.nota.cep);
   preencheCampos();
   mostraItens();
   mostraTotais();
@@ -619,16 +563,6 @@ bool TfrmNotaFiscalMod1::incluiRegistro() {
 }
 
 bool TfrmNotaFiscalMod1::gravaRegistro() {
-  // Saving from inside a field (Ctrl+Enter) first runs that field's exit rule, as leaving it would.
-  if (QWidget *focado = QApplication::focusWidget(); focado && isAncestorOf(focado)) {
-    const int trocas = m_trocas;
-    m_saidaRecusada = false;
-    focado->clearFocus();
-    if (!QApplication::focusWidget())
-      focado->setFocus(Qt::OtherFocusReason);
-    if (m_saidaRecusada || m_trocas != trocas || !editando())
-      return false;
-  }
   const auto falha = verificaGravacao(m_documento, m_perfil, m_dados.conPrincipal, [this](const EtapaGravacao &e) {
     const auto *controle = findChild<QWidget *>(e.campo);
     return controle ? campoVazio(controle) : campoVazioNota(m_documento.nota, e.campo);
@@ -698,27 +632,6 @@ void TfrmNotaFiscalMod1::pesquisaRegistro() {
   mostraNota();
 }
 
-void TfrmNotaFiscalMod1::navegaRegistro(Navegacao destino) {
-  switch (destino) {
-  case Navegacao::Primeiro:
-    m_indice.primeiro();
-    break;
-  case Navegacao::Anterior:
-    m_indice.anterior();
-    break;
-  case Navegacao::Proximo:
-    m_indice.proximo();
-    break;
-  case Navegacao::Ultimo:
-    m_indice.ultimo();
-    break;
-  }
-  mostraNota();
-}
-
-bool TfrmNotaFiscalMod1::registroNoInicio() const { return m_indice.noInicio(); }
-bool TfrmNotaFiscalMod1::registroNoFim() const { return m_indice.noFim(); }
-
 bool TfrmNotaFiscalMod1::condicaoComando(Comando comando) const {
   switch (comando) {
   case Comando::Altera:
@@ -762,15 +675,6 @@ bool TfrmNotaFiscalMod1::teclaPropria(QWidget *receptor, const QKeyEvent *tecla)
     return true;
   }
   return false;
-}
-
-void TfrmNotaFiscalMod1::showEvent(QShowEvent *evento) {
-  TelaRegistro::showEvent(evento);
-  if (!m_posicionada) {
-    m_posicionada = true;
-    if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
-      janela->move(0, 0);
-  }
 }
 
 void TfrmNotaFiscalMod1::mostraFalha(const FalhaNota &falha) {
@@ -825,7 +729,6 @@ void TfrmNotaFiscalMod1::txtNotaFiscalExit() {
     const ChaveNota chave = m_documento.nota.chave();
     const auto existe = existeNota(m_dados.conPrincipal, chave);
     if (existe && *existe && chave != m_original) {
-      ++m_trocas;
       btCancelaClick();
       leIndice();
       if (m_indice.localizaNumero(chave.empresaID, chave.notaFiscalID)) {
@@ -859,7 +762,7 @@ void TfrmNotaFiscalMod1::documentoExit(bool destinatario) {
     return;
   }
   if (doc.tipo != TipoDocumento::CPF && doc.tipo != TipoDocumento::CNPJ) {
-    m_saidaRecusada = true;
+    recusaSaida();
     coluna = doc.digitos;
     campo->setText(doc.digitos);
     Mensagem(doc.mensagem, QStringLiteral("Atenção"), Icone::Erro);
@@ -873,6 +776,7 @@ void TfrmNotaFiscalMod1::documentoExit(bool destinatario) {
   QString erro;
   if (const auto participante = BuscaParticipante(m_dados.conPrincipal, doc.formatado, &erro)) {
     preencheDestinatario(m_documento, *participante, m_perfil);
+    m_buscaCEP.defineMostrado(m_documento.nota.cep);
     preencheCampos();
     return;
   }
@@ -880,7 +784,7 @@ void TfrmNotaFiscalMod1::documentoExit(bool destinatario) {
     Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
     return;
   }
-  if (!leParametrosNota(m_dados.conPrincipal).cadCliente)
+  if (!leParametros(m_dados.conPrincipal).parametros.cadCliente)
     return;
   Mensagem(QStringLiteral("Cliente/Fornecedor não encontrado!"), QStringLiteral("Aviso"), Icone::Informacao);
   TfrmCadPessoas::CadastraPessoa(m_dados, ui->txtNome->text(), doc.formatado, this);
@@ -888,22 +792,17 @@ void TfrmNotaFiscalMod1::documentoExit(bool destinatario) {
 }
 
 void TfrmNotaFiscalMod1::txtCEPExit() {
-  const QString digitos = SomenteNumeros(m_documento.nota.cep);
-  if (digitos.size() != 8 || !leParametrosNota(m_dados.conPrincipal).buscaCep)
+  const auto endereco = m_buscaCEP.aoSairDoCampo(m_dados, m_documento.nota.cep);
+  if (!endereco || (!editando() && !iniciaEdicao()))
     return;
-  const TEndereco endereco =
-      ConsultaCEP(m_dados.caminhos().arquivoConfigPrograma, formataDigitos(digitos, QStringLiteral("99999-999")));
-  if (!editando() && !iniciaEdicao())
-    return;
-  if (endereco.logradouro.isEmpty())
+  if (!mostraLogradouro(*endereco, ui->txtEndereco, ui->txtBairro, ui->txtNumero))
     return;
   NotaFiscal &n = m_documento.nota;
-  n.logradouro = endereco.logradouro;
-  n.bairro = endereco.bairro;
-  n.municipio = endereco.cidade;
-  n.uf = endereco.uf;
+  n.logradouro = ui->txtEndereco->text();
+  n.bairro = ui->txtBairro->text();
+  n.municipio = endereco->cidade.left(ui->txtMunicipio->maxLength());
+  n.uf = endereco->uf.left(ui->txtUF->maxLength());
   preencheCampos();
-  ui->txtNumero->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmNotaFiscalMod1::pessoaF2(bool destinatario) {
@@ -913,45 +812,28 @@ void TfrmNotaFiscalMod1::pessoaF2(bool destinatario) {
   pesquisa.btPesquisaClick();
   if (pesquisa.exec() != QDialog::Accepted)
     return;
-  const QSqlRecord r = pesquisa.registroAtual();
-  if (r.isEmpty())
+  const QVariant codigo = pesquisa.registroAtual().value(QStringLiteral("PessoaID"));
+  if (codigo.isNull())
     return;
-  auto texto = [&r](const char *coluna) { return r.value(QString::fromLatin1(coluna)).toString(); };
-  NotaFiscal &n = m_documento.nota;
+  QString erro;
+  const auto participante = leParticipante(m_dados.conPrincipal, codigo.toInt(), &erro);
+  if (!participante) {
+    if (!erro.isEmpty())
+      Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
+    return;
+  }
   if (destinatario) {
-    n.razaoSocial = texto("Nome");
-    n.cnpjCpf = texto("CPF_CNPJ");
-    n.logradouro = texto("Endereco");
-    n.numero = r.value(QStringLiteral("Numero")).isNull()
-                   ? std::nullopt
-                   : std::optional<int>(r.value(QStringLiteral("Numero")).toInt());
-    n.complemento = texto("Complemento");
-    n.bairro = texto("Bairro");
-    n.cep = formataDigitos(SomenteNumeros(texto("CEP")), QStringLiteral("99999-999"));
-    n.municipio = texto("Municipio");
-    const QString fone = SomenteNumeros(texto("Telefone"));
-    n.telefone =
-        formataDigitos(fone, fone.size() > 10 ? QStringLiteral("(99)99999-9999") : QStringLiteral("(99) 9999-9999"));
-    n.uf = texto("UF");
-    n.inscEstDest = texto("IE");
+    preencheDestinatario(m_documento, *participante, m_perfil);
+    m_documento.nota.cnpjCpf = participante->cpfCnpj;
+    m_buscaCEP.defineMostrado(m_documento.nota.cep);
   } else {
-    n.nomeTransp = texto("Nome");
-    n.cnpjTransp = texto("CPF_CNPJ");
-    n.enderecoTransp = texto("Endereco") + QStringLiteral(", ") + texto("Numero");
-    n.municipioTransp = texto("Municipio");
-    n.ufTransp = texto("UF");
-    n.inscEstadualTransp = texto("IE");
+    preencheTransportador(m_documento.nota, *participante);
   }
   preencheCampos();
 }
 
 void TfrmNotaFiscalMod1::municipioF2(bool destinatario) {
-  const int codigo =
-      AbrePesquisa(m_dados.conPrincipal, QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Cidade"),
-                   QStringLiteral("MunicipioID, (Nome || ' - ' || UF) AS Cidade"), QStringLiteral("Municipios"),
-                   QStringLiteral("Nome, UF"), QStringLiteral("MunicipioID"), QStringLiteral("Nome"),
-                   QStringLiteral("LIKE"), 450, 253, false)
-          .toInt();
+  const int codigo = PesquisaMunicipio(m_dados.conPrincipal);
   if (codigo == 0)
     return;
   QString erro;
@@ -998,7 +880,7 @@ void TfrmNotaFiscalMod1::txtCodProdExit() {
     atualizaTotalEntrada();
     return;
   }
-  if (codigo.isEmpty() || !erro.isEmpty() || !leParametrosNota(m_dados.conPrincipal).cadastraProduto)
+  if (codigo.isEmpty() || !erro.isEmpty() || !leParametros(m_dados.conPrincipal).parametros.cadastraProduto)
     return;
   if (Mensagem(QStringLiteral("Produto não encontrado! Deseja cadastrar?"), QStringLiteral("Aviso"), Icone::Informacao,
                BotaoSim | BotaoNao, BotaoSim) != BotaoSim) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Dados.h"
+#include "core/telas/ConsultaCEP.h"
 #include "core/telas/TelaRegistro.h"
 #include "notas/NotaFiscal.h"
 
@@ -40,12 +41,9 @@ protected:
   void cancelaRegistro() override;
   void excluiRegistro() override;
   void pesquisaRegistro() override;
-  void navegaRegistro(Navegacao destino) override;
-  bool registroNoInicio() const override;
-  bool registroNoFim() const override;
+  void mostraRegistro() override { mostraNota(); }
   bool condicaoComando(Comando comando) const override;
   bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;
-  void showEvent(QShowEvent *evento) override;
 
 private:
   struct Ligacao {
@@ -102,9 +100,7 @@ private:
   QList<Ligacao> m_ligacoes;
   QList<QObject *> m_filtros;
   bool m_mostrando = false;
-  bool m_posicionada = false;
-  bool m_saidaRecusada = false; // an exit rule refused the field being left
-  int m_trocas = 0;             // how many times leaving the number opened another nota
+  BuscaCEP m_buscaCEP;
   // The company, series and sub-series the number was last proposed for, and that number: leaving the
   // series again proposes a new number only when one of them changed or the number is still the proposed one.
   std::optional<std::tuple<int, int, int>> m_seriePropostas;

@@ -6,6 +6,7 @@
 #include "core/Texto.h"
 #include "core/Validacao.h"
 #include "core/telas/CampoObrigatorio.h"
+#include "core/telas/Campos.h"
 #include "core/telas/ConsultaCEP.h"
 #include "core/telas/Pesquisa.h"
 #include "registers/telas/AliqECF.h"
@@ -18,7 +19,6 @@
 #include <QImage>
 #include <QIntValidator>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QSqlRecord>
 
@@ -29,11 +29,6 @@ const QString Atencao = QStringLiteral("Atenção");
 bool ehEnter(const QKeyEvent *tecla) { return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter; }
 
 bool soCtrl(const QKeyEvent *tecla) { return (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier; }
-
-// A focus change inside the screen; leaving for a message box, a popup or another window is not leaving the field.
-bool saidaDeCampo(const QFocusEvent *evento) {
-  return evento->reason() != Qt::ActiveWindowFocusReason && evento->reason() != Qt::PopupFocusReason;
-}
 
 QString obrigatorio(const QString &campo) {
   return QStringLiteral("O campo \"") + campo + QStringLiteral("\" é de preenchimento obrigatório!");
@@ -67,6 +62,7 @@ QString textoHora(const std::optional<QTime> &hora) {
 TfrmCadEmpresas::TfrmCadEmpresas(TdmDados &dados, QWidget *parent)
     : TelaRegistro(TipoRegistro::Cadastro, parent), ui(std::make_unique<Ui::TfrmCadEmpresas>()), m_dados(dados) {
   ui->setupUi(this);
+  usaIndice(m_indice);
   ui->txtCodigo->setValidator(new QIntValidator(1, 999999999, ui->txtCodigo));
   ui->txtNumero->setValidator(new QIntValidator(0, 999999999, ui->txtNumero));
   ui->txtUsuario->setValidator(new QIntValidator(0, 99, ui->txtUsuario));
@@ -102,6 +98,7 @@ TfrmCadEmpresas::TfrmCadEmpresas(TdmDados &dados, QWidget *parent)
           editaNoCampo();
       });
   connect(ui->lkMunicipio, &QComboBox::activated, this, [this] { editaNoCampo(); });
+  abreListaNoTab(ui->lkMunicipio);
   connect(ui->chkSimplesNacional, &QCheckBox::clicked, this, [this](bool marcado) {
     if (!editaNoCampo())
       ui->chkSimplesNacional->setChecked(!marcado);
@@ -132,7 +129,7 @@ TfrmCadEmpresas::TfrmCadEmpresas(TdmDados &dados, QWidget *parent)
   ui->dtDataCadUsuario->setDate(ui->dtDataCadUsuario->minimumDate());
 
   leIndice();
-  m_posicao = int(m_indice.size()) - 1;
+  m_indice.ultimo();
   mostra();
   ligaComandos();
   // Closing the window while a company is being typed would lose it: the user saves or cancels first.
@@ -171,26 +168,16 @@ void TfrmCadEmpresas::preencheListas() {
   ui->lkECF->setCurrentIndex(-1);
 }
 
-void TfrmCadEmpresas::showEvent(QShowEvent *evento) {
-  TelaRegistro::showEvent(evento);
-  if (m_posicionada)
-    return;
-  m_posicionada = true;
-  if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
-    janela->move(0, 0);
-}
-
 void TfrmCadEmpresas::leIndice() {
   QString erro;
-  m_indice = codigosEmpresas(m_dados.conPrincipal, &erro);
+  m_indice.defineChaves(codigosEmpresas(m_dados.conPrincipal, &erro));
   if (!erro.isEmpty())
     Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
 }
 
 void TfrmCadEmpresas::posiciona(int empresaID) {
   leIndice();
-  const int posicao = int(m_indice.indexOf(empresaID));
-  m_posicao = posicao >= 0 ? posicao : std::min(m_posicao, int(m_indice.size()) - 1);
+  m_indice.localiza(empresaID);
   mostra();
   atualizaComandos();
 }
@@ -211,10 +198,10 @@ void TfrmCadEmpresas::mostra() {
   limpaCampos();
   m_codigoLinha = 0;
   m_empresaGravada.reset();
-  m_cepConsultado.clear();
-  if (m_posicao >= 0 && m_posicao < m_indice.size()) {
+  m_buscaCEP.defineMostrado({});
+  if (const auto codigo = m_indice.atual()) {
     QString erro;
-    const auto empresa = leEmpresa(m_dados.conPrincipal, m_indice[m_posicao], &erro);
+    const auto empresa = leEmpresa(m_dados.conPrincipal, *codigo, &erro);
     if (!erro.isEmpty())
       Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
     if (empresa) {
@@ -224,7 +211,7 @@ void TfrmCadEmpresas::mostra() {
       ui->txtRazaoSocial->setText(empresa->razaoSocial);
       ui->txtFantasia->setText(empresa->fantasia);
       ui->txtCEP->setText(empresa->cep);
-      m_cepConsultado = SomenteNumeros(empresa->cep);
+      m_buscaCEP.defineMostrado(empresa->cep);
       ui->txtEndereco->setText(empresa->endereco);
       ui->txtNumero->setText(empresa->numero ? QString::number(*empresa->numero) : QString());
       ui->txtComplemento->setText(empresa->complemento);
@@ -290,7 +277,7 @@ bool TfrmCadEmpresas::incluiRegistro() {
   limpaCampos();
   m_codigoLinha = *codigo;
   m_empresaGravada.reset();
-  m_cepConsultado.clear();
+  m_buscaCEP.defineMostrado({});
   ui->txtCodigo->setText(QString::number(*codigo));
   ui->chkSimplesNacional->setChecked(true);
   carregaECFs();
@@ -320,11 +307,6 @@ bool TfrmCadEmpresas::editaNoCampo() {
 }
 
 bool TfrmCadEmpresas::gravaRegistro() {
-  QWidget *focado = focusWidget();
-  if (focado && !saiDoCampo(focado))
-    return false;
-  if (!editando())
-    return false; // the code typed opened another company
   ui->pgcEmpresa->setCurrentWidget(ui->tabDados);
   focaSemSaida(ui->txtRazaoSocial);
 
@@ -389,18 +371,9 @@ void TfrmCadEmpresas::pesquisaRegistro() {
   posiciona(pesquisa.empresaEscolhida());
 }
 
-void TfrmCadEmpresas::navegaRegistro(Navegacao destino) {
-  m_posicao = posicaoApos(destino, m_posicao, int(m_indice.size()));
-  mostra();
-}
-
-bool TfrmCadEmpresas::registroNoInicio() const { return m_posicao <= 0; }
-
-bool TfrmCadEmpresas::registroNoFim() const { return m_posicao >= int(m_indice.size()) - 1; }
-
 bool TfrmCadEmpresas::condicaoComando(Comando comando) const {
   if (comando == Comando::Altera || comando == Comando::Exclui)
-    return !m_indice.isEmpty();
+    return !m_indice.vazio();
   return true;
 }
 
@@ -446,13 +419,8 @@ bool TfrmCadEmpresas::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
 
 bool TfrmCadEmpresas::eventFilter(QObject *objeto, QEvent *evento) {
   if (evento->type() == QEvent::FocusOut && !m_semSaida && !m_carregando && objeto->isWidgetType() &&
-      saidaDeCampo(static_cast<QFocusEvent *>(evento)))
-    saiDoCampo(static_cast<QWidget *>(objeto));
-  else if (evento->type() == QEvent::FocusIn && objeto == ui->lkMunicipio) {
-    const auto razao = static_cast<QFocusEvent *>(evento)->reason();
-    if (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason)
-      ui->lkMunicipio->showPopup();
-  }
+      saidaDeCampo(static_cast<QFocusEvent *>(evento)->reason()) && !saiDoCampo(static_cast<QWidget *>(objeto)))
+    recusaSaida();
   return TelaRegistro::eventFilter(objeto, evento);
 }
 
@@ -503,27 +471,17 @@ bool TfrmCadEmpresas::txtCodigoExit() {
 }
 
 bool TfrmCadEmpresas::txtCEPExit() {
-  const QString digitos = SomenteNumeros(ui->txtCEP->text());
-  const bool buscaCep = m_dados.qrParametros.record(0).value(QStringLiteral("BuscaCep")).toInt() != 0;
-  // Only a CEP changed since it was shown or looked up: leaving it again keeps what was typed after the lookup.
-  if (!buscaCep || digitos.size() != 8 || digitos == m_cepConsultado)
+  const auto endereco = m_buscaCEP.aoSairDoCampo(m_dados, ui->txtCEP->text());
+  if (!endereco || !editaNoCampo())
     return true;
-  if (!editaNoCampo())
-    return true;
-  m_cepConsultado = digitos;
-  const TEndereco endereco = ConsultaCEP(m_dados.caminhos().arquivoConfigPrograma, ui->txtCEP->text());
   QString erro;
-  const auto municipio = endereco.cidade.isEmpty()
+  const auto municipio = endereco->cidade.isEmpty()
                              ? std::optional<int>(0)
-                             : CodigoMunicipio(m_dados.conPrincipal, endereco.cidade, endereco.uf, &erro);
+                             : CodigoMunicipio(m_dados.conPrincipal, endereco->cidade, endereco->uf, &erro);
   if (!municipio)
     Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
   escolheMunicipio(municipio.value_or(0));
-  if (!endereco.logradouro.isEmpty()) {
-    ui->txtEndereco->setText(endereco.logradouro.left(40));
-    ui->txtBairro->setText(endereco.bairro.left(30));
-    focaSemSaida(ui->txtNumero);
-  }
+  mostraLogradouro(*endereco, ui->txtEndereco, ui->txtBairro, ui->txtNumero);
   return true;
 }
 
@@ -550,12 +508,7 @@ bool TfrmCadEmpresas::txtInscEstExit() {
 }
 
 void TfrmCadEmpresas::pesquisaMunicipio() {
-  const QString resultado =
-      AbrePesquisa(m_dados.conPrincipal, QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Cidade"),
-                   QStringLiteral("MunicipioID, (Nome || ' - ' || UF) AS Cidade"), QStringLiteral("Municipios"),
-                   QStringLiteral("Nome COLLATE PTBR_NOCASE, UF"), QStringLiteral("MunicipioID"),
-                   QStringLiteral("Nome"), QStringLiteral("LIKE"), 430, 253, false);
-  const int municipio = resultado.toInt();
+  const int municipio = PesquisaMunicipio(m_dados.conPrincipal);
   if (municipio != 0 && editaNoCampo())
     escolheMunicipio(municipio);
 }

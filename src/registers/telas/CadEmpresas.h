@@ -2,6 +2,8 @@
 #pragma once
 
 #include "core/Dados.h"
+#include "core/IndiceRegistros.h"
+#include "core/telas/ConsultaCEP.h"
 #include "core/telas/TelaRegistro.h"
 #include "registers/Empresas.h"
 
@@ -34,13 +36,10 @@ protected:
   void cancelaRegistro() override;
   void excluiRegistro() override;
   void pesquisaRegistro() override;
-  void navegaRegistro(Navegacao destino) override;
-  bool registroNoInicio() const override;
-  bool registroNoFim() const override;
+  void mostraRegistro() override { mostra(); }
   bool condicaoComando(Comando comando) const override;
   bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;
   bool eventFilter(QObject *objeto, QEvent *evento) override;
-  void showEvent(QShowEvent *evento) override;
 
 private:
   void preencheListas();
@@ -73,12 +72,11 @@ private:
 
   std::unique_ptr<Ui::TfrmCadEmpresas> ui;
   TdmDados &m_dados;
-  QList<int> m_indice;
-  int m_posicao = -1;
+  IndiceRegistros<int> m_indice;
   int m_codigoLinha = 0;               // the code the row had when shown or proposed
   std::optional<int> m_empresaGravada; // the stored company shown or changed; none while inserting
   QByteArray m_logotipo;
-  QString m_cepConsultado; // the CEP shown or last looked up
+  BuscaCEP m_buscaCEP;
   QList<ECFEmpresa> m_ecfs;
   QStandardItemModel m_modeloECFs;
   QList<QWidget *> m_camposDados;
@@ -86,5 +84,4 @@ private:
   bool m_carregando = false;
   bool m_semSaida = false;
   bool m_editandoNoCampo = false;
-  bool m_posicionada = false;
 };

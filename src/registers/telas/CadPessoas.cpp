@@ -1,10 +1,9 @@
 #include "registers/telas/CadPessoas.h"
 
 #include "core/FuncoesBanco.h"
-#include "core/Internet.h"
 #include "core/Mensagem.h"
 #include "core/Texto.h"
-#include "core/telas/ConsultaCEP.h"
+#include "core/telas/Campos.h"
 #include "core/telas/Pesquisa.h"
 #include "registers/telas/PesqPessoas.h"
 #include "ui_CadPessoas.h"
@@ -15,33 +14,19 @@
 #include <QEventLoop>
 #include <QIntValidator>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QScreen>
 #include <QSqlRecord>
-#include <QTimer>
 
 namespace {
 
 bool ehEnter(const QKeyEvent *tecla) { return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter; }
-
-// A field is left when the user moves to another control, not when another window takes the focus.
-bool saidaDoCampo(const QEvent *evento) {
-  if (evento->type() != QEvent::FocusOut)
-    return false;
-  const Qt::FocusReason motivo = static_cast<const QFocusEvent *>(evento)->reason();
-  return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::MenuBarFocusReason;
-}
-
-// Without a postal-code service in Quarela.conf the lookup has nothing to ask.
-bool servicoCEPConfigurado(const QString &arquivoConfigPrograma) {
-  return !leServicoCEP(arquivoConfigPrograma).servico.trimmed().isEmpty();
-}
 
 } // namespace
 
 TfrmCadPessoas::TfrmCadPessoas(TdmDados &dados, QWidget *parent)
     : TelaRegistro(TipoRegistro::Cadastro, parent), ui(std::make_unique<Ui::TfrmCadPessoas>()), m_dados(dados) {
   ui->setupUi(this);
+  usaIndice(m_indice);
   ui->txtCodigo->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), ui->txtCodigo));
   ui->txtNumero->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), ui->txtNumero));
 
@@ -59,16 +44,22 @@ TfrmCadPessoas::TfrmCadPessoas(TdmDados &dados, QWidget *parent)
   for (QLineEdit *campo : findChildren<QLineEdit *>())
     connect(campo, &QLineEdit::textEdited, this, &TfrmCadPessoas::campoEditado);
   connect(ui->lkMunicipio, &QComboBox::activated, this, &TfrmCadPessoas::campoEditado);
+  abreListaNoTab(ui->lkMunicipio);
+  m_filtros = {new FiltroSaida(ui->txtCodigo, [this](Qt::FocusReason) { txtCodigoExit(); }),
+               new FiltroSaida(ui->txtCEP, [this](Qt::FocusReason) { txtCEPExit(); })};
   connect(&m_dados, &TdmDados::alterado, this, &TfrmCadPessoas::acompanhaAlteracao);
 
   defineRecusaFecharEditando(true);
   leIndice();
-  m_posicao = int(m_indice.size()) - 1;
+  m_indice.ultimo();
   mostra();
   ligaComandos();
 }
 
-TfrmCadPessoas::~TfrmCadPessoas() = default;
+TfrmCadPessoas::~TfrmCadPessoas() {
+  // The fields lose the focus while the screen goes away: no exit check runs then.
+  qDeleteAll(m_filtros);
+}
 
 std::optional<int> TfrmCadPessoas::CadastraPessoa(TdmDados &dados, const QString &nome, const QString &cpfCnpj,
                                                   QWidget *parent) {
@@ -95,9 +86,9 @@ std::optional<int> TfrmCadPessoas::CadastraPessoa(TdmDados &dados, const QString
 }
 
 std::optional<int> TfrmCadPessoas::pessoaAtual() const {
-  if (estado() == EstadoRegistro::Inserindo || m_posicao < 0 || m_posicao >= m_indice.size())
+  if (estado() == EstadoRegistro::Inserindo)
     return std::nullopt;
-  return m_indice[m_posicao];
+  return m_indice.atual();
 }
 
 bool TfrmCadPessoas::leIndice() {
@@ -107,7 +98,7 @@ bool TfrmCadPessoas::leIndice() {
     Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
     return false;
   }
-  m_indice = *codigos;
+  m_indice.defineChaves(*codigos);
   return true;
 }
 
@@ -116,14 +107,16 @@ void TfrmCadPessoas::limpa() {
     campo->clear();
   ui->lkMunicipio->setCurrentIndex(-1);
   m_codigoLido.clear();
+  m_buscaCEP.defineMostrado({});
 }
 
 void TfrmCadPessoas::mostra() {
   limpa();
-  if (m_posicao < 0 || m_posicao >= m_indice.size())
+  const auto codigo = m_indice.atual();
+  if (!codigo)
     return;
   QString erro;
-  const auto pessoa = lePessoa(m_dados.conPrincipal, m_indice[m_posicao], &erro);
+  const auto pessoa = lePessoa(m_dados.conPrincipal, *codigo, &erro);
   if (!erro.isEmpty())
     Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
   if (pessoa)
@@ -135,6 +128,7 @@ void TfrmCadPessoas::mostraPessoa(const Pessoa &pessoa) {
   ui->txtNome->setText(pessoa.nome);
   ui->txtFantasia->setText(pessoa.fantasia);
   ui->txtCEP->setText(pessoa.cep);
+  m_buscaCEP.defineMostrado(pessoa.cep);
   ui->txtEndereco->setText(pessoa.endereco);
   ui->txtNumero->setText(pessoa.numero ? QString::number(*pessoa.numero) : QString());
   ui->txtComplemento->setText(pessoa.complemento);
@@ -246,21 +240,7 @@ bool TfrmCadPessoas::alteraRegistro() {
 }
 
 bool TfrmCadPessoas::gravaRegistro() {
-  // What leaving the field being typed in does comes first, as when the focus moves to the name.
-  m_gravando = true;
-  const bool saiCodigo = ui->txtCodigo->hasFocus() || m_codigoPendente;
-  const bool saiCEP = ui->txtCEP->hasFocus() || m_cepPendente;
-  m_codigoPendente = m_cepPendente = false;
-  bool abriuOutra = saiCodigo && txtCodigoExit();
-  if (!abriuOutra && saiCEP)
-    txtCEPExit();
-  if (!abriuOutra)
-    ui->txtNome->setFocus();
-  m_gravando = false;
-  if (abriuOutra)
-    return false;
-
-  CampoValido = true;
+  ui->txtNome->setFocus(); // where the focus stays when a check names no field
   const bool inserindo = estado() == EstadoRegistro::Inserindo;
   Pessoa pessoa = pessoaDosCampos();
   const QString documentoDigitado = pessoa.cpfCnpj;
@@ -268,8 +248,6 @@ bool TfrmCadPessoas::gravaRegistro() {
   if (pessoa.cpfCnpj != documentoDigitado)
     ui->txtCNPJCPF->setText(pessoa.cpfCnpj);
   if (falha) {
-    if (falha->documentoIncorreto)
-      CampoValido = false;
     Mensagem(falha->texto, falha->titulo, falha->icone);
     if (QWidget *campo = campoDe(falha->campo))
       campo->setFocus();
@@ -285,16 +263,13 @@ bool TfrmCadPessoas::gravaRegistro() {
   if (inserindo)
     m_gravada = pessoa.pessoaID;
   leIndice();
-  m_posicao = int(m_indice.indexOf(*pessoa.pessoaID));
+  m_indice.localiza(*pessoa.pessoaID);
   mostra();
   m_dados.notificaAlteracao(Cadastro::Participante);
   return true;
 }
 
-void TfrmCadPessoas::cancelaRegistro() {
-  m_codigoPendente = m_cepPendente = false;
-  mostra();
-}
+void TfrmCadPessoas::cancelaRegistro() { mostra(); }
 
 void TfrmCadPessoas::excluiRegistro() {
   const auto codigo = pessoaAtual();
@@ -310,7 +285,6 @@ void TfrmCadPessoas::excluiRegistro() {
     return;
   }
   leIndice();
-  m_posicao = std::min(m_posicao, int(m_indice.size()) - 1);
   mostra();
   m_dados.notificaAlteracao(Cadastro::Participante);
 }
@@ -322,23 +296,10 @@ void TfrmCadPessoas::pesquisaRegistro() {
   const QVariant codigo = pesquisa.registroAtual().value(QStringLiteral("PessoaID"));
   if (codigo.isNull())
     return;
-  if (!m_indice.contains(codigo.toInt()))
-    leIndice();
-  const int linha = int(m_indice.indexOf(codigo.toInt()));
-  if (linha >= 0) {
-    m_posicao = linha;
+  leIndice();
+  if (m_indice.localiza(codigo.toInt()))
     mostra();
-  }
 }
-
-void TfrmCadPessoas::navegaRegistro(Navegacao destino) {
-  m_posicao = posicaoApos(destino, m_posicao, int(m_indice.size()));
-  mostra();
-}
-
-bool TfrmCadPessoas::registroNoInicio() const { return m_posicao <= 0; }
-
-bool TfrmCadPessoas::registroNoFim() const { return m_posicao >= int(m_indice.size()) - 1; }
 
 bool TfrmCadPessoas::condicaoComando(Comando comando) const {
   switch (comando) {
@@ -347,7 +308,7 @@ bool TfrmCadPessoas::condicaoComando(Comando comando) const {
   case Comando::Altera:
   case Comando::Exclui:
   case Comando::Pesquisa:
-    return !m_indice.isEmpty();
+    return !m_indice.vazio();
   default:
     return true;
   }
@@ -381,31 +342,6 @@ bool TfrmCadPessoas::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
   return true;
 }
 
-bool TfrmCadPessoas::eventFilter(QObject *objeto, QEvent *evento) {
-  // Leaving a field acts once the focus has settled, so that the field can move it again.
-  if (objeto == ui->txtCodigo && saidaDoCampo(evento) && !m_gravando) {
-    m_codigoPendente = true;
-    QTimer::singleShot(0, this, [this] {
-      if (std::exchange(m_codigoPendente, false))
-        txtCodigoExit();
-    });
-  } else if (objeto == ui->txtCEP && saidaDoCampo(evento) && !m_gravando) {
-    m_cepPendente = true;
-    QTimer::singleShot(0, this, [this] {
-      if (std::exchange(m_cepPendente, false))
-        txtCEPExit();
-    });
-  } else if (objeto == ui->lkMunicipio && evento->type() == QEvent::FocusIn) {
-    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
-    if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason)
-      QTimer::singleShot(0, ui->lkMunicipio, [this] {
-        if (ui->lkMunicipio->hasFocus())
-          ui->lkMunicipio->showPopup();
-      });
-  }
-  return TelaRegistro::eventFilter(objeto, evento);
-}
-
 bool TfrmCadPessoas::txtCodigoExit() {
   if (!editando() || ui->txtCodigo->text() == m_codigoLido)
     return false;
@@ -420,9 +356,10 @@ bool TfrmCadPessoas::txtCodigoExit() {
   if (!existente)
     return false;
   btCancelaClick();
-  if (!m_indice.contains(codigo))
+  if (!m_indice.localiza(codigo)) {
     leIndice();
-  m_posicao = int(m_indice.indexOf(codigo));
+    m_indice.localiza(codigo);
+  }
   mostra();
   atualizaComandos();
   btAlteraClick();
@@ -431,37 +368,23 @@ bool TfrmCadPessoas::txtCodigoExit() {
 }
 
 void TfrmCadPessoas::txtCEPExit() {
-  const bool buscaCep =
-      m_dados.qrParametros.rowCount() > 0 && m_dados.qrParametros.record(0).value(QStringLiteral("BuscaCep")).toBool();
-  if (!buscaCep || SomenteNumeros(ui->txtCEP->text()).size() != 8 ||
-      !servicoCEPConfigurado(m_dados.caminhos().arquivoConfigPrograma))
-    return;
-  const TEndereco endereco = ConsultaCEP(m_dados.caminhos().arquivoConfigPrograma, ui->txtCEP->text());
-  if (!editaSemMoverFoco())
+  const auto endereco = m_buscaCEP.aoSairDoCampo(m_dados, ui->txtCEP->text());
+  if (!endereco || !editaSemMoverFoco())
     return;
   int municipio = 0;
-  if (!endereco.cidade.isEmpty()) {
+  if (!endereco->cidade.isEmpty()) {
     QString erro;
-    const auto codigo = CodigoMunicipio(m_dados.conPrincipal, endereco.cidade, endereco.uf, &erro);
+    const auto codigo = CodigoMunicipio(m_dados.conPrincipal, endereco->cidade, endereco->uf, &erro);
     if (!codigo)
       Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
     municipio = codigo.value_or(0);
   }
   defineMunicipio(municipio);
-  if (!endereco.logradouro.isEmpty()) {
-    ui->txtEndereco->setText(endereco.logradouro.left(ui->txtEndereco->maxLength()));
-    ui->txtBairro->setText(endereco.bairro.left(ui->txtBairro->maxLength()));
-    ui->txtNumero->setFocus();
-  }
+  mostraLogradouro(*endereco, ui->txtEndereco, ui->txtBairro, ui->txtNumero);
 }
 
 void TfrmCadPessoas::lkMunicipioF2() {
-  const int codigo =
-      AbrePesquisa(m_dados.conPrincipal, QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Município"),
-                   QStringLiteral("MunicipioID, (Nome || ' - ' || UF) AS Cidade"), QStringLiteral(" Municipios"),
-                   QStringLiteral("Nome, UF"), QStringLiteral("MunicipioID"), QStringLiteral("Nome"),
-                   QStringLiteral("LIKE"), 430, 253, false)
-          .toInt();
+  const int codigo = PesquisaMunicipio(m_dados.conPrincipal);
   if (codigo == 0 || !editaSemMoverFoco())
     return;
   defineMunicipio(codigo);
@@ -470,11 +393,8 @@ void TfrmCadPessoas::lkMunicipioF2() {
 void TfrmCadPessoas::acompanhaAlteracao(Cadastro cadastro) {
   if (cadastro != Cadastro::Participante || editando())
     return;
-  const auto atual = pessoaAtual();
   if (!leIndice())
     return;
-  const int linha = atual ? int(m_indice.indexOf(*atual)) : -1;
-  m_posicao = linha >= 0 ? linha : std::min(m_posicao, int(m_indice.size()) - 1);
   mostra();
   atualizaComandos();
 }
@@ -483,13 +403,4 @@ void TfrmCadPessoas::closeEvent(QCloseEvent *evento) {
   TelaRegistro::closeEvent(evento);
   if (evento->isAccepted())
     emit fechada();
-}
-
-void TfrmCadPessoas::showEvent(QShowEvent *evento) {
-  TelaRegistro::showEvent(evento);
-  if (m_posicionada)
-    return;
-  m_posicionada = true;
-  if (auto *janela = qobject_cast<QMdiSubWindow *>(TelaRegistro::janela()))
-    janela->move(0, 0);
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "core/Dados.h"
+#include "core/IndiceRegistros.h"
+#include "core/telas/ConsultaCEP.h"
 #include "core/telas/TelaRegistro.h"
 #include "registers/Pessoas.h"
 
@@ -26,8 +28,6 @@ public:
 
   // The code of the participant shown; nullopt on an empty table or a new row.
   std::optional<int> pessoaAtual() const;
-  // Cleared by a save that found the CPF or CNPJ wrong.
-  bool CampoValido = true;
 
 signals:
   // The screen's window was closed.
@@ -40,15 +40,10 @@ protected:
   void cancelaRegistro() override;
   void excluiRegistro() override;
   void pesquisaRegistro() override;
-  void navegaRegistro(Navegacao destino) override;
-  bool registroNoInicio() const override;
-  bool registroNoFim() const override;
+  void mostraRegistro() override { mostra(); }
   bool condicaoComando(Comando comando) const override;
   bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;
-
-  bool eventFilter(QObject *objeto, QEvent *evento) override;
   void closeEvent(QCloseEvent *evento) override;
-  void showEvent(QShowEvent *evento) override;
 
 private:
   bool leIndice();
@@ -70,14 +65,11 @@ private:
 
   std::unique_ptr<Ui::TfrmCadPessoas> ui;
   TdmDados &m_dados;
-  QList<int> m_indice;
-  int m_posicao = -1;
-  QString m_codigoLido;         // txtCodigo as the row was read; empty for a new row
-  int m_municipioGuardado = 0;  // the municipality while the shared list is read again
-  std::optional<int> m_gravada; // the last participant inserted through this screen
-  bool m_posicionada = false;
+  IndiceRegistros<int> m_indice;
+  QString m_codigoLido;             // txtCodigo as the row was read; empty for a new row
+  int m_municipioGuardado = 0;      // the municipality while the shared list is read again
+  std::optional<int> m_gravada;     // the last participant inserted through this screen
   bool m_editaSemMoverFoco = false; // the edit starts from a field, which keeps the focus
-  bool m_gravando = false;
-  bool m_codigoPendente = false; // txtCodigo was left and its check has not run yet
-  bool m_cepPendente = false;    // txtCEP likewise, for the postal-code lookup
+  BuscaCEP m_buscaCEP;
+  QList<QObject *> m_filtros; // the exit checks of txtCodigo and txtCEP
 };

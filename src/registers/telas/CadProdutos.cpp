@@ -2,48 +2,19 @@
 
 #include "core/Formatacao.h"
 #include "core/Mensagem.h"
+#include "core/telas/Campos.h"
 #include "core/telas/Pesquisa.h"
 #include "registers/telas/PesqProdutos.h"
 #include "ui_CadProdutos.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
-#include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <functional>
 
 namespace {
-
-// Runs `aoSair` when the field loses the focus to another control of its window, after the field itself
-// has finished losing it (the handler may give the focus back).
-class FiltroSaida : public QObject {
-public:
-  FiltroSaida(QWidget *campo, std::function<void()> aoSair) : QObject(campo), m_aoSair(std::move(aoSair)) {
-    campo->installEventFilter(this);
-  }
-
-  bool eventFilter(QObject *objeto, QEvent *evento) override {
-    if (evento->type() != QEvent::FocusOut || m_repassando)
-      return false;
-    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
-    if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
-      return false;
-    m_repassando = true;
-    QCoreApplication::sendEvent(objeto, evento);
-    m_repassando = false;
-    m_aoSair();
-    return true;
-  }
-
-private:
-  std::function<void()> m_aoSair;
-  bool m_repassando = false;
-};
 
 // An amount typed with a decimal comma (a point typed is taken as the comma), up to four decimals.
 class ValidadorValor : public QValidator {
@@ -63,6 +34,7 @@ const QString MascaraValor = QStringLiteral("0.00");
 TfrmCadProdutos::TfrmCadProdutos(TdmDados &dados, QWidget *parent)
     : TelaRegistro(TipoRegistro::Cadastro, parent), ui(std::make_unique<Ui::TfrmCadProdutos>()), m_dados(dados) {
   ui->setupUi(this);
+  usaIndice(m_indice);
   defineRecusaFecharEditando(true);
   ui->txtEmpresa->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), ui->txtEmpresa));
@@ -88,11 +60,11 @@ TfrmCadProdutos::TfrmCadProdutos(TdmDados &dados, QWidget *parent)
   connect(&m_dados.qrPesqSTs, &QAbstractItemModel::modelReset, this, &TfrmCadProdutos::mostraST);
   connect(&m_dados.qrPesqEmpresa, &QAbstractItemModel::modelReset, this, &TfrmCadProdutos::mostraNomeEmpresa);
   connect(&m_dados, &TdmDados::alterado, this, &TfrmCadProdutos::aoAlterarCadastro);
-  m_filtros = {new FiltroSaida(ui->txtEmpresa, [this] { txtEmpresaExit(); }),
-               new FiltroSaida(ui->txtCodigo, [this] { txtCodigoExit(); })};
+  m_filtros = {new FiltroSaida(ui->txtEmpresa, [this](Qt::FocusReason) { txtEmpresaExit(); }),
+               new FiltroSaida(ui->txtCodigo, [this](Qt::FocusReason) { txtCodigoExit(); })};
 
   leIndice();
-  m_posicao = int(m_indice.size()) - 1;
+  m_indice.ultimo();
   mostra();
   ligaComandos();
 }
@@ -109,6 +81,7 @@ ChaveProduto TfrmCadProdutos::produtoAtual() const {
 }
 
 void TfrmCadProdutos::iniciaLancamento(int empresa, const QString &codigo) {
+  m_lancamento = true;
   btNovoClick();
   if (estado() != EstadoRegistro::Inserindo)
     return;
@@ -143,13 +116,7 @@ bool TfrmCadProdutos::alteraRegistro() {
 }
 
 bool TfrmCadProdutos::gravaRegistro() {
-  // Leaving the field being typed in runs its exit rule, as it would on its own.
-  const int trocas = m_trocas;
-  m_saidaRecusada = false;
-  ui->txtDescricao->setFocus();
-  if (m_saidaRecusada || m_trocas != trocas)
-    return false;
-
+  ui->txtDescricao->setFocus(); // where the focus stays after a save
   const std::optional<ChaveProduto> editado =
       estado() == EstadoRegistro::Inserindo ? std::nullopt : std::optional<ChaveProduto>(m_lido);
   Produto produto = produtoDigitado();
@@ -205,7 +172,6 @@ void TfrmCadProdutos::cancelaRegistro() {
   leIndice();
   if (atual)
     posiciona(*atual);
-  m_posicao = std::min(m_posicao, int(m_indice.size()) - 1);
   mostra();
 }
 
@@ -221,7 +187,6 @@ void TfrmCadProdutos::excluiRegistro() {
   }
   m_dados.notificaAlteracao(Cadastro::Produto);
   leIndice();
-  m_posicao = std::min(m_posicao, int(m_indice.size()) - 1);
   mostra();
 }
 
@@ -239,20 +204,12 @@ void TfrmCadProdutos::pesquisaRegistro() {
   mostra();
 }
 
-void TfrmCadProdutos::navegaRegistro(Navegacao destino) {
-  m_posicao = posicaoApos(destino, m_posicao, int(m_indice.size()));
-  mostra();
-}
-
-bool TfrmCadProdutos::registroNoInicio() const { return m_posicao <= 0; }
-bool TfrmCadProdutos::registroNoFim() const { return m_posicao >= int(m_indice.size()) - 1; }
-
 bool TfrmCadProdutos::condicaoComando(Comando comando) const {
   switch (comando) {
   case Comando::Altera:
   case Comando::Exclui:
   case Comando::Pesquisa:
-    return !m_indice.isEmpty();
+    return !m_indice.vazio();
   case Comando::Imprime:
     return false; // the product report comes with the reports
   default:
@@ -283,12 +240,7 @@ bool TfrmCadProdutos::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
 
 void TfrmCadProdutos::showEvent(QShowEvent *evento) {
   TelaRegistro::showEvent(evento);
-  if (!m_posicionada) {
-    m_posicionada = true;
-    if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
-      janela->move(0, 0);
-  }
-  if (m_dados.ModoJanela == u"Lanc") {
+  if (m_lancamento) {
     ui->txtDescricao->setFocus();
     m_focoLancamento = true;
   }
@@ -310,7 +262,7 @@ void TfrmCadProdutos::txtEmpresaExit() {
     return;
   const int empresa = empresaDigitada();
   if (NomeEmpresa(m_dados.qrPesqEmpresa, empresa).isEmpty()) {
-    m_saidaRecusada = true;
+    recusaSaida();
     Mensagem(QStringLiteral("Empresa não cadastrada!"), QStringLiteral("Aviso"), Icone::Aviso);
     ui->txtEmpresa->setFocus();
     return;
@@ -370,7 +322,6 @@ bool TfrmCadProdutos::localizaProduto() {
   const ChaveProduto achado{empresa, *produto};
   if (m_lido == achado)
     return false;
-  ++m_trocas;
   btCancelaClick();
   leIndice();
   posiciona(achado);
@@ -400,15 +351,11 @@ bool TfrmCadProdutos::leIndice() {
     mostraErro(erro);
     return false;
   }
-  m_indice = *indice;
+  m_indice.defineChaves(*indice);
   return true;
 }
 
-void TfrmCadProdutos::posiciona(ChaveProduto chave) {
-  const int linha = int(m_indice.indexOf(chave));
-  if (linha >= 0)
-    m_posicao = linha;
-}
+void TfrmCadProdutos::posiciona(ChaveProduto chave) { m_indice.localiza(chave); }
 
 void TfrmCadProdutos::limpa() {
   m_mostrando = true;
@@ -428,10 +375,11 @@ void TfrmCadProdutos::mostra() {
   limpa();
   m_lido.reset();
   m_codigoLido.reset();
-  if (m_posicao < 0 || m_posicao >= m_indice.size())
+  const std::optional<ChaveProduto> chave = m_indice.atual();
+  if (!chave)
     return;
   QString erro;
-  const std::optional<Produto> produto = LeProduto(m_dados.conPrincipal, m_indice[m_posicao], &erro);
+  const std::optional<Produto> produto = LeProduto(m_dados.conPrincipal, *chave, &erro);
   if (!produto) {
     if (!erro.isEmpty())
       mostraErro(erro);
@@ -481,9 +429,8 @@ void TfrmCadProdutos::aoAlterarCadastro(Cadastro cadastro) {
     return;
   if (atual)
     posiciona(*atual);
-  m_posicao = std::min(m_posicao, int(m_indice.size()) - 1);
-  if (m_posicao < 0 && !m_indice.isEmpty())
-    m_posicao = int(m_indice.size()) - 1;
+  if (!m_indice.atual())
+    m_indice.ultimo();
   mostra();
   atualizaComandos();
 }
@@ -531,7 +478,6 @@ bool TfrmCadProdutos::numeraCodigo(int empresa) {
 // ---- the register opened by a document screen
 
 std::optional<Produto> CadastraProdutoLancamento(TdmDados &dados, int empresa, const QString &codigo, QWidget *parent) {
-  dados.ModoJanela = QStringLiteral("Lanc");
   auto *tela = new TfrmCadProdutos(dados, parent);
   tela->setAttribute(Qt::WA_DeleteOnClose);
   tela->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -549,6 +495,5 @@ std::optional<Produto> CadastraProdutoLancamento(TdmDados &dados, int empresa, c
   tela->show();
   tela->activateWindow();
   laco.exec();
-  dados.ModoJanela.clear();
   return gravado;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Dados.h"
+#include "core/IndiceRegistros.h"
 #include "core/telas/TelaRegistro.h"
 #include "registers/Produtos.h"
 
@@ -22,7 +23,8 @@ public:
   // The key of the product shown; while inserting, the company typed and the number given so far.
   ChaveProduto produtoAtual() const;
   // What a document screen does before showing the register: a new product of `empresa` with `codigo`
-  // (on installations A and B an empty code gets the next number), numbered within its company.
+  // (on installations A and B an empty code gets the next number), numbered within its company; once shown,
+  // the description takes the focus.
   void iniciaLancamento(int empresa, const QString &codigo);
 
 signals:
@@ -35,9 +37,7 @@ protected:
   void cancelaRegistro() override;
   void excluiRegistro() override;
   void pesquisaRegistro() override;
-  void navegaRegistro(Navegacao destino) override;
-  bool registroNoInicio() const override;
-  bool registroNoFim() const override;
+  void mostraRegistro() override { mostra(); }
   bool condicaoComando(Comando comando) const override;
   bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;
   void showEvent(QShowEvent *evento) override;
@@ -68,8 +68,7 @@ private:
 
   std::unique_ptr<Ui::TfrmCadProdutos> ui;
   TdmDados &m_dados;
-  QList<ChaveProduto> m_indice;
-  int m_posicao = -1;
+  IndiceRegistros<ChaveProduto> m_indice;
   // The row as read: its key and code (a new row has none), so leaving a field knows whether it changed.
   std::optional<ChaveProduto> m_lido;
   std::optional<QString> m_codigoLido;
@@ -78,17 +77,15 @@ private:
   bool m_valorEditado = false;
   bool m_mostrando = false;
   bool m_digitando = false;
-  bool m_saidaRecusada = false; // an exit rule refused the field being left
-  int m_trocas = 0;             // how many times an exit rule opened another product
-  bool m_posicionada = false;
+  bool m_lancamento = false;     // opened by a document screen to register the product typed there
   bool m_focoLancamento = false; // shown for a document: the description takes the focus on activation
   QString m_stid;                // the tax situation chosen
   QString m_codigoAutomatico;    // the code last numbered automatically for the new row
   QList<QObject *> m_filtros;    // the exit rules of txtEmpresa and txtCodigo
 };
 
-// Registers a product typed on a document: ModoJanela is "Lanc" while the product register is shown as a
-// centred modal dialog over `parent`, inserting a product of `empresa` with `codigo`. Returns the last product
+// Registers a product typed on a document: the product register is shown as a centred modal dialog over
+// `parent`, inserting a product of `empresa` with `codigo` (iniciaLancamento). Returns the last product
 // saved there, or nullopt when the user closed it without saving one.
 std::optional<Produto> CadastraProdutoLancamento(TdmDados &dados, int empresa, const QString &codigo,
                                                  QWidget *parent = nullptr);

@@ -67,6 +67,7 @@ public:
   QString CNPJ;         // the first company's CNPJ as stored; empty when there is none
   QString ModoJanela;   // "Lanc" while a document screen has the product register open to add a product
   QString Versao;       // the program's file version
+  QString AvisoInicio;  // what the start did on its own, for the main window's status bar; empty: nothing
 
   // Reads every lookup list again (after a register changed).
   void atualizaListas();

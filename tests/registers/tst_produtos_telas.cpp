@@ -343,8 +343,9 @@ private slots:
     RespostasTeste respostas;
     QString modo, empresa, codigo, foco, titulo;
     EstadoRegistro estado = EstadoRegistro::Navegando;
+    bool ativa = false;
     quandoAbrir<TfrmCadProdutos>([&](TfrmCadProdutos *dialogo) {
-      QTest::qWaitForWindowActive(dialogo);
+      ativa = QTest::qWaitForWindowActive(dialogo);
       modo = base->dados().ModoJanela;
       estado = dialogo->estado();
       titulo = dialogo->windowTitle();
@@ -359,6 +360,7 @@ private slots:
       dialogo->btFecharClick();
     });
     const std::optional<Produto> gravado = CadastraProdutoLancamento(base->dados(), 1, codigoDocumento);
+    QVERIFY(ativa);
     QCOMPARE(modo, QStringLiteral("Lanc"));
     QCOMPARE(estado, EstadoRegistro::Inserindo);
     QCOMPARE(titulo, QStringLiteral("Cadastro de Produtos"));

@@ -24,9 +24,21 @@ instala_dependencias() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${faltando[@]}"
 }
 
+# The build type: optimised with debug symbols unless QUARELA_BUILD_TYPE names another (Debug, Release, ...).
+TIPO_COMPILACAO="${QUARELA_BUILD_TYPE:-RelWithDebInfo}"
+
+# The value of a variable in the CMake cache of a build folder; empty when not configured.
+valor_cache() {
+  [ -f "$1/CMakeCache.txt" ] && sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt" || true
+}
+
+# compila [FOLDER [SANITIZERS]]: configures FOLDER (build/ by default) when it is new or was configured for
+# another build type, then builds it incrementally. SANITIZERS=ON builds under ASan and UBSan.
 compila() {
-  if [ ! -f build/build.ninja ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug
+  local pasta="${1:-build}" sanitizers="${2:-OFF}"
+  if [ ! -f "$pasta/build.ninja" ] || [ "$(valor_cache "$pasta" CMAKE_BUILD_TYPE)" != "$TIPO_COMPILACAO" ] ||
+    [ "$(valor_cache "$pasta" QUARELA_SANITIZERS)" != "$sanitizers" ]; then
+    cmake -S . -B "$pasta" -G Ninja -DCMAKE_BUILD_TYPE="$TIPO_COMPILACAO" -DQUARELA_SANITIZERS="$sanitizers"
   fi
-  cmake --build build
+  cmake --build "$pasta"
 }

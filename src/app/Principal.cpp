@@ -47,6 +47,8 @@ TfrmPrincipal::TfrmPrincipal(TdmDados &dados, QWidget *parent)
   contato->setObjectName(QStringLiteral("lblContato"));
   ui->stbPrincipal->addWidget(direitos, 1);
   ui->stbPrincipal->addPermanentWidget(contato);
+  if (!m_dados.AvisoInicio.isEmpty()) // e.g. the database created by the first start
+    ui->stbPrincipal->showMessage(m_dados.AvisoInicio);
 
   ui->mdiArea->viewport()->installEventFilter(this);
   pintaFundo();

@@ -4,17 +4,27 @@
 #include "core/Dados.h"
 #include "core/telas/ConfigBD.h"
 #include "core/telas/DialogosPadrao.h"
+#include "updates/ChecarVersao.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QLocale>
+#include <QSqlRecord>
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quarela"));
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   instalaDialogosPadrao();
   TdmDados dmDados(caminhosPadrao());
   const QString arquivoConfig = dmDados.caminhos().arquivoConfigPrograma;
   if (!dmDados.iniciar([&](TCaminho modo) { return TformConfigBD::abre(modo, arquivoConfig); }))
     return 1;
+  // From the day Parametros.DataSite names on, every start looks for a newer version.
+  const QDate dataSite =
+      QDate::fromString(dmDados.qrParametros.record(0).value(QStringLiteral("DataSite")).toString(), Qt::ISODate);
+  if (dataSite.isValid() && QDate::currentDate() >= dataSite)
+    ChecaAtualizacao(false);
   TfrmPrincipal frmPrincipal(dmDados);
   frmPrincipal.showMaximized();
   {

@@ -10,29 +10,20 @@
 #include <QNetworkProxy>
 #include <QStandardPaths>
 
-namespace {
-bool pastaGravavel(const QString &pasta) {
-  QFile teste(QDir(pasta).filePath(QStringLiteral(".quarela-gravavel")));
-  if (!teste.open(QIODevice::WriteOnly))
-    return false;
-  teste.close();
-  teste.remove();
-  return true;
-}
-} // namespace
-
 Caminhos caminhosPadrao() {
-  return {QCoreApplication::applicationDirPath(), ArquivoConfigPrograma(), ArquivoConfigComum()};
+  return {QCoreApplication::applicationDirPath(), ArquivoConfigPrograma(), ArquivoConfigComum(), PastaDadosUsuario()};
 }
 
 QString ArquivoConfigPrograma() {
-  const QString pasta = QCoreApplication::applicationDirPath();
-  if (pastaGravavel(pasta))
-    return QDir(pasta).filePath(QStringLiteral("Quarela.conf"));
+  const QString aoLado = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quarela.conf"));
+  if (QFileInfo::exists(aoLado))
+    return aoLado;
   const QString usuario = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   QDir(usuario).mkpath(QStringLiteral("Quarela"));
   return QDir(usuario).filePath(QStringLiteral("Quarela/Quarela.conf"));
 }
+
+QString PastaDadosUsuario() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
 QString ArquivoConfigComum() {
   const QDir base(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));

@@ -11,12 +11,16 @@ struct Caminhos {
   QString pastaPrograma;         // folder of the program file
   QString arquivoConfigPrograma; // Quarela.conf
   QString arquivoConfigComum;    // velmora.conf
+  QString pastaDadosUsuario{};   // where the first start creates Dados.db; empty: nowhere (the folder is asked)
 };
 
 Caminhos caminhosPadrao();
 
-// Quarela.conf beside the program when that folder is writable, else in the user's configuration folder.
+// Quarela.conf beside the program when one is there (an installation that keeps its files together), else in
+// "Quarela" under the user's configuration folder, which is created when missing.
 QString ArquivoConfigPrograma();
+// The user's data folder (~/.local/share/Quarela): where the first start creates Dados.db. Not created here.
+QString PastaDadosUsuario();
 // velmora.conf in "Velmora Sistemas" under the user's configuration folder; the folder is created when missing.
 QString ArquivoConfigComum();
 // The folder of the system's shared libraries (where a client library such as Firebird's is looked for).

@@ -6,12 +6,9 @@
 #include "core/Conexao.h"
 #include "core/Mensagem.h"
 #include "core/Texto.h"
-#include "updates/ChecarVersao.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -36,6 +33,23 @@ QString semSeparadorFinal(QString pasta) {
   return pasta;
 }
 
+// The user's data folder once it holds a Dados.db: the one found there or a fresh one (then `criado` is set).
+// Empty when there is no such folder or it cannot be created or written.
+QString pastaComBancoDoUsuario(const QString &pastaDadosUsuario, bool *criado) {
+  *criado = false;
+  const QString pasta = semSeparadorFinal(pastaDadosUsuario);
+  if (pasta.isEmpty() || !QDir().mkpath(pasta))
+    return {};
+  const QString arquivo = QDir(pasta).filePath(QString::fromLatin1(NomeArquivoBanco));
+  if (QFileInfo(arquivo).isFile())
+    return pasta;
+  QString erro;
+  if (!criaBanco(arquivo, &erro))
+    return {};
+  *criado = true;
+  return pasta;
+}
+
 } // namespace
 
 TdmDados::TdmDados(Caminhos caminhos, QObject *parent)
@@ -52,9 +66,9 @@ PerfilInstalacao TdmDados::perfil() const { return perfilInstalacao(CNPJ, m_cami
 QString TdmDados::arquivoBanco() const { return QDir(CaminhoBanco).filePath(QString::fromLatin1(NomeArquivoBanco)); }
 
 bool TdmDados::iniciar(const AbreConfigBD &abreConfigBD) {
-  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   AbreFechaBanco(false);
   CaminhoBanco.clear();
+  AvisoInicio.clear();
 
   auto ini = abreIni(m_caminhos.arquivoConfigPrograma);
   const QString nomeBanco = QString::fromLatin1(NomeArquivoBanco);
@@ -62,12 +76,21 @@ bool TdmDados::iniciar(const AbreConfigBD &abreConfigBD) {
   bool pergunta = false;
   if (!caminho.isEmpty()) {
     pergunta = !QFileInfo(QDir(caminho).filePath(nomeBanco)).isFile();
-  } else if (QFileInfo(QDir(m_caminhos.pastaPrograma).filePath(nomeBanco)).isFile()) {
-    caminho = semSeparadorFinal(m_caminhos.pastaPrograma);
-    gravaAjuste(*ini, Ajustes::CaminhoDados, caminho);
-    ini->sync();
   } else {
-    pergunta = true;
+    if (QFileInfo(QDir(m_caminhos.pastaPrograma).filePath(nomeBanco)).isFile()) {
+      caminho = semSeparadorFinal(m_caminhos.pastaPrograma);
+    } else {
+      // The first start: the database goes to the user's data folder without asking.
+      bool criado = false;
+      caminho = pastaComBancoDoUsuario(m_caminhos.pastaDadosUsuario, &criado);
+      if (criado)
+        AvisoInicio = QStringLiteral("Banco de dados criado em ") + QDir::toNativeSeparators(caminho);
+    }
+    pergunta = caminho.isEmpty();
+    if (!pergunta) {
+      gravaAjuste(*ini, Ajustes::CaminhoDados, caminho);
+      ini->sync();
+    }
   }
   if (pergunta) {
     Mensagem(MensagemInformeCaminho, QStringLiteral("Aviso"), Icone::Erro);
@@ -88,10 +111,6 @@ bool TdmDados::iniciar(const AbreConfigBD &abreConfigBD) {
     return false;
   ConfiguraProxy(m_caminhos.arquivoConfigComum);
   abreQrParametros();
-  const QDate dataSite =
-      QDate::fromString(qrParametros.record(0).value(QStringLiteral("DataSite")).toString(), Qt::ISODate);
-  if (dataSite.isValid() && QDate::currentDate() >= dataSite)
-    ChecaAtualizacao(false);
   leCNPJ();
   abreQrPesqEmpresa();
   return true;

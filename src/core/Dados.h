@@ -66,6 +66,7 @@ public:
   qint16 ClienteID = 0; // Pelorio customer number, 0 when unknown
   QString CNPJ;         // the first company's CNPJ as stored; empty when there is none
   QString Versao;       // the program's file version
+  QString AvisoInicio;  // what the start did on its own, for the main window's status bar; empty: nothing
 
   // Reads every lookup list again (after a register changed).
   void atualizaListas();

@@ -17,6 +17,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -64,6 +66,21 @@ private slots:
     QVERIFY(principal.findChild<QMdiArea *>(QStringLiteral("mdiArea")));
     QVERIFY(!principal.findChild<QLabel *>(QStringLiteral("lblDireitos"))->text().isEmpty());
     QVERIFY(!principal.findChild<QLabel *>(QStringLiteral("lblContato"))->text().isEmpty());
+    QCOMPARE(principal.statusBar()->currentMessage(), QString());
+  }
+
+  // The first start creates the database in the user's data folder and the main window says where.
+  void bancoCriadoNoInicio() {
+    QTemporaryDir programa;
+    QTemporaryDir usuario;
+    const QString conf = programa.filePath(QStringLiteral("Quarela.conf"));
+    abreIni(conf)->setValue(QStringLiteral("Dados/UtilizaPL"), 0);
+    const QString pastaDados = usuario.filePath(QStringLiteral("Quarela"));
+    TdmDados dados(Caminhos{programa.path(), conf, programa.filePath(QStringLiteral("velmora.conf")), pastaDados});
+    QVERIFY(dados.iniciar([](TCaminho) { return false; }));
+    TfrmPrincipal principal(dados);
+    principal.show();
+    QCOMPARE(principal.statusBar()->currentMessage(), QStringLiteral("Banco de dados criado em ") + pastaDados);
   }
 
   void grupos_data() {

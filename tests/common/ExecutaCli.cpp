@@ -1,9 +1,19 @@
 #include "ExecutaCli.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 SaidaCli executaCli(const QStringList &argumentos) {
+  // The tool reads Quarela.conf from the user's configuration folder: it gets a home of its own, never the
+  // developer's.
+  static const QTemporaryDir casa;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert(QStringLiteral("HOME"), casa.path());
+  ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), casa.filePath(QStringLiteral(".config")));
+  ambiente.insert(QStringLiteral("XDG_DATA_HOME"), casa.filePath(QStringLiteral(".local/share")));
   QProcess processo;
+  processo.setProcessEnvironment(ambiente);
   processo.start(QStringLiteral(QUARELA_BINARIOS "/quarela-cli"), argumentos);
   processo.waitForFinished(60000);
   return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),

@@ -2,6 +2,7 @@
 
 #include "core/Dinheiro.h"
 
+#include <QStandardPaths>
 #include <QTest>
 
 #ifdef QUARELA_TESTE_TELAS
@@ -28,6 +29,8 @@ bool registraTeste(const char *nome, FabricaTeste fabrica) {
 int main(int argc, char **argv) {
   Aplicacao app(argc, argv);
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  // The user's folders (~/.config, ~/.local/share) become test folders: no test reads or writes the real ones.
+  QStandardPaths::setTestModeEnabled(true);
   if (argc > 1 && argv[1][0] != '-') {
     const auto achado = testesRegistrados().find(argv[1]);
     if (achado == testesRegistrados().end()) {

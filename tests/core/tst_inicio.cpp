@@ -8,10 +8,14 @@
 #include "core/Texto.h"
 #include "core/Transacao.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -28,9 +32,11 @@ class TesteInicio : public QObject {
   struct Ambiente {
     QTemporaryDir programa;
     QTemporaryDir outra;
+    QTemporaryDir usuario;
+    QString pastaDados = usuario.filePath(QStringLiteral("share/Quarela")); // the user's; empty: none
     Caminhos caminhos() const {
       return {programa.path(), programa.filePath(QStringLiteral("Quarela.conf")),
-              programa.filePath(QStringLiteral("velmora.conf"))};
+              programa.filePath(QStringLiteral("velmora.conf")), pastaDados};
     }
     QString config(const QString &chave) const {
       return abreIni(caminhos().arquivoConfigPrograma)->value(chave).toString();
@@ -96,10 +102,99 @@ private slots:
     QCOMPARE(telas, QList<TCaminho>{TCaminho::BancoSistema});
     QCOMPARE(dados.CaminhoBanco, amb.outra.path());
     QVERIFY(dados.conPrincipal.isOpen());
+    QVERIFY(!QFileInfo::exists(amb.pastaDados)); // a folder that lost its database is not replaced by a new one
+  }
+
+  void primeiraExecucaoCriaBancoNaPastaDoUsuario() {
+    Ambiente amb;
+    escreve(amb.caminhos().arquivoConfigPrograma, "[Dados]\nUtilizaPL=0\n");
+    const auto inicia = [&](TdmDados &dados) {
+      return dados.iniciar([](TCaminho) {
+        qWarning("nada deveria ser perguntado");
+        return false;
+      });
+    };
+    RespostasTeste respostas;
+    {
+      TdmDados dados(amb.caminhos());
+      QVERIFY(inicia(dados));
+      QCOMPARE(dados.CaminhoBanco, amb.pastaDados);
+      QCOMPARE(amb.config(QStringLiteral("Dados/Caminho")), amb.pastaDados);
+      QCOMPARE(dados.AvisoInicio, QStringLiteral("Banco de dados criado em ") + amb.pastaDados);
+      QCOMPARE(dados.VersaoBanco, 5220);
+      QSqlQuery q(dados.conPrincipal);
+      QVERIFY(q.exec(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ) "
+                                    "VALUES (1, 'Primeira Ltda', 3550308, '11.444.777/0001-61')")));
+    }
+    QVERIFY(QFileInfo(QDir(amb.pastaDados).filePath(QStringLiteral("Dados.db"))).isFile());
+    QVERIFY(!QFileInfo::exists(amb.programa.filePath(QStringLiteral("Dados.db"))));
+    // The next start finds the same data through Quarela.conf; with that file lost, in the data folder.
+    for (bool semConfiguracao : {false, true}) {
+      if (semConfiguracao)
+        escreve(amb.caminhos().arquivoConfigPrograma, "[Dados]\nUtilizaPL=0\n");
+      TdmDados dados(amb.caminhos());
+      QVERIFY(inicia(dados));
+      QCOMPARE(dados.CaminhoBanco, amb.pastaDados);
+      QCOMPARE(dados.AvisoInicio, QString());
+      QCOMPARE(dados.CNPJ, QStringLiteral("11.444.777/0001-61"));
+      QCOMPARE(amb.config(QStringLiteral("Dados/Caminho")), amb.pastaDados);
+    }
+    QVERIFY(respostas.mensagens().isEmpty());
+  }
+
+  void pastaDoUsuarioInutilizavelPergunta_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("caminho passa por um arquivo") << "arquivo";
+    QTest::newRow("Dados.db é uma pasta") << "pasta";
+    QTest::newRow("pasta sem permissão de escrita") << "somenteLeitura";
+  }
+  void pastaDoUsuarioInutilizavelPergunta() {
+    QFETCH(QString, caso);
+    Ambiente amb;
+    QVERIFY(criaEm(amb.outra.path()));
+    escreve(amb.caminhos().arquivoConfigPrograma, "[Dados]\nUtilizaPL=0\n");
+    if (caso == QLatin1String("arquivo")) {
+      escreve(amb.usuario.filePath(QStringLiteral("share")), "não é uma pasta");
+    } else if (caso == QLatin1String("pasta")) {
+      QVERIFY(QDir().mkpath(QDir(amb.pastaDados).filePath(QStringLiteral("Dados.db"))));
+    } else {
+      QVERIFY(QDir().mkpath(amb.pastaDados));
+      QFile::setPermissions(amb.pastaDados, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+      if (QFileInfo(amb.pastaDados).isWritable())
+        QSKIP("este usuário grava em qualquer pasta");
+    }
+    RespostasTeste respostas;
+    QList<TCaminho> telas;
+    TdmDados dados(amb.caminhos());
+    const bool iniciou = dados.iniciar([&](TCaminho modo) {
+      telas << modo;
+      abreIni(amb.caminhos().arquivoConfigPrograma)->setValue(QStringLiteral("Dados/Caminho"), amb.outra.path());
+      return true;
+    });
+    QFile::setPermissions(amb.pastaDados, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(iniciou);
+    QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Informe o caminho onde encontra-se o banco de dados!")});
+    QCOMPARE(telas, QList<TCaminho>{TCaminho::BancoSistema});
+    QCOMPARE(dados.CaminhoBanco, amb.outra.path());
+    QCOMPARE(dados.AvisoInicio, QString());
+  }
+
+  // Quarela.conf beside the program is used when it is there; otherwise the one of the user's configuration folder.
+  void arquivoDeConfiguracao() {
+    const QString aoLado = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quarela.conf"));
+    QVERIFY(!QFileInfo::exists(aoLado));
+    const QString doUsuario = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                                  .filePath(QStringLiteral("Quarela/Quarela.conf"));
+    QCOMPARE(ArquivoConfigPrograma(), doUsuario);
+    QVERIFY(QFileInfo(doUsuario).dir().exists()); // created, so that the file can be written
+    const auto remove = qScopeGuard([&] { QFile::remove(aoLado); });
+    escreve(aoLado, "[Dados]\nUtilizaPL=0\n");
+    QCOMPARE(ArquivoConfigPrograma(), aoLado);
   }
 
   void cancelarATelaEncerra() {
-    Ambiente amb; // no database anywhere and no configuration
+    Ambiente amb; // no database anywhere, no configuration and no data folder of the user
+    amb.pastaDados.clear();
     RespostasTeste respostas;
     TdmDados dados(amb.caminhos());
     QVERIFY(!dados.iniciar([](TCaminho) { return false; }));

@@ -343,8 +343,9 @@ private slots:
     RespostasTeste respostas;
     QString empresa, codigo, foco, titulo;
     EstadoRegistro estado = EstadoRegistro::Navegando;
+    bool ativa = false;
     quandoAbrir<TfrmCadProdutos>([&](TfrmCadProdutos *dialogo) {
-      QTest::qWaitForWindowActive(dialogo);
+      ativa = QTest::qWaitForWindowActive(dialogo);
       estado = dialogo->estado();
       titulo = dialogo->windowTitle();
       empresa = dialogo->findChild<QLineEdit *>(QStringLiteral("txtEmpresa"))->text();
@@ -358,6 +359,7 @@ private slots:
       dialogo->btFecharClick();
     });
     const std::optional<Produto> gravado = CadastraProdutoLancamento(base->dados(), 1, codigoDocumento);
+    QVERIFY(ativa);
     QCOMPARE(estado, EstadoRegistro::Inserindo);
     QCOMPARE(titulo, QStringLiteral("Cadastro de Produtos"));
     QCOMPARE(empresa, QStringLiteral("1"));

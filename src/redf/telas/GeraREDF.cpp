@@ -1,17 +1,18 @@
 #include "redf/telas/GeraREDF.h"
 
 #include "core/Mensagem.h"
+#include "core/telas/CursorOcupado.h"
 #include "core/telas/Lista.h"
 #include "redf/ArquivoREDF.h"
 #include "redf/telas/EscolheNFRetificacao.h"
 #include "ui_GeraREDF.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QSqlRecord>
+#include <optional>
 
 namespace {
 // A date edit at this day shows nothing: the field is empty.
@@ -134,21 +135,21 @@ void TfrmGeraREDF::gera(int modelo, char tipo, const QList<int> &notas) {
   QProgressDialog progresso(QStringLiteral("Gerando o arquivo..."), QString(), 0, 1, this);
   progresso.setWindowModality(Qt::WindowModal);
   progresso.setMinimumDuration(500);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::optional<CursorOcupado> ocupado(std::in_place);
   const ResultadoGeracao resultado = geraREDF(
       m_dados.conPrincipal, pedido,
-      [](const QString &nome) {
-        QApplication::restoreOverrideCursor();
+      [&ocupado](const QString &nome) {
+        ocupado.reset(); // the user chooses the file with the normal cursor
         const QString caminho = EscolheArquivo(
             {TipoEscolha::SalvarArquivo, QStringLiteral("Salvar como..."), QDir::home().filePath(nome), {}});
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ocupado.emplace();
         return caminho;
       },
       [&progresso](int feitas, int total) {
         progresso.setMaximum(total);
         progresso.setValue(feitas);
       });
-  QApplication::restoreOverrideCursor();
+  ocupado.reset();
   progresso.reset();
   const PedidoMensagem mensagem = mensagemREDF(resultado.resultado, modelo, resultado.erro);
   Mensagem(mensagem.texto, mensagem.titulo, mensagem.icone);

@@ -47,14 +47,21 @@ TfrmPrincipal::TfrmPrincipal(TdmDados &dados, QWidget *parent)
   contato->setObjectName(QStringLiteral("lblContato"));
   ui->stbPrincipal->addWidget(direitos, 1);
   ui->stbPrincipal->addPermanentWidget(contato);
-  if (!m_dados.AvisoInicio.isEmpty()) // e.g. the database created by the first start
-    ui->stbPrincipal->showMessage(m_dados.AvisoInicio);
 
   ui->mdiArea->viewport()->installEventFilter(this);
   pintaFundo();
 }
 
 TfrmPrincipal::~TfrmPrincipal() = default;
+
+void TfrmPrincipal::showEvent(QShowEvent *evento) {
+  QMainWindow::showEvent(evento);
+  // Once the window is on screen, so that the message takes the place of the rights notice instead of being
+  // drawn over it: e.g. the database created by the first start.
+  if (!m_avisoMostrado && !m_dados.AvisoInicio.isEmpty())
+    ui->stbPrincipal->showMessage(m_dados.AvisoInicio);
+  m_avisoMostrado = true;
+}
 
 QString TfrmPrincipal::tituloPrograma() {
   return QStringLiteral("Velmora® Quarela v.") + QStringLiteral(QUARELA_VERSAO);

@@ -30,6 +30,7 @@ protected:
   bool eventFilter(QObject *objeto, QEvent *evento) override;
   // Closes every child screen first; a screen that refuses (a record being typed) keeps the program open.
   void closeEvent(QCloseEvent *evento) override;
+  void showEvent(QShowEvent *evento) override;
 
 private:
   void montaBarra();
@@ -43,5 +44,6 @@ private:
   std::unique_ptr<Ui::TfrmPrincipal> ui;
   TdmDados &m_dados;
   BarraGrupos *m_barra;
+  bool m_avisoMostrado = false; // the start's notice is shown once, at the first show
   std::unique_ptr<TfrmGeraREDF> m_geraREDF[2];
 };

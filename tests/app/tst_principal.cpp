@@ -80,7 +80,10 @@ private slots:
     QVERIFY(dados.iniciar([](TCaminho) { return false; }));
     TfrmPrincipal principal(dados);
     principal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&principal));
     QCOMPARE(principal.statusBar()->currentMessage(), QStringLiteral("Banco de dados criado em ") + pastaDados);
+    // The message takes the place of the rights notice; it is not drawn over it.
+    QVERIFY(!principal.findChild<QLabel *>(QStringLiteral("lblDireitos"))->isVisible());
   }
 
   void grupos_data() {

@@ -5,6 +5,7 @@
 #include "core/Conexao.h"
 #include "core/Configuracao.h"
 #include "core/DestinoArquivo.h"
+#include "maintenance/BackupBanco.h"
 #include "redf/ArquivoREDF.h"
 
 #include <QDir>
@@ -131,6 +132,12 @@ int comandoREDF(const QStringList &argumentos) {
   QTextStream err(stderr);
   if (const DestinoArquivo destino = verificaDestino(saida, pasta); !destino.aceito) {
     err << destino.mensagem << "\n";
+    return SaidaRecusa;
+  }
+  if (!BancoDoQuarela(arquivoBanco)) {
+    err << QStringLiteral("A pasta %1 não contém um banco de dados do Quarela.")
+               .arg(QDir::toNativeSeparators(QFileInfo(pasta).absoluteFilePath()))
+        << "\n";
     return SaidaRecusa;
   }
   ConexaoCli conexao(arquivoBanco);

@@ -69,3 +69,23 @@ DestinoArquivo verificaDestino(const QString &destino, const QString &pastaBanco
   }
   return {};
 }
+
+QString mensagemFalhaGravacao(const QString &arquivo, const QString &textoSistema) {
+  const QFileInfo info(QFileInfo(arquivo).absoluteFilePath());
+  const QFileInfo pasta(info.absolutePath());
+  QString motivo;
+  if (info.isDir())
+    motivo = QStringLiteral("já existe uma pasta com esse nome. Escolha outro nome.");
+  else if (!pasta.isDir())
+    motivo =
+        QStringLiteral("a pasta %1 não existe. Escolha outra pasta.").arg(QDir::toNativeSeparators(pasta.filePath()));
+  else if (!pasta.isWritable() || (info.exists() && !info.isWritable()))
+    motivo = QStringLiteral("permissão negada. Escolha outra pasta ou peça acesso a quem administra o computador.");
+  else
+    motivo = QStringLiteral("verifique se há espaço no disco e se o arquivo não está aberto em outro programa.");
+  QString texto =
+      QStringLiteral("O arquivo %1 não pôde ser gravado: %2").arg(QDir::toNativeSeparators(info.filePath()), motivo);
+  if (!textoSistema.isEmpty())
+    texto += QStringLiteral("\n(") + textoSistema + u')';
+  return texto;
+}

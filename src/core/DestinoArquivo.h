@@ -13,3 +13,7 @@ struct DestinoArquivo {
 // `pastaBanco`. An existing target is compared by its canonical path (and as the same file on disk); a new one
 // by its folder's canonical path and its name, after following a link that points nowhere yet.
 DestinoArquivo verificaDestino(const QString &destino, const QString &pastaBanco);
+
+// The sentence that reports a file the system could not write: why, in the user's words, and what to do, with
+// the system's own text (`textoSistema`) on a line after it for support.
+QString mensagemFalhaGravacao(const QString &arquivo, const QString &textoSistema);

@@ -442,7 +442,7 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
   }
   QSaveFile arquivo(caminho);
   if (!arquivo.open(QIODevice::WriteOnly)) {
-    m_erro = arquivo.errorString();
+    m_erro = mensagemFalhaGravacao(caminho, arquivo.errorString());
     return ResultadoREDF::ErroGravacao;
   }
   Escritor escritor(arquivo);
@@ -643,7 +643,7 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
   }
 
   if (!escritor.descarrega() || !arquivo.commit()) {
-    m_erro = arquivo.errorString();
+    m_erro = mensagemFalhaGravacao(caminho, arquivo.errorString());
     arquivo.cancelWriting();
     return ResultadoREDF::ErroGravacao;
   }

@@ -122,6 +122,27 @@ private slots:
              QStringLiteral("A Data Inicial é posterior à Data Final! Corrija o período."));
   }
 
+  // A folder whose Dados.db is not this program's database is named in a sentence, not in SQLite's words.
+  void bancoDeOutroPrograma_data() {
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::newRow("bytes aleatorios") << QByteArray(4096, 'q');
+    QTest::newRow("vazio") << QByteArray("");
+  }
+  void bancoDeOutroPrograma() {
+    QFETCH(QByteArray, conteudo);
+    QTemporaryDir pasta;
+    QFile banco(pasta.filePath(QStringLiteral("Dados.db")));
+    QVERIFY(banco.open(QIODevice::WriteOnly));
+    banco.write(conteudo);
+    banco.close();
+    const auto r = executa({"--banco", pasta.path(), "--modelo", "2", "--empresa", "1", "--inicio", "01/05/2024",
+                            "--fim", "31/05/2024", "--saida", pasta.filePath(QStringLiteral("REDF.txt"))});
+    QCOMPARE(r.erro, QStringLiteral("A pasta %1 não contém um banco de dados do Quarela.\n")
+                         .arg(QDir::toNativeSeparators(pasta.path())));
+    QCOMPARE(r.codigo, 1);
+    QVERIFY(!QFile::exists(pasta.filePath(QStringLiteral("REDF.txt"))));
+  }
+
   void errosDeUso_data() {
     QTest::addColumn<QStringList>("argumentos");
     QTest::addColumn<QString>("motivo");

@@ -50,7 +50,7 @@ int valida(const QStringList &args) {
     return responde(digitos.size() == 14 && ValidaCNPJ(digitos));
   }
   if (tipo == u"ie" && args.size() == 3) {
-    static const QRegularExpression formaUF(QStringLiteral("^[A-Z]{2}$"));
+    static const QRegularExpression formaUF(QStringLiteral("^[A-Z]{2}\\z"));
     if (!formaUF.match(args[1]).hasMatch())
       return uso(QStringLiteral("UF deve ter duas letras maiúsculas: %1").arg(args[1]));
     return responde(ValidaIE(args[2], args[1]));
@@ -62,7 +62,7 @@ int extenso(const QStringList &args) {
   if (args.size() != 1)
     return uso();
   // Decimal comma, optional thousands points in groups of three, at most two decimals.
-  static const QRegularExpression formaValor(QStringLiteral("^(\\d{1,3}(\\.\\d{3})*|\\d+)(,\\d{1,2})?$"));
+  static const QRegularExpression formaValor(QStringLiteral("^(\\d{1,3}(\\.\\d{3})*|\\d+)(,\\d{1,2})?\\z"));
   if (!formaValor.match(args[0]).hasMatch())
     return uso(QStringLiteral("Valor inválido: %1").arg(args[0]));
   const auto valor = Dinheiro::deTexto(args[0], Arredondamento::MeioAfastandoDoZero);

@@ -2,7 +2,9 @@
 
 #include "cli/Comandos.h"
 #include "core/BancoDados.h"
+#include "core/DestinoArquivo.h"
 #include "maintenance/BackupBanco.h"
+#include "maintenance/ConfereBanco.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,8 +57,17 @@ int comandoBackup(const QStringList &args) {
     erro(QStringLiteral("O arquivo %1 não existe.").arg(QDir(pasta).filePath(QString::fromLatin1(NomeArquivoBanco))));
     return SaidaRecusa;
   }
+  const QString arquivo = QFileInfo(opcoes[saida]).absoluteFilePath();
+  if (const DestinoArquivo destino = verificaDestino(arquivo, pasta); !destino.aceito) {
+    erro(destino.mensagem);
+    return SaidaRecusa;
+  }
+  if (const QString problema = confereBancoParaBackup(pasta); !problema.isEmpty()) {
+    erro(problema);
+    return SaidaRecusa;
+  }
   backup.OnNeedDisk = [](int, bool &) {}; // the volumes are files side by side
-  if (!FazBackupBanco(backup, pasta, QFileInfo(opcoes[saida]).absoluteFilePath())) {
+  if (!FazBackupBanco(backup, pasta, arquivo)) {
     erro(TextosBackup::BackupErro);
     return SaidaRecusa;
   }

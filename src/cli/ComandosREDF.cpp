@@ -4,6 +4,8 @@
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
 #include "core/Configuracao.h"
+#include "core/DestinoArquivo.h"
+#include "maintenance/BackupBanco.h"
 #include "redf/ArquivoREDF.h"
 
 #include <QDir>
@@ -16,22 +18,25 @@
 namespace {
 
 std::optional<QDate> leData(const QString &texto) {
-  static const QRegularExpression forma(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+  static const QRegularExpression forma(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}\\z"));
   if (!forma.match(texto).hasMatch())
     return std::nullopt;
   const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
   return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
 }
 
-// The nota numbers of --notas ("12,15"); nullopt when a part is not a number.
-std::optional<QList<int>> numerosOpcao(const QString &texto) {
+// The nota numbers of --notas ("12,15"): each from 1 to 999999999, the nine digits of the file's field.
+// `invalido` gets the first part that is not such a number.
+QList<int> numerosOpcao(const QString &texto, QString &invalido) {
+  static const QRegularExpression forma(QStringLiteral("^\\d{1,9}\\z"));
   QList<int> numeros;
   for (const QString &parte : texto.split(u',', Qt::SkipEmptyParts)) {
-    bool ok = false;
-    const int numero = parte.trimmed().toInt(&ok);
-    if (!ok)
-      return std::nullopt;
-    numeros << numero;
+    const QString numero = parte.trimmed();
+    if (!forma.match(numero).hasMatch() || numero.toInt() == 0) {
+      invalido = parte;
+      return {};
+    }
+    numeros << numero.toInt();
   }
   return numeros;
 }
@@ -91,10 +96,13 @@ int comandoREDF(const QStringList &argumentos) {
     return usoCli(QStringLiteral("O modelo 2 não tem --tipo"));
   }
   if (pedido.tipo == TipoREDF::Retificacao && pedido.modelo == 1) {
-    const auto notas = numerosOpcao(opcoes.value(QStringLiteral("--notas")));
-    if (!opcoes.contains(QStringLiteral("--notas")) || !notas || notas->isEmpty())
+    QString invalido;
+    const QList<int> notas = numerosOpcao(opcoes.value(QStringLiteral("--notas")), invalido);
+    if (!invalido.isNull())
+      return usoCli(QStringLiteral("Número de nota inválido em --notas: %1").arg(invalido));
+    if (notas.isEmpty())
       return usoCli(QStringLiteral("A retificação pede --notas com os números das notas (ex.: 12,15)"));
-    pedido.notas = *notas;
+    pedido.notas = notas;
   } else if (opcoes.contains(QStringLiteral("--notas"))) {
     return usoCli(QStringLiteral("--notas só vale com --tipo R"));
   }
@@ -111,6 +119,8 @@ int comandoREDF(const QStringList &argumentos) {
     return usoCli(QStringLiteral("Data final inválida (dd/mm/aaaa): %1").arg(opcoes.value(QStringLiteral("--fim"))));
   pedido.inicio = *inicio;
   pedido.fim = *fim;
+  if (pedido.inicio > pedido.fim)
+    return usoCli(mensagemREDF(ResultadoREDF::PeriodoInvertido, pedido.modelo).texto);
 
   const QString pasta = opcoes.value(QStringLiteral("--banco"));
   const QString arquivoBanco = QDir(pasta).filePath(QString::fromLatin1(NomeArquivoBanco));
@@ -120,6 +130,16 @@ int comandoREDF(const QStringList &argumentos) {
 
   QTextStream out(stdout);
   QTextStream err(stderr);
+  if (const DestinoArquivo destino = verificaDestino(saida, pasta); !destino.aceito) {
+    err << destino.mensagem << "\n";
+    return SaidaRecusa;
+  }
+  if (!BancoDoQuarela(arquivoBanco)) {
+    err << QStringLiteral("A pasta %1 não contém um banco de dados do Quarela.")
+               .arg(QDir::toNativeSeparators(QFileInfo(pasta).absoluteFilePath()))
+        << "\n";
+    return SaidaRecusa;
+  }
   ConexaoCli conexao(arquivoBanco);
   if (!conexao.banco().isOpen()) {
     err << conexao.erro() << "\n";

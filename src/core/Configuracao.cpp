@@ -9,6 +9,7 @@
 #include <QLibraryInfo>
 #include <QNetworkProxy>
 #include <QStandardPaths>
+#include <algorithm>
 
 Caminhos caminhosPadrao() {
   return {QCoreApplication::applicationDirPath(), ArquivoConfigPrograma(), ArquivoConfigComum(), PastaDadosUsuario()};
@@ -33,9 +34,36 @@ QString ArquivoConfigComum() {
 
 QString DiretorioSistema() { return QLibraryInfo::path(QLibraryInfo::LibrariesPath); }
 
-std::unique_ptr<QSettings> abreIni(const QString &arquivo) {
-  return std::make_unique<QSettings>(arquivo, QSettings::IniFormat);
+namespace {
+
+// A settings file with a password in it (any key whose name has "Senha", such as [CEP] Senha, the Pelorio
+// logins or the proxy's login of velmora.conf) is kept owner-only when it is opened and after it is written.
+bool guardaSenha(const QSettings &ini) {
+  if (QFileInfo(ini.fileName()).fileName().compare(QStringLiteral("velmora.conf"), Qt::CaseInsensitive) == 0)
+    return true;
+  const QStringList chaves = ini.allKeys();
+  return std::any_of(chaves.cbegin(), chaves.cend(),
+                     [](const QString &chave) { return chave.contains(QStringLiteral("senha"), Qt::CaseInsensitive); });
 }
+
+class IniProtegido : public QSettings {
+public:
+  explicit IniProtegido(const QString &arquivo) : QSettings(arquivo, QSettings::IniFormat) { protege(); }
+  ~IniProtegido() override {
+    sync();
+    protege();
+  }
+
+private:
+  void protege() const {
+    if (guardaSenha(*this))
+      protegeArquivo(fileName());
+  }
+};
+
+} // namespace
+
+std::unique_ptr<QSettings> abreIni(const QString &arquivo) { return std::make_unique<IniProtegido>(arquivo); }
 
 QString leAjuste(const QSettings &ini, const Ajuste &ajuste) {
   return ini.value(ajuste.nome(), QString::fromLatin1(ajuste.padrao)).toString();

@@ -66,7 +66,8 @@ inline constexpr Ajuste PortaPelorio{"Dados/Porta"};
 inline constexpr Ajuste CaminhoPelorio{"Dados/Caminho"};
 } // namespace Ajustes
 
-// An INI file in UTF-8.
+// An INI file in UTF-8. A file that holds a password (velmora.conf, or any key named "...Senha...") is made
+// owner-only when it is opened and again when the returned object has written it.
 std::unique_ptr<QSettings> abreIni(const QString &arquivo);
 // The text stored for the setting, or its default when the key is missing.
 QString leAjuste(const QSettings &ini, const Ajuste &ajuste);

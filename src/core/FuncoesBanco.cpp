@@ -14,7 +14,7 @@ void guardaErro(QString *erro, const QSqlQuery &consulta) {
 }
 
 bool identificadorValido(const QString &nome) {
-  static const QRegularExpression forma(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  static const QRegularExpression forma(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*\\z"));
   return forma.match(nome).hasMatch();
 }
 

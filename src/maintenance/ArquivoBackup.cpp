@@ -106,8 +106,14 @@ QByteArray inteiro(qint32 valor) {
   return bytes;
 }
 
+// The reader refuses a name with a control character, so such a character (a tab in a folder's name) is
+// stored as "_".
 QString nomeGravado(const QString &caminho) {
-  return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(caminho).absoluteFilePath())).toLower();
+  QString nome = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(caminho).absoluteFilePath())).toLower();
+  for (QChar &c : nome)
+    if (c.unicode() < 0x20)
+      c = u'_';
+  return nome;
 }
 
 bool temAtributoArquivo([[maybe_unused]] const QString &caminho) {
@@ -567,7 +573,11 @@ QString destinoSeguro(const QString &nome, const QString &pasta, bool caminhoCom
   partes.removeAll(QStringLiteral("."));
   if (partes.isEmpty() || partes.contains(QStringLiteral("..")))
     return {};
-  return QDir(pasta).filePath(partes.join(u'/'));
+  // Qt takes a path that starts with ":" for one of its resources, outside any folder.
+  const QString juntas = partes.join(u'/');
+  if (juntas.startsWith(u':') || QDir::isAbsolutePath(juntas))
+    return {};
+  return QDir(pasta).filePath(juntas);
 }
 
 bool nomeValido(const QString &nome) {
@@ -760,7 +770,8 @@ bool TBackupFile::restauraEntradas(Leitor &leitor, const QString &origem, const 
     atual.nome = nome;
     atual.data = data;
     if (nome != NomeLista) {
-      atual.destino = destino.isEmpty() ? nome : destinoSeguro(nome, destino, RestoreFullPath);
+      atual.destino = destino.isEmpty() ? (nome.startsWith(u':') ? QString() : nome)
+                                        : destinoSeguro(nome, destino, RestoreFullPath);
       if (atual.destino.isEmpty()) {
         falha(ErroTipoArquivo);
         break;

@@ -1,6 +1,7 @@
 #include "redf/ArquivoREDF.h"
 
 #include "core/Configuracao.h"
+#include "core/DestinoArquivo.h"
 #include "core/Formatacao.h"
 #include "core/Texto.h"
 
@@ -237,6 +238,8 @@ PedidoMensagem mensagemREDF(ResultadoREDF resultado, int modelo, const QString &
     return {modelo == 2 ? QStringLiteral("Tamanho do arquivo excedeu 500 kb e será excluído!")
                         : QStringLiteral("Tamanho do arquivo excedeu 1 Megabyte e será excluído!"),
             QStringLiteral("Erro"), Icone::Informacao};
+  case ResultadoREDF::PeriodoInvertido:
+    return {QStringLiteral("A Data Inicial é posterior à Data Final! Corrija o período."), atencao, Icone::Aviso};
   case ResultadoREDF::ErroGravacao:
   case ResultadoREDF::ErroBanco:
     break;
@@ -430,9 +433,16 @@ QByteArray ArquivoREDF::cabecalho() const {
 ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<void(int, int)> &progresso) {
   m_erro.clear();
   m_tamanho = 0;
+  if (const QString banco = m_banco.databaseName(); !banco.isEmpty() && banco != u":memory:") {
+    const DestinoArquivo destino = verificaDestino(caminho, QFileInfo(banco).absolutePath());
+    if (!destino.aceito) {
+      m_erro = destino.mensagem;
+      return ResultadoREDF::ErroGravacao;
+    }
+  }
   QSaveFile arquivo(caminho);
   if (!arquivo.open(QIODevice::WriteOnly)) {
-    m_erro = arquivo.errorString();
+    m_erro = mensagemFalhaGravacao(caminho, arquivo.errorString());
     return ResultadoREDF::ErroGravacao;
   }
   Escritor escritor(arquivo);
@@ -633,7 +643,7 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
   }
 
   if (!escritor.descarrega() || !arquivo.commit()) {
-    m_erro = arquivo.errorString();
+    m_erro = mensagemFalhaGravacao(caminho, arquivo.errorString());
     arquivo.cancelWriting();
     return ResultadoREDF::ErroGravacao;
   }
@@ -649,6 +659,8 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
 ResultadoGeracao geraREDF(const QSqlDatabase &banco, const PedidoREDF &pedido,
                           const std::function<QString(const QString &)> &escolheArquivo,
                           const std::function<void(int, int)> &progresso) {
+  if (pedido.inicio > pedido.fim)
+    return {ResultadoREDF::PeriodoInvertido, {}, {}};
   ArquivoREDF arquivo(banco, pedido);
   if (!arquivo.seleciona())
     return {ResultadoREDF::ErroBanco, arquivo.erro(), {}};

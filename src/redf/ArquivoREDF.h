@@ -30,11 +30,12 @@ struct PedidoREDF {
 
 enum class ResultadoREDF {
   Sucesso,
-  SemLancamentos,  // no nota of the company in the period for the kind
-  Cancelado,       // the user gave up in the save dialog
-  TamanhoExcedido, // written, then deleted for its size
-  ErroGravacao,    // the file could not be written; nothing is left under the chosen name
-  ErroBanco,       // the selection failed
+  SemLancamentos,   // no nota of the company in the period for the kind
+  Cancelado,        // the user gave up in the save dialog
+  TamanhoExcedido,  // written, then deleted for its size
+  ErroGravacao,     // the file could not be written; nothing is left under the chosen name
+  ErroBanco,        // the selection failed
+  PeriodoInvertido, // the first day of the period is after the last one; nothing selected
 };
 
 // The message that reports an outcome: the text, the caption and the icon of the message box.

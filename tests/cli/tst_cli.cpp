@@ -64,6 +64,8 @@ private slots:
     QTest::newRow("extenso grupo mal formado") << QStringList{"extenso", "1.50,00"};
     QTest::newRow("extenso acima do limite") << QStringList{"extenso", "1.000.000.000.000"};
     QTest::newRow("extenso palavra") << QStringList{"extenso", "dez"};
+    QTest::newRow("extenso com quebra de linha") << QStringList{"extenso", "12\n"};
+    QTest::newRow("uf com quebra de linha") << QStringList{"valida", "ie", "SP\n", "110042490114"};
   }
   void usoErrado() {
     QFETCH(QStringList, argumentos);

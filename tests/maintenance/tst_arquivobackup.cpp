@@ -219,6 +219,72 @@ private slots:
     QCOMPARE(le(QDir(completo).filePath(QDir::fromNativeSeparators(relativo))), QByteArray("conteudo"));
   }
 
+  // A folder name with a tab is stored with "_" in its place, a name the reader accepts.
+  void nomeComTabulacao() {
+    QTemporaryDir pasta;
+    const QString origem = pasta.filePath(QStringLiteral("com\ttab/Dados.db"));
+    escreve(origem, "conteudo");
+    TBackupFile backup;
+    const QString alvo = pasta.filePath(QStringLiteral("t.bkp"));
+    QVERIFY(backup.Backup({origem}, alvo));
+    LeituraBackup leitura;
+    leitura.le({alvo});
+    QVERIFY(leitura.ok);
+    QCOMPARE(leitura.volumes[0][1], QStringLiteral("E:") + gravado(origem).replace(u'\t', u'_'));
+
+    Erros erros;
+    erros.liga(backup);
+    const QString destino = pasta.filePath(QStringLiteral("d"));
+    QVERIFY(backup.Restaurar(alvo, destino));
+    QCOMPARE(erros.numeros, QList<int>{});
+    QCOMPARE(le(QDir(destino).filePath(QStringLiteral("dados.db"))), QByteArray("conteudo"));
+  }
+
+  // A crafted name that Qt would take for a resource path (":...") puts nothing anywhere.
+  void nomeDeRecurso_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("caminhoCompleto");
+    QTest::newRow("nome comum") << "c:\\dados\\x.txt" << false;
+    QTest::newRow("nome simples com dois pontos") << "c:\\dados\\:x.txt" << false;
+    QTest::newRow("pasta com dois pontos") << "c:\\:fora\\sub\\x.txt" << true;
+    QTest::newRow("recurso sem unidade") << ":/fora/x.txt" << true;
+    QTest::newRow("recurso sem pasta") << ":x.txt" << false;
+  }
+  void nomeDeRecurso() {
+    QFETCH(QString, nome);
+    QFETCH(bool, caminhoCompleto);
+    QTemporaryDir pasta;
+    const QByteArray nomeBytes = nome.toLatin1();
+    const QByteArray b = inteiro(0) + inteiro(8) + inteiro(1) + inteiro(qint32(nomeBytes.size())) + nomeBytes +
+                         inteiro(0) + QByteArray("EC2\0", 4) + inteiro(0) + inteiro(0);
+    const QString arquivo = pasta.filePath(QStringLiteral("r.bkp"));
+    escreve(arquivo, b);
+    const QString destino = pasta.filePath(QStringLiteral("d"));
+    QVERIFY(QDir().mkpath(destino));
+    const QString anterior = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(pasta.path()));
+    TBackupFile backup;
+    backup.RestoreFullPath = caminhoCompleto;
+    Erros erros;
+    erros.liga(backup);
+    const bool restaurado = backup.Restaurar(arquivo, destino);
+    // Without a target folder the stored path itself is used: one that starts with ":" is refused too.
+    const bool semEntrada = nome.startsWith(u':') && backup.Restaurar(arquivo, QString());
+    QDir::setCurrent(anterior);
+    if (nome == u"c:\\dados\\x.txt") { // the same bytes with an ordinary name are restored
+      QVERIFY(restaurado);
+      QCOMPARE(QDir(destino).entryList(QDir::Files), QStringList{QStringLiteral("x.txt")});
+      return;
+    }
+    QVERIFY(!restaurado);
+    QVERIFY(!semEntrada);
+    QCOMPARE(erros.numeros,
+             nome.startsWith(u':') ? (QList<int>{ErroTipoArquivo, ErroTipoArquivo}) : QList<int>{ErroTipoArquivo});
+    QCOMPARE(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("d"), QStringLiteral("r.bkp")}));
+    QCOMPARE(QDir(destino).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+  }
+
   void modosDeRestauracao_data() {
     QTest::addColumn<int>("modo");
     QTest::addColumn<QString>("existente"); // "", "antigo" or "novo" relative to the archived file

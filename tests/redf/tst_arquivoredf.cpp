@@ -403,14 +403,23 @@ private slots:
     const QString semPasta = caminho(QStringLiteral("nao/existe/REDF.txt"));
     const Gerado falha = gera(banco, marco(), semPasta);
     QCOMPARE(falha.resultado, ResultadoREDF::ErroGravacao);
-    QVERIFY(!falha.erro.isEmpty());
+    QVERIFY2(falha.erro.startsWith(QStringLiteral("O arquivo %1 não pôde ser gravado: a pasta %2 não existe. Escolha "
+                                                  "outra pasta.\n(")
+                                       .arg(QDir::toNativeSeparators(semPasta),
+                                            QDir::toNativeSeparators(QFileInfo(semPasta).absolutePath()))),
+             qPrintable(falha.erro));
     QVERIFY(!falha.existe);
     QCOMPARE(QDir(m_saida.path()).entryList({QStringLiteral("*.txt.*")}, QDir::Files), QStringList());
 
     // A folder under the chosen name cannot be replaced: the error is reported and the folder stays.
     const QString pastaAlvo = caminho(QStringLiteral("pasta.txt"));
     QVERIFY(QDir().mkpath(pastaAlvo));
-    QCOMPARE(gera(banco, marco(), pastaAlvo).resultado, ResultadoREDF::ErroGravacao);
+    const Gerado naPasta = gera(banco, marco(), pastaAlvo);
+    QCOMPARE(naPasta.resultado, ResultadoREDF::ErroGravacao);
+    QVERIFY2(naPasta.erro.startsWith(QStringLiteral("O arquivo %1 não pôde ser gravado: já existe uma pasta com esse "
+                                                    "nome. Escolha outro nome.")
+                                         .arg(QDir::toNativeSeparators(pastaAlvo))),
+             qPrintable(naPasta.erro));
     QVERIFY(QFileInfo(pastaAlvo).isDir());
   }
 

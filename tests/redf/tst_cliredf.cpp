@@ -2,7 +2,9 @@
 #include "ExecutaCli.h"
 #include "FixturasREDF.h"
 #include "Testes.h"
+#include "redf/ArquivoREDF.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -89,6 +91,58 @@ private slots:
     QVERIFY(!QFile::exists(saida));
   }
 
+  // The screen's path (the same generation with the save dialog's answer): the database and an inverted period
+  // are refused before anything is written.
+  void geracaoRecusada() {
+    const QByteArray antes = leArquivo(m_banco.arquivo());
+    PedidoREDF pedido;
+    pedido.modelo = 2;
+    pedido.empresa = 1;
+    pedido.inicio = QDate(2024, 5, 1);
+    pedido.fim = QDate(2024, 5, 31);
+    const QString banco = m_banco.arquivo();
+    ResultadoGeracao g = geraREDF(m_banco.banco(), pedido, [&](const QString &) { return banco; });
+    QCOMPARE(g.resultado, ResultadoREDF::ErroGravacao);
+    QVERIFY2(
+        g.erro.startsWith(
+            QStringLiteral("O arquivo %1 faz parte do banco de dados do Quarela").arg(QDir::toNativeSeparators(banco))),
+        qPrintable(g.erro));
+    QCOMPARE(mensagemREDF(g.resultado, 2, g.erro).texto, g.erro);
+    QVERIFY(leArquivo(banco) == antes);
+
+    std::swap(pedido.inicio, pedido.fim);
+    bool perguntou = false;
+    g = geraREDF(m_banco.banco(), pedido, [&](const QString &) {
+      perguntou = true;
+      return m_saida.filePath(QStringLiteral("invertido.txt"));
+    });
+    QCOMPARE(g.resultado, ResultadoREDF::PeriodoInvertido);
+    QVERIFY(!perguntou);
+    QCOMPARE(mensagemREDF(g.resultado, 2).texto,
+             QStringLiteral("A Data Inicial é posterior à Data Final! Corrija o período."));
+  }
+
+  // A folder whose Dados.db is not this program's database is named in a sentence, not in SQLite's words.
+  void bancoDeOutroPrograma_data() {
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::newRow("bytes aleatorios") << QByteArray(4096, 'q');
+    QTest::newRow("vazio") << QByteArray("");
+  }
+  void bancoDeOutroPrograma() {
+    QFETCH(QByteArray, conteudo);
+    QTemporaryDir pasta;
+    QFile banco(pasta.filePath(QStringLiteral("Dados.db")));
+    QVERIFY(banco.open(QIODevice::WriteOnly));
+    banco.write(conteudo);
+    banco.close();
+    const auto r = executa({"--banco", pasta.path(), "--modelo", "2", "--empresa", "1", "--inicio", "01/05/2024",
+                            "--fim", "31/05/2024", "--saida", pasta.filePath(QStringLiteral("REDF.txt"))});
+    QCOMPARE(r.erro, QStringLiteral("A pasta %1 não contém um banco de dados do Quarela.\n")
+                         .arg(QDir::toNativeSeparators(pasta.path())));
+    QCOMPARE(r.codigo, 1);
+    QVERIFY(!QFile::exists(pasta.filePath(QStringLiteral("REDF.txt"))));
+  }
+
   void errosDeUso_data() {
     QTest::addColumn<QStringList>("argumentos");
     QTest::addColumn<QString>("motivo");
@@ -106,7 +160,23 @@ private slots:
         << QStringList{"--banco", b, "--modelo", "1", "--tipo", "R"} + periodo << "A retificação pede --notas";
     QTest::newRow("notas invalidas") << QStringList{"--banco", b, "--modelo", "1", "--tipo", "R", "--notas", "12;15"} +
                                             periodo
-                                     << "A retificação pede --notas";
+                                     << "Número de nota inválido em --notas: 12;15";
+    QTest::newRow("nota negativa") << QStringList{"--banco", b, "--modelo", "1", "--tipo", "R", "--notas", "-5,1"} +
+                                          periodo
+                                   << "Número de nota inválido em --notas: -5";
+    QTest::newRow("nota alem de nove digitos")
+        << QStringList{"--banco", b, "--modelo", "1", "--tipo", "R", "--notas", "99999999999999"} + periodo
+        << "Número de nota inválido em --notas: 99999999999999";
+    QTest::newRow("nota zero") << QStringList{"--banco", b, "--modelo", "1", "--tipo", "R", "--notas", "12,0"} + periodo
+                               << "Número de nota inválido em --notas: 0";
+    QTest::newRow("periodo invertido") << QStringList{"--banco", b,          "--modelo",   "2",     "--empresa",
+                                                      "1",       "--inicio", "31/03/2024", "--fim", "01/03/2024",
+                                                      "--saida", "x.txt"}
+                                       << "A Data Inicial é posterior à Data Final! Corrija o período.";
+    QTest::newRow("data com quebra de linha")
+        << QStringList{"--banco",      b,       "--modelo",   "2",       "--empresa", "1", "--inicio",
+                       "01/03/2024\n", "--fim", "31/03/2024", "--saida", "x.txt"}
+        << "Data inicial inválida (dd/mm/aaaa): 01/03/2024\n";
     QTest::newRow("notas na inclusao") << QStringList{"--banco", b, "--modelo", "1", "--tipo", "I", "--notas", "12"} +
                                               periodo
                                        << "--notas só vale com --tipo R";

@@ -1,8 +1,10 @@
 #include "maintenance/telas/BackupRest.h"
 
+#include "core/DestinoArquivo.h"
 #include "core/Mensagem.h"
 #include "core/telas/CursorOcupado.h"
 #include "maintenance/BackupBanco.h"
+#include "maintenance/ConfereBanco.h"
 #include "maintenance/telas/Repara.h"
 #include "ui_BackupRest.h"
 
@@ -100,6 +102,11 @@ void TfrmBackupRest::btnCopiaClick() {
   }
   if (QFileInfo(nome).suffix().isEmpty())
     nome += QStringLiteral(".bkp");
+  if (const DestinoArquivo destino = verificaDestino(nome, m_dados.CaminhoBanco); !destino.aceito) {
+    cursor.restaura();
+    Mensagem(destino.mensagem, QStringLiteral("Erro"), Icone::Erro);
+    return;
+  }
 
   ui->barProgresso->setValue(0);
   Backup.MaxSize = 0;
@@ -111,6 +118,11 @@ void TfrmBackupRest::btnCopiaClick() {
     Backup.MaxSize = TamanhoDisquete;
   }
 
+  if (const QString problema = confereBancoParaBackup(m_dados.CaminhoBanco); !problema.isEmpty()) {
+    cursor.restaura();
+    Mensagem(problema, QStringLiteral("Erro"), Icone::Erro);
+    return;
+  }
   trabalhando(true);
   m_dados.AbreFechaBanco(false);
   const bool ok = FazBackupBanco(Backup, m_dados.CaminhoBanco, nome);

@@ -56,8 +56,9 @@ int comandoBackup(const QStringList &args) {
     return SaidaRecusa;
   }
   backup.OnNeedDisk = [](int, bool &) {}; // the volumes are files side by side
-  if (!FazBackupBanco(backup, pasta, QFileInfo(opcoes[saida]).absoluteFilePath())) {
-    erro(TextosBackup::BackupErro);
+  QString motivo;
+  if (!FazBackupBanco(backup, pasta, QFileInfo(opcoes[saida]).absoluteFilePath(), &motivo)) {
+    erro(motivo.isEmpty() ? TextosBackup::BackupErro : motivo);
     return SaidaRecusa;
   }
   escreve(TextosBackup::BackupSucesso);

@@ -405,6 +405,12 @@ void TBackupFile::bombeiaEventos() {
 bool TBackupFile::Backup(const QStringList &Filelist, const QString &Target) {
   if (m_ocupado)
     return false;
+  return GravaArquivos(ColetaArquivos(Filelist, Target, BackupMode), Target);
+}
+
+bool TBackupFile::GravaArquivos(QList<ArquivoParaBackup> lista, const QString &Target) {
+  if (m_ocupado)
+    return false;
   m_ocupado = true;
   m_continue = true;
   m_erro = ErroNenhum;
@@ -413,7 +419,6 @@ bool TBackupFile::Backup(const QStringList &Filelist, const QString &Target) {
   m_processados = 0;
   m_comprimidos = 0;
 
-  QList<ArquivoParaBackup> lista = ColetaArquivos(Filelist, Target, BackupMode);
   m_arquivos = int(lista.size());
   m_total = 0;
   for (const auto &arquivo : std::as_const(lista))

@@ -56,6 +56,7 @@ int comandoBackup(const QStringList &args) {
     return SaidaRecusa;
   }
   backup.OnNeedDisk = [](int, bool &) {}; // the volumes are files side by side
+  backup.VolumesLadoALado = true;
   QString motivo;
   if (!FazBackupBanco(backup, pasta, QFileInfo(opcoes[saida]).absoluteFilePath(), &motivo)) {
     erro(motivo.isEmpty() ? TextosBackup::BackupErro : motivo);

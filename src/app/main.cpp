@@ -4,6 +4,7 @@
 #include "core/Dados.h"
 #include "core/telas/ConfigBD.h"
 #include "core/telas/DialogosPadrao.h"
+#include "maintenance/BackupBanco.h"
 #include "updates/ChecarVersao.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char *argv[]) {
   const QString arquivoConfig = dmDados.caminhos().arquivoConfigPrograma;
   if (!dmDados.iniciar([&](TCaminho modo) { return TformConfigBD::abre(modo, arquivoConfig); }))
     return 1;
+  LimpaSobrasRestauracao(dmDados.CaminhoBanco);
   // From the day Parametros.DataSite names on, every start looks for a newer version.
   const QDate dataSite =
       QDate::fromString(dmDados.qrParametros.record(0).value(QStringLiteral("DataSite")).toString(), Qt::ISODate);

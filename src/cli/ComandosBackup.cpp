@@ -67,8 +67,10 @@ int comandoBackup(const QStringList &args) {
     return SaidaRecusa;
   }
   backup.OnNeedDisk = [](int, bool &) {}; // the volumes are files side by side
-  if (!FazBackupBanco(backup, pasta, arquivo)) {
-    erro(TextosBackup::BackupErro);
+  backup.VolumesLadoALado = true;
+  QString motivo;
+  if (!FazBackupBanco(backup, pasta, arquivo, &motivo)) {
+    erro(motivo.isEmpty() ? TextosBackup::BackupErro : motivo);
     return SaidaRecusa;
   }
   escreve(TextosBackup::BackupSucesso);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -18,6 +19,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 #include <deque>
+#include <filesystem>
 #include <zlib.h>
 
 #ifdef Q_OS_WIN
@@ -134,6 +136,14 @@ void limpaAtributoArquivo([[maybe_unused]] const QString &caminho) {
 #endif
 }
 
+std::filesystem::path caminhoSistema(const QString &caminho) {
+#ifdef Q_OS_WIN
+  return std::filesystem::path(caminho.toStdWString());
+#else
+  return std::filesystem::path(QFile::encodeName(caminho).toStdString());
+#endif
+}
+
 void aplicaData(const QString &arquivo, qint32 data) {
   const QDateTime quando = TBackupFile::DeDataDOS(data);
   if (!quando.isValid())
@@ -145,11 +155,17 @@ void aplicaData(const QString &arquivo, qint32 data) {
 
 } // namespace
 
-// One volume of the archive being written, under a temporary name until it is complete.
+// One volume of the archive being written, under a temporary name until it is complete. Volumes side by side
+// keep a temporary name of their own until `conclui` gives every one its name.
 class TBackupFile::Volume {
 public:
+  explicit Volume(bool ladoALado) : m_ladoALado(ladoALado) {}
   bool abre(const QString &nome) {
-    m_arquivo = std::make_unique<QSaveFile>(nome);
+    m_nome = nome;
+    m_gravado = m_ladoALado
+                    ? nome + QStringLiteral(".parcial-") + QString::number(QRandomGenerator::global()->generate(), 36)
+                    : nome;
+    m_arquivo = std::make_unique<QSaveFile>(m_gravado);
     m_ok = m_arquivo->open(QIODevice::WriteOnly);
     return m_ok;
   }
@@ -163,16 +179,37 @@ public:
   bool fecha() {
     const bool ok = m_ok && m_arquivo->commit();
     m_arquivo.reset();
+    if (ok && m_ladoALado)
+      m_prontos.append({m_gravado, m_nome});
     return ok;
+  }
+  // Renames the volumes written side by side to their names, the first volume last.
+  bool conclui() {
+    while (!m_prontos.isEmpty()) {
+      const auto [gravado, nome] = m_prontos.constLast();
+      std::error_code falha;
+      std::filesystem::rename(caminhoSistema(gravado), caminhoSistema(nome), falha);
+      if (falha)
+        return false;
+      m_prontos.removeLast();
+    }
+    return true;
   }
   void descarta() {
     if (m_arquivo)
       m_arquivo->cancelWriting();
     m_arquivo.reset();
+    for (const auto &pronto : std::as_const(m_prontos))
+      QFile::remove(pronto.first);
+    m_prontos.clear();
   }
   ~Volume() { descarta(); }
 
 private:
+  bool m_ladoALado;
+  QString m_nome;
+  QString m_gravado;
+  QList<QPair<QString, QString>> m_prontos; // complete volumes: temporary name, name
   std::unique_ptr<QSaveFile> m_arquivo;
   bool m_ok = false;
 };
@@ -411,6 +448,12 @@ void TBackupFile::bombeiaEventos() {
 bool TBackupFile::Backup(const QStringList &Filelist, const QString &Target) {
   if (m_ocupado)
     return false;
+  return GravaArquivos(ColetaArquivos(Filelist, Target, BackupMode), Target);
+}
+
+bool TBackupFile::GravaArquivos(QList<ArquivoParaBackup> lista, const QString &Target) {
+  if (m_ocupado)
+    return false;
   m_ocupado = true;
   m_continue = true;
   m_erro = ErroNenhum;
@@ -419,7 +462,6 @@ bool TBackupFile::Backup(const QStringList &Filelist, const QString &Target) {
   m_processados = 0;
   m_comprimidos = 0;
 
-  QList<ArquivoParaBackup> lista = ColetaArquivos(Filelist, Target, BackupMode);
   m_arquivos = int(lista.size());
   m_total = 0;
   for (const auto &arquivo : std::as_const(lista))
@@ -455,7 +497,7 @@ bool TBackupFile::Backup(const QStringList &Filelist, const QString &Target) {
     m_pool->setMaxThreadCount(threads);
   }
 
-  Volume volume;
+  Volume volume(VolumesLadoALado);
   if (m_continue) {
     const QByteArray titulo = CodificaWindows1252(BackupTitle);
     if (!volume.abre(Target) || !volume.escreveNome(titulo) || !volume.escreveInt(qint32(m_total)) ||
@@ -467,7 +509,7 @@ bool TBackupFile::Backup(const QStringList &Filelist, const QString &Target) {
     if (!m_continue || !gravaArquivo(volume, arquivo, Target, limite))
       break;
   }
-  if (m_continue && (!volume.escreveInt(0) || !volume.fecha()))
+  if (m_continue && (!volume.escreveInt(0) || !volume.fecha() || !volume.conclui()))
     falha(ErroGravacaoBackup);
   if (!m_continue)
     volume.descarta();

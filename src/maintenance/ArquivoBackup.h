@@ -59,6 +59,11 @@ public:
   bool SetArchiveFlag = false;
   bool RestoreFullPath = false;
   bool SaveFileID = false;
+  // The volumes are files side by side (not disks asked for one by one): every volume is written under a
+  // temporary name, and they take their names only when the whole archive is complete, so that a stopped
+  // backup leaves an older archive of the same name as it was. Without it each volume is complete on its disk
+  // before the next disk is asked for.
+  bool VolumesLadoALado = false;
   int Threads = 0; // threads that compress chunks; 0: one per core. The archive's bytes do not depend on it.
 
   TProgressEvent OnProgress;
@@ -69,6 +74,8 @@ public:
 
   // Archives the files named or matched by the masks of `Filelist` ("c:\dados\*.* /s" searches subfolders).
   bool Backup(const QStringList &Filelist, const QString &Target);
+  // Archives the files of `arquivos`, each read from its path and stored under its name.
+  bool GravaArquivos(QList<ArquivoParaBackup> arquivos, const QString &Target);
   // Restores the archive `Source` into the folder `TargetPath` (empty: each file at its stored path).
   bool Restaurar(const QString &Source, const QString &TargetPath);
 

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <filesystem>
-#include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -42,6 +42,72 @@ QString nomeSimples(const QString &nome) {
   return nome.mid(separador + 1);
 }
 
+bool emUso(int codigo) {
+  const int primario = codigo & 0xFF;
+  return primario == SQLITE_BUSY || primario == SQLITE_LOCKED;
+}
+
+// A connection of SQLite's own to a database file that exists, waiting up to EsperaBancoEmUso for locks.
+struct ConexaoSQLite {
+  sqlite3 *db = nullptr;
+  ConexaoSQLite() = default;
+  ConexaoSQLite(const ConexaoSQLite &) = delete;
+  ConexaoSQLite &operator=(const ConexaoSQLite &) = delete;
+  ~ConexaoSQLite() { sqlite3_close(db); }
+  int abre(const QString &arquivo, int modo) {
+    const int codigo = sqlite3_open_v2(arquivo.toUtf8().constData(), &db, modo, nullptr);
+    if (codigo == SQLITE_OK)
+      sqlite3_busy_timeout(db, EsperaBancoEmUso);
+    return codigo;
+  }
+  QString texto() const { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString(); }
+};
+
+// Copies the database `banco` into the new file `copia` by SQLite's online backup, in one step under one read
+// lock: the copy is the database's last committed state, never pages another program has not committed.
+bool copiaConsistente(const QString &banco, const QString &copia, QString *erro) {
+  const auto falha = [&](const QString &texto) {
+    if (erro)
+      *erro = texto;
+    return false;
+  };
+  const auto naoLido = [&](const QString &motivo) {
+    return falha(
+        QStringLiteral("O banco de dados %1 não pôde ser lido: %2").arg(QDir::toNativeSeparators(banco), motivo));
+  };
+  ConexaoSQLite origem;
+  ConexaoSQLite destino;
+  // Read-write, so that a journal a crashed writer left is rolled back before the copy.
+  if (origem.abre(banco, SQLITE_OPEN_READWRITE) != SQLITE_OK)
+    return naoLido(origem.texto());
+  if (destino.abre(copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK)
+    return falha(QStringLiteral("A cópia do banco de dados não pôde ser criada em %1: %2")
+                     .arg(QDir::toNativeSeparators(copia), destino.texto()));
+  sqlite3_backup *copiador = sqlite3_backup_init(destino.db, "main", origem.db, "main");
+  if (!copiador)
+    return naoLido(destino.texto());
+  const int passo = sqlite3_backup_step(copiador, -1);
+  const int fim = sqlite3_backup_finish(copiador);
+  if (emUso(passo) || emUso(fim))
+    return falha(TextosBackup::BackupBancoEmUso);
+  if (passo != SQLITE_DONE)
+    return naoLido(QString::fromUtf8(sqlite3_errstr(passo)));
+  if (fim != SQLITE_OK)
+    return naoLido(destino.texto());
+  return true;
+}
+
+// Takes SQLite's exclusive lock on the live database `banco` (a shared one when the file is read-only, which
+// still keeps every writer out); taking it rolls back a journal a crashed writer left. False only when another
+// program holds the database past the wait: a file SQLite cannot read is replaced without a lock.
+bool travaBanco(ConexaoSQLite &trava, const QString &banco) {
+  if (trava.abre(banco, SQLITE_OPEN_READWRITE) != SQLITE_OK)
+    return true;
+  const bool soLeitura = sqlite3_db_readonly(trava.db, "main") == 1;
+  const char *comando = soLeitura ? "BEGIN; SELECT count(*) FROM sqlite_master;" : "BEGIN EXCLUSIVE";
+  return !emUso(sqlite3_exec(trava.db, comando, nullptr, nullptr, nullptr));
+}
+
 } // namespace
 
 QString TextosBackup::ColoqueDisco(int disco) {
@@ -49,37 +115,38 @@ QString TextosBackup::ColoqueDisco(int disco) {
          QStringLiteral(" e pressione OK para continuar.");
 }
 
-bool FazBackupBanco(TBackupFile &backup, const QString &caminhoBanco, const QString &destino) {
+bool FazBackupBanco(TBackupFile &backup, const QString &caminhoBanco, const QString &destino, QString *erro) {
   const QString banco = QDir(caminhoBanco).filePath(QString::fromLatin1(NomeArquivoBanco));
   if (!QFileInfo(banco).isFile())
     return false;
-  const QString nome = nomeConexao("backup");
-  bool ok = false;
-  {
-    // A read transaction holds SQLite's shared lock: no writer can commit until the copy is done.
-    QSqlDatabase trava = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-    trava.setDatabaseName(banco);
-    std::optional<QSqlQuery> leitura;
-    if (trava.open()) {
-      leitura.emplace(trava);
-      leitura->exec(QStringLiteral("BEGIN"));
-      leitura->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-      leitura->next();
-    }
-    ok = backup.Backup({banco}, destino);
-    if (leitura) {
-      leitura->finish();
-      leitura->exec(QStringLiteral("ROLLBACK"));
-      leitura.reset();
-    }
-    trava.close();
+  QTemporaryDir pasta(QDir(QDir::tempPath()).filePath(QStringLiteral("quarela-backup-XXXXXX")));
+  if (!pasta.isValid()) {
+    if (erro)
+      *erro = QStringLiteral("A pasta temporária do backup não pôde ser criada: %1").arg(pasta.errorString());
+    return false;
   }
-  QSqlDatabase::removeDatabase(nome);
-  return ok;
+  const QString copia = pasta.filePath(QString::fromLatin1(NomeBancoNoBackup));
+  const QDateTime data = QFileInfo(banco).lastModified();
+  if (!copiaConsistente(banco, copia, erro))
+    return false;
+  QFile copiado(copia);
+  if (copiado.open(QIODevice::Append))
+    copiado.setFileTime(data, QFileDevice::FileModificationTime);
+  copiado.close();
+  // The entry is the live database's, with the copy's bytes.
+  QList<ArquivoParaBackup> arquivos = TBackupFile::ColetaArquivos({banco}, destino);
+  if (arquivos.size() != 1) {
+    if (erro)
+      *erro = QStringLiteral("O banco de dados %1 não pôde ser lido.").arg(QDir::toNativeSeparators(banco));
+    return false;
+  }
+  arquivos.first().caminho = copia;
+  return backup.GravaArquivos(arquivos, destino);
 }
 
 Restauracao RestauraBanco(TBackupFile &backup, const QString &arquivo, const QString &caminhoBanco) {
   Restauracao resultado;
+  LimpaSobrasRestauracao(caminhoBanco);
   // Beside the database, so that the final rename stays on the same file system.
   QTemporaryDir pasta(QDir(caminhoBanco).filePath(QStringLiteral(".restauracao-XXXXXX")));
   if (!pasta.isValid()) {
@@ -135,19 +202,57 @@ Restauracao RestauraBanco(TBackupFile &backup, const QString &arquivo, const QSt
   const QDir destino(caminhoBanco);
   const QString banco = destino.filePath(QString::fromLatin1(NomeArquivoBanco));
   const QString anterior = destino.filePath(QString::fromLatin1(NomeBancoAnterior));
+  const QString diario = banco + QStringLiteral("-journal");
+  const QString diarioAnterior = anterior + QStringLiteral("-journal");
   resultado.resultado = ResultadoRestauracao::FalhaSubstituicao;
-  if (QFileInfo::exists(banco)) {
-    QFile::remove(anterior);
-    QFile atual(banco);
-    if (!atual.copy(anterior)) {
-      resultado.erro = atual.errorString();
-      return resultado;
+  const auto falhou = [&](const QString &texto) {
+    resultado.erro = texto;
+    return resultado;
+  };
+  // Held until the new file is in place: no other program can commit into the file being replaced.
+  ConexaoSQLite trava;
+  const QFileInfo atual(banco);
+  if (atual.exists()) {
+    if (!travaBanco(trava, banco))
+      return falhou(TextosBackup::BancoEmUso);
+    for (const QString &sobra : {anterior, diarioAnterior}) {
+      if (QFileInfo::exists(sobra) && !QFile::remove(sobra))
+        return falhou(QStringLiteral("O arquivo %1 não pôde ser apagado.").arg(QDir::toNativeSeparators(sobra)));
     }
+    QFile copia(banco);
+    if (!copia.copy(anterior))
+      return falhou(copia.errorString());
+    // A journal SQLite could not roll back belongs to the replaced file: it goes with it.
+    if (QFileInfo::exists(diario) && !renomeia(diario, diarioAnterior, &resultado.erro))
+      return resultado;
+    // The mode bits themselves (QFileInfo's permissions are the current user's view of them).
+    std::error_code falhaModo;
+    const auto modo = std::filesystem::status(caminhoSistema(banco), falhaModo).permissions();
+    if (!falhaModo)
+      std::filesystem::permissions(caminhoSistema(restaurado), modo, falhaModo);
   }
   if (!renomeia(restaurado, banco, &resultado.erro))
     return resultado;
   resultado.resultado = ResultadoRestauracao::Restaurado;
   return resultado;
+}
+
+void LimpaSobrasRestauracao(const QString &caminhoBanco) {
+  const QDateTime limite = QDateTime::currentDateTime().addSecs(-3600);
+  const QFileInfoList pastas =
+      QDir(caminhoBanco)
+          .entryInfoList({QStringLiteral(".restauracao-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  for (const QFileInfo &pasta : pastas) {
+    if (pasta.isSymLink())
+      continue;
+    QDir dir(pasta.absoluteFilePath());
+    const QFileInfoList conteudo = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    // Empty, or nothing in it written for an hour.
+    const bool parada = std::all_of(conteudo.cbegin(), conteudo.cend(),
+                                    [&](const QFileInfo &item) { return item.lastModified() < limite; });
+    if (parada)
+      dir.removeRecursively();
+  }
 }
 
 bool VerificaIntegridade(const QString &arquivo, QString *erro) {

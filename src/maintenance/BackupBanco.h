@@ -26,16 +26,28 @@ inline const QString BancoDanificado =
 inline const QString RestauracaoSucesso = QStringLiteral(
     "Restauração efetuada com sucesso! O Quarela será fechado para que as atualizações produzam efeito!");
 inline const QString ReparoSucesso = QStringLiteral("Banco de dados reparado com sucesso!");
+// The live database is held by another program past the wait (about 5 seconds).
+inline const QString BancoEmUso =
+    QStringLiteral("Feche os outros programas que usam o banco de dados e tente novamente.");
+inline const QString BackupBancoEmUso =
+    QStringLiteral("O banco de dados está sendo alterado por outro programa e não pôde ser copiado; nenhum backup "
+                   "foi gravado. ") +
+    BancoEmUso;
 inline const QString ReparoFalha =
     QStringLiteral("Falha na operação! Se alguém estiver utilizando o programa, peça para sair e tente novamente!");
 // "Coloque o disco " + number + " e pressione OK para continuar."
 QString ColoqueDisco(int disco);
 } // namespace TextosBackup
 
-// Archives Dados.db of the folder `caminhoBanco` into `destino` with `backup`'s settings. The file is read
-// under SQLite's shared lock, so another program cannot change it meanwhile. False when there is no
-// Dados.db or the engine failed (it has reported why).
-bool FazBackupBanco(TBackupFile &backup, const QString &caminhoBanco, const QString &destino);
+// How long a backup or restore waits for another program to release the database.
+inline constexpr int EsperaBancoEmUso = 5000; // ms
+
+// Archives Dados.db of the folder `caminhoBanco` into `destino` with `backup`'s settings. What is archived is a
+// copy SQLite makes under one read lock (its online backup), so it is the last committed state whatever
+// another program is writing; the entry keeps Dados.db's name and date. False when there is no Dados.db,
+// the copy failed (`erro` says why: BackupBancoEmUso when another program kept the database locked past the
+// wait) or the engine failed (it has reported why; `erro` stays empty). On failure nothing is written.
+bool FazBackupBanco(TBackupFile &backup, const QString &caminhoBanco, const QString &destino, QString *erro = nullptr);
 
 enum class ResultadoRestauracao {
   Restaurado,        // Dados.db is the archive's; the replaced file is Dados.db.anterior
@@ -54,7 +66,16 @@ struct Restauracao {
 // Restores the archive into a temporary folder beside Dados.db and, only when it was read whole, held
 // dados.db and that file is a sound database of this program, puts it in place of Dados.db by an atomic
 // rename, keeping the replaced file as Dados.db.anterior. Otherwise Dados.db is not touched.
+// The swap holds SQLite's exclusive lock on Dados.db throughout (taking it rolls a crashed writer's journal
+// back); when another program keeps the database past the wait, the result is FalhaSubstituicao with
+// TextosBackup::BancoEmUso and nothing changes. A journal that is left goes with the replaced file
+// (Dados.db.anterior-journal); none stays beside the restored one, which keeps the replaced file's
+// permissions. Stale temporary folders of interrupted restores are removed first.
 Restauracao RestauraBanco(TBackupFile &backup, const QString &arquivo, const QString &caminhoBanco);
+
+// Removes the temporary folders (".restauracao-*") that interrupted restores left beside Dados.db: the empty ones
+// and those whose files were all last written more than an hour ago.
+void LimpaSobrasRestauracao(const QString &caminhoBanco);
 
 // True when the file opens as an SQLite database and passes SQLite's integrity check.
 bool VerificaIntegridade(const QString &arquivo, QString *erro = nullptr);

@@ -171,6 +171,63 @@ private slots:
     QVERIFY(erros.numeros.isEmpty());
   }
 
+  // Volumes side by side over an older archive of the same name: stopped or failed at any moment, the older
+  // archive is there byte for byte and nothing else is left.
+  void volumesInterrompidosGuardamOAnterior_data() {
+    QTest::addColumn<int>("paraNoProgresso"); // the progress call that stops; 0: none
+    QTest::addColumn<int>("recusaDisco");     // the disk refused; 0: none
+    QTest::addColumn<bool>("nomeOcupado");    // a folder where the third volume goes: the last rename fails
+    for (const int chamada : {1, 2, 60, 100, 150, 185})
+      QTest::addRow("parado na chamada %d do progresso", chamada) << chamada << 0 << false;
+    QTest::newRow("disco 2 recusado") << 0 << 2 << false;
+    QTest::newRow("disco 3 recusado") << 0 << 3 << false;
+    QTest::newRow("terceiro volume sem como ser gravado") << 0 << 0 << true;
+  }
+  void volumesInterrompidosGuardamOAnterior() {
+    QFETCH(int, paraNoProgresso);
+    QFETCH(int, recusaDisco);
+    QFETCH(bool, nomeOcupado);
+    QTemporaryDir pasta;
+    const QString original = pasta.filePath(QStringLiteral("grande.bin"));
+    const QString alvo = pasta.filePath(QStringLiteral("nome.bkp"));
+    escreve(original, bytesAleatorios(2 * 1024 * 1024, 7));
+    TBackupFile backup;
+    Erros erros;
+    erros.liga(backup);
+    backup.MaxSize = TamanhoDisquete;
+    backup.VolumesLadoALado = true;
+    backup.OnNeedDisk = [](int, bool &) {};
+    QVERIFY(backup.Backup({original}, alvo));
+    const QStringList anteriores{alvo, pasta.filePath(QStringLiteral("nome.002"))};
+    QList<QByteArray> bytes;
+    for (const QString &nome : anteriores)
+      bytes << le(nome);
+    QStringList esperados{"grande.bin", "nome.002", "nome.bkp"};
+    if (nomeOcupado) {
+      QVERIFY(QDir().mkpath(pasta.filePath(QStringLiteral("nome.003"))));
+      esperados.insert(2, QStringLiteral("nome.003"));
+    }
+
+    escreve(original, bytesAleatorios(3 * 1024 * 1024, 8)); // three volumes now
+    int chamadas = 0;
+    backup.OnProgress = [&](const QString &, TPercentage, bool &continua) {
+      if (++chamadas == paraNoProgresso)
+        continua = false;
+    };
+    QList<int> pedidos;
+    backup.OnNeedDisk = [&](int disco, bool &continua) {
+      pedidos << disco;
+      if (disco == recusaDisco)
+        continua = false;
+    };
+    QVERIFY(!backup.Backup({original}, alvo));
+    QVERIFY(paraNoProgresso == 0 || chamadas >= paraNoProgresso);
+    QVERIFY(recusaDisco == 0 || pedidos.contains(recusaDisco));
+    for (qsizetype i = 0; i < anteriores.size(); ++i)
+      QVERIFY2(le(anteriores[i]) == bytes[i], qPrintable(anteriores[i]));
+    QCOMPARE(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), esperados);
+  }
+
   void volumeComSecaoSemBloco() {
     QTemporaryDir pasta;
     const QString a = pasta.filePath(QStringLiteral("a.bin"));

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <filesystem>
+#include <sqlite3.h>
 
 namespace {
 
@@ -89,6 +91,32 @@ QByteArray bancoAlheio(const QString &pasta) {
   return le(arquivo);
 }
 
+// Another program's connection to the database, with its transactions left open as a test needs.
+struct OutroPrograma {
+  sqlite3 *db = nullptr;
+  explicit OutroPrograma(const QString &banco) {
+    sqlite3_open_v2(banco.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  }
+  ~OutroPrograma() { sqlite3_close(db); }
+  int exec(const QString &comando) {
+    const int codigo = sqlite3_exec(db, comando.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (codigo != SQLITE_OK)
+      qWarning() << comando << sqlite3_errmsg(db);
+    return codigo;
+  }
+  // A write transaction whose pages (with `derrama`, many with a tiny cache) are already in the database file.
+  bool gravando(const QString &banco, bool derrama) {
+    const qint64 antes = QFileInfo(banco).size();
+    const int linhas = derrama ? 5000 : 1;
+    return exec(QStringLiteral("PRAGMA cache_size = 10")) == SQLITE_OK && exec(QStringLiteral("BEGIN")) == SQLITE_OK &&
+           exec(QStringLiteral("UPDATE Empresas SET RazaoSocial = 'Nao gravada'")) == SQLITE_OK &&
+           exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO Pessoas (PessoaID, Nome) SELECT i, printf('%.50c', 'x') FROM n")
+                    .arg(linhas)) == SQLITE_OK &&
+           (QFileInfo(banco).size() > antes) == derrama;
+  }
+};
+
 } // namespace
 
 class TesteBackupBanco : public QObject {
@@ -106,7 +134,9 @@ private slots:
     QVERIFY(leitura.ok);
     QCOMPARE(leitura.volumes[0][1], QStringLiteral("E:") + QDir::toNativeSeparators(dados.banco()).toLower());
     QVERIFY(leitura.volumes[0][1].endsWith(QStringLiteral("dados.db")));
-    QVERIFY(leitura.conteudo.first() == le(dados.banco()));
+    // SQLite's copy of the database: the same pages; only the header's change counters differ.
+    QCOMPARE(leitura.conteudo.first().size(), le(dados.banco()).size());
+    QVERIFY(leitura.conteudo.first().mid(100) == le(dados.banco()).mid(100));
 
     sql(dados.banco(), {QStringLiteral("UPDATE Empresas SET RazaoSocial = 'Mudada'")});
     const Restauracao primeira = RestauraBanco(backup, arquivo, dados.pasta.path());
@@ -121,6 +151,134 @@ private slots:
     QCOMPARE(int(RestauraBanco(backup, arquivo, dados.pasta.path()).resultado), int(ResultadoRestauracao::Restaurado));
     QCOMPARE(sql(anterior, {QStringLiteral("SELECT RazaoSocial FROM Empresas")}).toString(), QStringLiteral("Outra"));
     QCOMPARE(dados.razao(), QStringLiteral("Empresa 1"));
+  }
+
+  // The archive holds the last committed state, never pages another program has not committed.
+  void backupDuranteGravacaoDeOutroPrograma_data() {
+    QTest::addColumn<bool>("derrama");
+    QTest::newRow("transacao so na memoria do outro") << false;
+    QTest::newRow("paginas ja gravadas no arquivo") << true;
+  }
+  void backupDuranteGravacaoDeOutroPrograma() {
+    QFETCH(bool, derrama);
+    PastaBanco dados;
+    QVERIFY(dados.cria());
+    QTemporaryDir fora;
+    const QString arquivo = fora.filePath(QStringLiteral("copia.bkp"));
+    escreve(arquivo, "backup anterior");
+    OutroPrograma outro(dados.banco());
+    QVERIFY(outro.gravando(dados.banco(), derrama));
+
+    TBackupFile backup;
+    QList<int> erros;
+    backup.OnError = [&](int numero, const QString &) { erros << numero; };
+    QString erro;
+    const bool ok = FazBackupBanco(backup, dados.pasta.path(), arquivo, &erro);
+    QCOMPARE(erros, QList<int>{});
+    if (derrama) {
+      // Locked past the wait: said so, and the older archive is as it was.
+      QVERIFY(!ok);
+      QCOMPARE(erro, TextosBackup::BackupBancoEmUso);
+      QCOMPARE(le(arquivo), QByteArray("backup anterior"));
+    } else {
+      QVERIFY2(ok, qPrintable(erro));
+      LeituraBackup leitura;
+      leitura.le({arquivo});
+      QVERIFY(leitura.ok);
+      const QString copia = fora.filePath(QStringLiteral("lido.db"));
+      escreve(copia, leitura.conteudo.first());
+      QVERIFY(VerificaIntegridade(copia));
+      QCOMPARE(sql(copia, {QStringLiteral("SELECT RazaoSocial FROM Empresas")}).toString(),
+               QStringLiteral("Empresa 1"));
+      QCOMPARE(sql(copia, {QStringLiteral("SELECT count(*) FROM Pessoas")}).toInt(), 0);
+    }
+    QCOMPARE(QDir(fora.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("copia")),
+             QStringList{"copia.bkp"});
+    QCOMPARE(outro.exec(QStringLiteral("COMMIT")), SQLITE_OK);
+    QCOMPARE(dados.razao(), QStringLiteral("Nao gravada"));
+  }
+
+  // A writer that crashed left its pages in Dados.db and the journal that undoes them beside it.
+  void restauracaoAoLadoDeDiarioQueSobrou() {
+    PastaBanco dados;
+    QVERIFY(dados.cria());
+    QTemporaryDir fora;
+    const QString arquivo = fora.filePath(QStringLiteral("copia.bkp"));
+    TBackupFile backup;
+    QVERIFY(FazBackupBanco(backup, dados.pasta.path(), arquivo));
+    sql(dados.banco(), {QStringLiteral("UPDATE Empresas SET RazaoSocial = 'Antes da queda'")});
+    const QString diario = dados.banco() + QStringLiteral("-journal");
+    QByteArray banco;
+    QByteArray journal;
+    {
+      OutroPrograma outro(dados.banco());
+      QVERIFY(outro.gravando(dados.banco(), true));
+      banco = le(dados.banco());
+      journal = le(diario);
+    }
+    escreve(dados.banco(), banco);
+    escreve(diario, journal);
+
+    const Restauracao r = RestauraBanco(backup, arquivo, dados.pasta.path());
+    QCOMPARE(int(r.resultado), int(ResultadoRestauracao::Restaurado));
+    // Looked at before anything opens the files: an open would roll a journal into them.
+    QCOMPARE(dados.sobras(), (QStringList{"Dados.db", "Dados.db.anterior"}));
+    QVERIFY(VerificaIntegridade(dados.banco()));
+    QCOMPARE(dados.razao(), QStringLiteral("Empresa 1"));
+    const QString anterior = dados.pasta.filePath(QStringLiteral("Dados.db.anterior"));
+    QVERIFY(VerificaIntegridade(anterior));
+    QCOMPARE(sql(anterior, {QStringLiteral("SELECT RazaoSocial FROM Empresas")}).toString(),
+             QStringLiteral("Antes da queda"));
+    QCOMPARE(sql(anterior, {QStringLiteral("SELECT count(*) FROM Pessoas")}).toInt(), 0);
+  }
+
+  // Another program in a write transaction: the restore waits, then refuses; that program's commit is kept.
+  void restauracaoComOutroProgramaGravando() {
+    PastaBanco dados;
+    QVERIFY(dados.cria());
+    QTemporaryDir fora;
+    const QString arquivo = fora.filePath(QStringLiteral("copia.bkp"));
+    TBackupFile backup;
+    QVERIFY(FazBackupBanco(backup, dados.pasta.path(), arquivo));
+    OutroPrograma outro(dados.banco());
+    QCOMPARE(outro.exec(QStringLiteral("BEGIN IMMEDIATE")), SQLITE_OK);
+    QCOMPARE(outro.exec(QStringLiteral("UPDATE Empresas SET RazaoSocial = 'Do outro'")), SQLITE_OK);
+
+    const Restauracao r = RestauraBanco(backup, arquivo, dados.pasta.path());
+    QCOMPARE(int(r.resultado), int(ResultadoRestauracao::FalhaSubstituicao));
+    QCOMPARE(r.erro, QStringLiteral("Feche os outros programas que usam o banco de dados e tente novamente."));
+    QCOMPARE(dados.sobras(), (QStringList{"Dados.db", "Dados.db-journal"}));
+    QCOMPARE(outro.exec(QStringLiteral("COMMIT")), SQLITE_OK);
+    QCOMPARE(dados.razao(), QStringLiteral("Do outro"));
+    QCOMPARE(dados.sobras(), QStringList{"Dados.db"});
+  }
+
+  // Temporary folders an interrupted restore left are removed (not one still in use); the restored file keeps
+  // the permissions of the one it replaces.
+  void restauracaoLimpaSobrasEMantemPermissoes() {
+    PastaBanco dados;
+    QVERIFY(dados.cria());
+    QTemporaryDir fora;
+    const QString arquivo = fora.filePath(QStringLiteral("copia.bkp"));
+    TBackupFile backup;
+    QVERIFY(FazBackupBanco(backup, dados.pasta.path(), arquivo));
+    QVERIFY(QDir().mkpath(dados.pasta.filePath(QStringLiteral(".restauracao-vazia1"))));
+    escreve(dados.pasta.filePath(QStringLiteral(".restauracao-antiga/dados.db.Xa1b2c")), "meio arquivo");
+    escreve(dados.pasta.filePath(QStringLiteral(".restauracao-emuso/dados.db.Xd3e4f")), "em uso");
+    QFile antiga(dados.pasta.filePath(QStringLiteral(".restauracao-antiga/dados.db.Xa1b2c")));
+    QVERIFY(antiga.open(QIODevice::Append));
+    QVERIFY(antiga.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    antiga.close();
+    const auto modo = [](const QString &arquivo) {
+      return std::filesystem::status(QFile::encodeName(arquivo).toStdString()).permissions();
+    };
+    std::filesystem::permissions(QFile::encodeName(dados.banco()).toStdString(), std::filesystem::perms::owner_read);
+    QCOMPARE(modo(dados.banco()), std::filesystem::perms::owner_read);
+
+    const Restauracao r = RestauraBanco(backup, arquivo, dados.pasta.path());
+    QCOMPARE(int(r.resultado), int(ResultadoRestauracao::Restaurado));
+    QCOMPARE(modo(dados.banco()), std::filesystem::perms::owner_read);
+    QCOMPARE(dados.sobras(), (QStringList{".restauracao-emuso", "Dados.db", "Dados.db.anterior"}));
   }
 
   void restauracaoRecusada_data() {

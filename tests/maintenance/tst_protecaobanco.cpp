@@ -156,7 +156,10 @@ private slots:
     r = executaCli({"restaurar", "--banco", comTab, "--arquivo", arquivo});
     QCOMPARE(r.erro, QString());
     QCOMPARE(r.codigo, 0);
-    QVERIFY(le(QDir(comTab).filePath(QStringLiteral("Dados.db"))) == le(banco()));
+    // The archive holds SQLite's copy of the database: the same pages, only the header's counters differ.
+    const QByteArray restaurado = le(QDir(comTab).filePath(QStringLiteral("Dados.db")));
+    QCOMPARE(restaurado.size(), le(banco()).size());
+    QVERIFY(restaurado.mid(100) == le(banco()).mid(100));
   }
 };
 

@@ -131,7 +131,9 @@ private slots:
     leitura.le({escolhido + QStringLiteral(".bkp")});
     QVERIFY(leitura.ok);
     QVERIFY(leitura.volumes[0][1].endsWith(QStringLiteral("dados.db")));
-    QVERIFY(leitura.conteudo.first() == le(amb.banco()));
+    // SQLite's copy of the database: the same pages; only the header's change counters differ.
+    QCOMPARE(leitura.conteudo.first().size(), le(amb.banco()).size());
+    QVERIFY(leitura.conteudo.first().mid(100) == le(amb.banco()).mid(100));
     QCOMPARE(tela.findChild<QProgressBar *>("barProgresso")->value(), 100);
     QCOMPARE(tela.findChild<QLabel *>("Label2")->text(), QString());
   }

@@ -125,14 +125,15 @@ void TfrmBackupRest::btnCopiaClick() {
   }
   trabalhando(true);
   m_dados.AbreFechaBanco(false);
-  const bool ok = FazBackupBanco(Backup, m_dados.CaminhoBanco, nome);
+  QString motivo;
+  const bool ok = FazBackupBanco(Backup, m_dados.CaminhoBanco, nome, &motivo);
   m_dados.AbreFechaBanco(true);
   trabalhando(false);
   cursor.restaura();
   if (ok)
     Mensagem(TextosBackup::BackupSucesso, QStringLiteral("Sucesso"), Icone::Informacao);
   else
-    Mensagem(TextosBackup::BackupErro, QStringLiteral("Erro"), Icone::Erro);
+    Mensagem(motivo.isEmpty() ? TextosBackup::BackupErro : motivo, QStringLiteral("Erro"), Icone::Erro);
   accept();
 }
 

@@ -23,14 +23,6 @@ constexpr Qt::CaseSensitivity SensibilidadeNomes =
     Qt::CaseSensitive;
 #endif
 
-std::filesystem::path caminhoSistema(const QString &caminho) {
-#ifdef Q_OS_WIN
-  return std::filesystem::path(caminho.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(caminho).toStdString());
-#endif
-}
-
 // Where writing `caminho` lands: the canonical path of an existing file; for a new one (or a link to a file not
 // there yet) the canonical folder plus the name. Empty when the folder does not exist either.
 QString caminhoReal(const QString &caminho) {

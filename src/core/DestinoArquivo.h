@@ -2,7 +2,9 @@
 // the database or one of the files that go with it, however the path reaches them (links included).
 #pragma once
 
+#include <QFile>
 #include <QString>
+#include <filesystem>
 
 struct DestinoArquivo {
   bool aceito = true;
@@ -13,6 +15,15 @@ struct DestinoArquivo {
 // `pastaBanco`. An existing target is compared by its canonical path (and as the same file on disk); a new one
 // by its folder's canonical path and its name, after following a link that points nowhere yet.
 DestinoArquivo verificaDestino(const QString &destino, const QString &pastaBanco);
+
+// A path as the system's file functions take it (the file system's encoding; UTF-16 on Windows).
+inline std::filesystem::path caminhoSistema(const QString &caminho) {
+#ifdef Q_OS_WIN
+  return std::filesystem::path(caminho.toStdWString());
+#else
+  return std::filesystem::path(QFile::encodeName(caminho).toStdString());
+#endif
+}
 
 // The sentence that reports a file the system could not write: why, in the user's words, and what to do, with
 // the system's own text (`textoSistema`) on a line after it for support.

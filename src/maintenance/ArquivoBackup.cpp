@@ -1,5 +1,6 @@
 #include "maintenance/ArquivoBackup.h"
 
+#include "core/DestinoArquivo.h"
 #include "core/Mensagem.h"
 #include "core/Windows1252.h"
 
@@ -133,14 +134,6 @@ void limpaAtributoArquivo([[maybe_unused]] const QString &caminho) {
   const DWORD atributos = GetFileAttributesW(nome);
   if (atributos != INVALID_FILE_ATTRIBUTES)
     SetFileAttributesW(nome, atributos & ~DWORD(FILE_ATTRIBUTE_ARCHIVE));
-#endif
-}
-
-std::filesystem::path caminhoSistema(const QString &caminho) {
-#ifdef Q_OS_WIN
-  return std::filesystem::path(caminho.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(caminho).toStdString());
 #endif
 }
 

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -148,16 +151,142 @@ void aplicaData(const QString &arquivo, qint32 data) {
 
 } // namespace
 
+namespace {
+
+// The journal of a swap of side-by-side volumes sits beside the archive while the older volumes are moved aside
+// and the new ones take their names; while it exists, the swap can be undone.
+QString nomeDiario(const QString &alvo) { return alvo + QStringLiteral(".troca"); }
+
+QString sufixoAleatorio() { return QString::number(QRandomGenerator::global()->generate(), 36); }
+
+bool renomeia(const QString &de, const QString &para) {
+  std::error_code falha;
+  std::filesystem::rename(caminhoSistema(de), caminhoSistema(para), falha);
+  return !falha;
+}
+
+bool existeCaminho(const QString &caminho) {
+  std::error_code falha;
+  return std::filesystem::exists(std::filesystem::symlink_status(caminhoSistema(caminho), falha));
+}
+
+// An older volume is a file (or a link) of that name; a folder in its place is no volume and stops the swap.
+bool existeVolume(const QString &caminho) {
+  std::error_code falha;
+  const auto tipo = std::filesystem::symlink_status(caminhoSistema(caminho), falha).type();
+  return tipo == std::filesystem::file_type::regular || tipo == std::filesystem::file_type::symlink;
+}
+
+// One name of the swap: the volume's name, the new volume's temporary name (empty for an older volume the new
+// archive does not have) and where the older volume waits (empty when there was none).
+struct TrocaVolume {
+  QString nome;
+  QString novo;
+  QString anterior;
+};
+
+QList<TrocaVolume> leDiario(const QString &diario, bool &ok) {
+  QFile arquivo(diario);
+  ok = false;
+  if (!arquivo.open(QIODevice::ReadOnly))
+    return {};
+  const QJsonDocument documento = QJsonDocument::fromJson(arquivo.readAll());
+  if (!documento.isArray())
+    return {};
+  const QString pasta = QFileInfo(diario).absolutePath();
+  const auto caminho = [&pasta](const QJsonValue &valor) {
+    const QString nome = valor.toString();
+    return nome.isEmpty() ? QString() : QDir(pasta).filePath(nome);
+  };
+  QList<TrocaVolume> trocas;
+  for (const QJsonValue &item : documento.array()) {
+    const QJsonArray campos = item.toArray();
+    if (campos.size() != 3 || campos.at(0).toString().isEmpty())
+      return {};
+    trocas.append({caminho(campos.at(0)), caminho(campos.at(1)), caminho(campos.at(2))});
+  }
+  ok = true;
+  return trocas;
+}
+
+bool gravaDiario(const QString &diario, const QList<TrocaVolume> &trocas) {
+  const auto nome = [](const QString &caminho) {
+    return caminho.isEmpty() ? QString() : QFileInfo(caminho).fileName();
+  };
+  QJsonArray lista;
+  for (const auto &troca : trocas)
+    lista.append(QJsonArray{nome(troca.nome), nome(troca.novo), nome(troca.anterior)});
+  QSaveFile arquivo(diario);
+  const QByteArray bytes = QJsonDocument(lista).toJson(QJsonDocument::Compact);
+  return arquivo.open(QIODevice::WriteOnly) && arquivo.write(bytes) == bytes.size() && arquivo.commit();
+}
+
+// The names a stopped backup of `alvo` may leave: its volumes' names followed by ".parcial-..." or
+// ".anterior-...".
+bool sobraDoArquivo(const QString &nome, const QString &alvo) {
+  static const QRegularExpression sobra(QStringLiteral("^(.*)\\.(parcial|anterior)-[0-9a-z]+$"));
+  const QRegularExpressionMatch achado = sobra.match(nome);
+  if (!achado.hasMatch())
+    return false;
+  const QString volume = achado.captured(1);
+  const QString primeiro = QFileInfo(alvo).fileName();
+  if (volume == primeiro)
+    return true;
+  static const QRegularExpression numerado(QStringLiteral("^(.*)\\.\\d{3}$"));
+  const QRegularExpressionMatch numero = numerado.match(volume);
+  return numero.hasMatch() && TBackupFile::NomeVolume(primeiro, 2).chopped(4) == numero.captured(1);
+}
+
+// Side-by-side volumes of one archive are written, swapped or put back by one process at a time.
+QString nomeTrava(const QString &alvo) { return alvo + QStringLiteral(".trava"); }
+
+bool recuperaVolumes(const QString &Target) {
+  const QString diario = nomeDiario(Target);
+  if (QFileInfo::exists(diario)) {
+    bool ok = false;
+    const QList<TrocaVolume> trocas = leDiario(diario, ok);
+    if (!ok)
+      return false;
+    for (const auto &troca : trocas) {
+      if (!troca.anterior.isEmpty() && existeCaminho(troca.anterior)) {
+        if (!renomeia(troca.anterior, troca.nome))
+          return false;
+      } else if (troca.anterior.isEmpty() && !troca.novo.isEmpty() && !existeCaminho(troca.novo) &&
+                 existeCaminho(troca.nome)) {
+        // the new volume had already taken a name no older volume had
+        if (!QFile::remove(troca.nome))
+          return false;
+      }
+    }
+    if (!QFile::remove(diario))
+      return false;
+  }
+  const QFileInfo alvo(Target);
+  const QDir pasta = alvo.absoluteDir();
+  const QStringList nomes = pasta.entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString &nome : nomes)
+    if (sobraDoArquivo(nome, alvo.fileName()))
+      QFile::remove(pasta.filePath(nome));
+  return true;
+}
+
+} // namespace
+
+bool TBackupFile::RecuperaVolumes(const QString &Target) {
+  QLockFile trava(nomeTrava(Target));
+  return trava.tryLock(2000) && recuperaVolumes(Target);
+}
+
 // One volume of the archive being written, under a temporary name until it is complete. Volumes side by side
 // keep a temporary name of their own until `conclui` gives every one its name.
 class TBackupFile::Volume {
 public:
   explicit Volume(bool ladoALado) : m_ladoALado(ladoALado) {}
   bool abre(const QString &nome) {
+    if (m_primeiro.isEmpty())
+      m_primeiro = nome;
     m_nome = nome;
-    m_gravado = m_ladoALado
-                    ? nome + QStringLiteral(".parcial-") + QString::number(QRandomGenerator::global()->generate(), 36)
-                    : nome;
+    m_gravado = m_ladoALado ? nome + QStringLiteral(".parcial-") + sufixoAleatorio() : nome;
     m_arquivo = std::make_unique<QSaveFile>(m_gravado);
     m_ok = m_arquivo->open(QIODevice::WriteOnly);
     return m_ok;
@@ -173,19 +302,42 @@ public:
     const bool ok = m_ok && m_arquivo->commit();
     m_arquivo.reset();
     if (ok && m_ladoALado)
-      m_prontos.append({m_gravado, m_nome});
+      m_prontos.append({m_nome, m_gravado, {}});
     return ok;
   }
-  // Renames the volumes written side by side to their names, the first volume last.
+  // Gives the volumes written side by side their names. A journal beside the archive lists every name; the
+  // older volumes (also those the new archive does not have) are moved aside, the new ones take their names,
+  // the first volume last, and removing the journal completes the swap. Until then a failure, or the next
+  // backup or restore after a kill (`RecuperaVolumes`), puts the older archive back as it was.
   bool conclui() {
-    while (!m_prontos.isEmpty()) {
-      const auto [gravado, nome] = m_prontos.constLast();
-      std::error_code falha;
-      std::filesystem::rename(caminhoSistema(gravado), caminhoSistema(nome), falha);
-      if (falha)
-        return false;
-      m_prontos.removeLast();
+    if (m_prontos.isEmpty())
+      return true;
+    QList<TrocaVolume> trocas = m_prontos;
+    for (int disco = int(trocas.size()) + 1; disco <= UltimoVolume; ++disco) {
+      const QString sobra = NomeVolume(m_primeiro, disco);
+      if (!existeVolume(sobra))
+        break;
+      trocas.append({sobra, {}, {}});
     }
+    for (auto &troca : trocas)
+      if (existeVolume(troca.nome))
+        troca.anterior = troca.nome + QStringLiteral(".anterior-") + sufixoAleatorio();
+    const QString diario = nomeDiario(m_primeiro);
+    if (!gravaDiario(diario, trocas))
+      return false;
+    bool ok = true;
+    for (const auto &troca : std::as_const(trocas))
+      ok = ok && (troca.anterior.isEmpty() || renomeia(troca.nome, troca.anterior));
+    for (auto troca = trocas.crbegin(); ok && troca != trocas.crend(); ++troca)
+      ok = troca->novo.isEmpty() || renomeia(troca->novo, troca->nome);
+    if (!ok || !QFile::remove(diario)) {
+      recuperaVolumes(m_primeiro);
+      return false;
+    }
+    m_prontos.clear();
+    for (const auto &troca : std::as_const(trocas))
+      if (!troca.anterior.isEmpty())
+        QFile::remove(troca.anterior);
     return true;
   }
   void descarta() {
@@ -193,16 +345,17 @@ public:
       m_arquivo->cancelWriting();
     m_arquivo.reset();
     for (const auto &pronto : std::as_const(m_prontos))
-      QFile::remove(pronto.first);
+      QFile::remove(pronto.novo);
     m_prontos.clear();
   }
   ~Volume() { descarta(); }
 
 private:
   bool m_ladoALado;
+  QString m_primeiro;
   QString m_nome;
   QString m_gravado;
-  QList<QPair<QString, QString>> m_prontos; // complete volumes: temporary name, name
+  QList<TrocaVolume> m_prontos; // complete volumes waiting for their names
   std::unique_ptr<QSaveFile> m_arquivo;
   bool m_ok = false;
 };
@@ -490,6 +643,10 @@ bool TBackupFile::GravaArquivos(QList<ArquivoParaBackup> lista, const QString &T
     m_pool->setMaxThreadCount(threads);
   }
 
+  // Side-by-side volumes: one backup at a time writes this archive, after what a stopped one left is undone.
+  QLockFile trava(nomeTrava(Target));
+  if (VolumesLadoALado && m_continue && (!trava.tryLock(2000) || !recuperaVolumes(Target)))
+    falha(ErroGravacaoBackup);
   Volume volume(VolumesLadoALado);
   if (m_continue) {
     const QByteArray titulo = CodificaWindows1252(BackupTitle);
@@ -625,6 +782,8 @@ bool nomeValido(const QString &nome) {
 } // namespace
 
 bool TBackupFile::Restaurar(const QString &Source, const QString &TargetPath) {
+  if (!m_ocupado && QFileInfo::exists(nomeDiario(Source)))
+    RecuperaVolumes(Source); // a backup in volumes stopped while the volumes took their names
   if (m_ocupado || !QFileInfo(Source).isFile())
     return false;
   m_ocupado = true;

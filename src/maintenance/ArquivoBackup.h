@@ -76,6 +76,10 @@ public:
   bool Backup(const QStringList &Filelist, const QString &Target);
   // Archives the files of `arquivos`, each read from its path and stored under its name.
   bool GravaArquivos(QList<ArquivoParaBackup> arquivos, const QString &Target);
+  // Finishes what a backup in side-by-side volumes to `Target` left when it was stopped: an interrupted swap of
+  // volumes is undone, so the older archive is back as it was, and the volumes' temporary files are removed.
+  // False when the older archive could not be put back.
+  static bool RecuperaVolumes(const QString &Target);
   // Restores the archive `Source` into the folder `TargetPath` (empty: each file at its stored path).
   bool Restaurar(const QString &Source, const QString &TargetPath);
 

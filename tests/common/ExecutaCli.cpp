@@ -4,7 +4,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-SaidaCli executaCli(const QStringList &argumentos) {
+void preparaCli(QProcess &processo, const QStringList &argumentos) {
   // The tool reads Quarela.conf from the user's configuration folder: it gets a home of its own, never the
   // developer's.
   static const QTemporaryDir casa;
@@ -12,9 +12,15 @@ SaidaCli executaCli(const QStringList &argumentos) {
   ambiente.insert(QStringLiteral("HOME"), casa.path());
   ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), casa.filePath(QStringLiteral(".config")));
   ambiente.insert(QStringLiteral("XDG_DATA_HOME"), casa.filePath(QStringLiteral(".local/share")));
-  QProcess processo;
   processo.setProcessEnvironment(ambiente);
-  processo.start(QStringLiteral(QUARELA_BINARIOS "/quarela-cli"), argumentos);
+  processo.setProgram(QStringLiteral(QUARELA_BINARIOS "/quarela-cli"));
+  processo.setArguments(argumentos);
+}
+
+SaidaCli executaCli(const QStringList &argumentos) {
+  QProcess processo;
+  preparaCli(processo, argumentos);
+  processo.start();
   processo.waitForFinished(60000);
   return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
           QString::fromUtf8(processo.readAllStandardError())};

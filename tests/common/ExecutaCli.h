@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+class QProcess;
+
 struct SaidaCli {
   int codigo = -1; // exit status
   QString saida;   // standard output
@@ -10,3 +12,5 @@ struct SaidaCli {
 };
 
 SaidaCli executaCli(const QStringList &argumentos);
+// Sets `processo` up to run quarela-cli as executaCli does, for a test that starts (and stops) it itself.
+void preparaCli(QProcess &processo, const QStringList &argumentos);

@@ -3,14 +3,18 @@
 #include "Testes.h"
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
+#include "maintenance/ArquivoBackup.h"
 #include "maintenance/BackupBanco.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 #include <filesystem>
 #include <sqlite3.h>
@@ -420,6 +424,127 @@ private slots:
     QCOMPARE(r.codigo, 1);
     QVERIFY2(r.erro.contains(QStringLiteral("Volume não encontrado: ") + segundo), qPrintable(r.erro));
     QVERIFY(le(dados.banco()) == antes);
+  }
+
+  // A backup in side-by-side volumes over an older archive, killed at many moments: once the next backup or
+  // restore has undone an interrupted swap, the older archive is there byte for byte and nothing else is left;
+  // killed after the swap, the new archive is whole. The moments are spread over the run by time, and each
+  // rename and removal of the swap is hit exactly through strace's fault injection.
+  void volumesMortosGuardamOAnterior() {
+    PastaBanco dados;
+    QVERIFY(dados.cria());
+    // Incompressible rows: the archive takes about a dozen volumes.
+    sql(dados.banco(), {QStringLiteral("CREATE TABLE Lastro (B BLOB)"),
+                        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 130) "
+                                       "INSERT INTO Lastro SELECT randomblob(8000) FROM n")});
+    QTemporaryDir fora;
+    const QString arquivo = fora.filePath(QStringLiteral("copia.bkp"));
+    const QStringList argumentos{"backup", "--banco", dados.pasta.path(), "--saida", arquivo, "--volume", "100000"};
+    QCOMPARE(executaCli(argumentos).codigo, 0);
+    const auto conteudo = [&fora] {
+      QMap<QString, QByteArray> arquivos;
+      const QDir pasta(fora.path());
+      for (const QString &nome : pasta.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        arquivos.insert(nome, le(pasta.filePath(nome)));
+      return arquivos;
+    };
+    const QMap<QString, QByteArray> anterior = conteudo();
+    QVERIFY(anterior.size() > 10);
+
+    // The new archive has fewer volumes: the older ones past its end must come back too.
+    sql(dados.banco(), {QStringLiteral("UPDATE Lastro SET B = randomblob(8000) WHERE rowid % 2 = 0"),
+                        QStringLiteral("DELETE FROM Lastro WHERE rowid > 100"), QStringLiteral("VACUUM")});
+
+    int guardados = 0;
+    int novos = 0;
+    const auto confere = [&](const QString &momento) {
+      QVERIFY2(TBackupFile::RecuperaVolumes(arquivo), qPrintable(momento));
+      const QMap<QString, QByteArray> agora = conteudo();
+      if (agora == anterior) {
+        ++guardados;
+        return;
+      }
+      // Killed once the swap was complete (or not at all): only the new archive's volumes, readable.
+      ++novos;
+      QVERIFY2(agora.size() < anterior.size(), qPrintable(momento));
+      static const QRegularExpression volume(QStringLiteral("^copia\\.(bkp|\\d{3})$"));
+      for (const QString &nome : agora.keys())
+        QVERIFY2(volume.match(nome).hasMatch(), qPrintable(momento + u' ' + nome));
+      QTemporaryDir restaurado;
+      TBackupFile leitura;
+      leitura.OnError = [](int, const QString &) {};
+      leitura.OnNeedDisk = [](int, bool &) {}; // the volumes are side by side
+      QVERIFY2(leitura.Restaurar(arquivo, restaurado.path()), qPrintable(momento));
+      // The older archive again, for the next moment.
+      for (const QString &nome : agora.keys())
+        QVERIFY(QFile::remove(fora.filePath(nome)));
+      for (auto volume = anterior.cbegin(); volume != anterior.cend(); ++volume)
+        escreve(fora.filePath(volume.key()), volume.value());
+    };
+
+    // By time: the run measured to another folder, then kills spread over it.
+    QElapsedTimer relogio;
+    relogio.start();
+    QTemporaryDir medida;
+    QCOMPARE(executaCli({"backup", "--banco", dados.pasta.path(), "--saida",
+                         medida.filePath(QStringLiteral("copia.bkp")), "--volume", "100000"})
+                 .codigo,
+             0);
+    const qint64 duracao = relogio.elapsed();
+    for (const double fracao : {0.02, 0.1, 0.25, 0.4, 0.55, 0.65, 0.7, 0.75, 0.8, 0.85, 0.9, 0.95, 1.0, 1.2}) {
+      QProcess processo;
+      preparaCli(processo, argumentos);
+      processo.start();
+      QVERIFY(processo.waitForStarted());
+      QThread::msleep(static_cast<unsigned long>(double(duracao) * fracao));
+      processo.kill();
+      QVERIFY(processo.waitForFinished());
+      confere(QStringLiteral("morto a %1 ms").arg(double(duracao) * fracao));
+    }
+    QVERIFY(guardados > 0);
+
+    // At each step of the swap: the backup killed by strace at its n-th rename or removal of a file.
+    QProcess sonda;
+    sonda.start(QStringLiteral("strace"), {QStringLiteral("-qq"), QStringLiteral("true")});
+    if (!sonda.waitForFinished() || sonda.exitStatus() != QProcess::NormalExit || sonda.exitCode() != 0)
+      QSKIP("strace não pode acompanhar processos nesta máquina");
+    const auto comStrace = [&](const QStringList &opcoes) {
+      QProcess processo;
+      preparaCli(processo, argumentos);
+      processo.setArguments(QStringList{QStringLiteral("-f"), QStringLiteral("-qq")} + opcoes +
+                            QStringList{processo.program()} + argumentos);
+      processo.setProgram(QStringLiteral("strace"));
+      processo.start();
+      processo.waitForFinished(120000);
+      return QString::fromUtf8(processo.readAllStandardError());
+    };
+    const QString traco = comStrace({QStringLiteral("-e"), QStringLiteral("trace=rename,unlink")});
+    QVERIFY(TBackupFile::RecuperaVolumes(arquivo));
+    const QStringList chamadas = traco.split(u'\n').filter(QRegularExpression(QStringLiteral("(rename|unlink)\\(")));
+    const QStringList renomeacoes = chamadas.filter(QStringLiteral("rename("));
+    const QStringList remocoes = chamadas.filter(QStringLiteral("unlink("));
+    const qsizetype fimDaTroca = remocoes.indexOf(QRegularExpression(QStringLiteral(".*\\.troca\".*")));
+    QVERIFY2(renomeacoes.size() > anterior.size() && fimDaTroca >= 0, qPrintable(traco));
+    for (const QString &nome : conteudo().keys())
+      QVERIFY(QFile::remove(fora.filePath(nome)));
+    for (auto volume = anterior.cbegin(); volume != anterior.cend(); ++volume)
+      escreve(fora.filePath(volume.key()), volume.value());
+
+    guardados = novos = 0;
+    QStringList momentos;
+    for (qsizetype n = 1; n <= renomeacoes.size(); ++n)
+      momentos << QStringLiteral("rename:signal=KILL:when=%1").arg(n);
+    momentos << QStringLiteral("unlink:signal=KILL:when=%1").arg(fimDaTroca + 1)
+             << QStringLiteral("unlink:signal=KILL:when=%1").arg(fimDaTroca + 2);
+    for (const QString &momento : std::as_const(momentos)) {
+      comStrace({QStringLiteral("-e"), QStringLiteral("trace=rename,unlink"), QStringLiteral("-e"),
+                 QStringLiteral("inject=") + momento});
+      confere(momento);
+    }
+    // Every rename, and the removal of the journal, leaves the older archive; only a kill after the journal is
+    // gone finds the new one.
+    QCOMPARE(guardados, int(renomeacoes.size()) + 1);
+    QCOMPARE(novos, 1);
   }
 
   void recusas() {

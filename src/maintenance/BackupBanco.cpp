@@ -2,6 +2,7 @@
 
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
+#include "core/DestinoArquivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,20 +21,12 @@ QString nomeConexao(const char *uso) {
   return QString::fromLatin1(uso) + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-std::filesystem::path caminhoSistema(const QString &caminho) {
-#ifdef Q_OS_WIN
-  return std::filesystem::path(caminho.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(caminho).toStdString());
-#endif
-}
-
 // Replaces `para` by `de` in one step: whoever opens `para` sees either the old file or the new one.
 bool renomeia(const QString &de, const QString &para, QString *erro) {
   std::error_code falha;
   std::filesystem::rename(caminhoSistema(de), caminhoSistema(para), falha);
   if (falha && erro)
-    *erro = QString::fromLocal8Bit(falha.message());
+    *erro = mensagemFalhaGravacao(para, QString::fromLocal8Bit(falha.message()));
   return !falha;
 }
 
@@ -151,7 +144,8 @@ Restauracao RestauraBanco(TBackupFile &backup, const QString &arquivo, const QSt
   QTemporaryDir pasta(QDir(caminhoBanco).filePath(QStringLiteral(".restauracao-XXXXXX")));
   if (!pasta.isValid()) {
     resultado.resultado = ResultadoRestauracao::FalhaSubstituicao;
-    resultado.erro = pasta.errorString();
+    resultado.erro =
+        mensagemFalhaGravacao(QDir(caminhoBanco).filePath(QStringLiteral(".restauracao")), pasta.errorString());
     return resultado;
   }
 
@@ -221,7 +215,7 @@ Restauracao RestauraBanco(TBackupFile &backup, const QString &arquivo, const QSt
     }
     QFile copia(banco);
     if (!copia.copy(anterior))
-      return falhou(copia.errorString());
+      return falhou(mensagemFalhaGravacao(anterior, copia.errorString()));
     // A journal SQLite could not roll back belongs to the replaced file: it goes with it.
     if (QFileInfo::exists(diario) && !renomeia(diario, diarioAnterior, &resultado.erro))
       return resultado;

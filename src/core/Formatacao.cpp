@@ -1,84 +1,88 @@
 #include "core/Formatacao.h"
 
 #include <QLocale>
+#include <array>
 
 namespace {
 
 bool ehDigitoMascara(QChar c) { return c == u'0' || c == u'#'; }
 
-struct MascaraNumerica {
-  QString prefixo;
-  QString sufixo;
-  int minimoInteiros = 0;
-  int minimoCasas = 0;
-  int maximoCasas = 0;
-  bool agrupa = false;
-};
+} // namespace
 
-MascaraNumerica interpreta(QStringView mascara) {
-  MascaraNumerica m;
+MascaraNumero::MascaraNumero(QStringView mascara) {
   qsizetype inicio = 0;
   while (inicio < mascara.size() && !ehDigitoMascara(mascara[inicio]) && mascara[inicio] != u'.')
     ++inicio;
   qsizetype fim = mascara.size();
   while (fim > inicio && !ehDigitoMascara(mascara[fim - 1]) && mascara[fim - 1] != u'.')
     --fim;
-  m.prefixo = mascara.left(inicio).toString();
-  m.sufixo = mascara.mid(fim).toString();
+  m_prefixo = mascara.left(inicio).toString();
+  m_sufixo = mascara.mid(fim).toString();
   bool decimais = false;
   for (QChar c : mascara.mid(inicio, fim - inicio)) {
     if (c == u'.') {
       decimais = true;
     } else if (c == u',') {
-      m.agrupa = true;
+      m_agrupa = true;
     } else if (decimais) {
-      ++m.maximoCasas;
+      ++m_maximoCasas;
       if (c == u'0')
-        m.minimoCasas = m.maximoCasas;
+        m_minimoCasas = m_maximoCasas;
     } else if (c == u'0') {
-      ++m.minimoInteiros;
+      ++m_minimoInteiros;
     }
   }
-  return m;
 }
 
-QString agrupaMilhares(const QString &inteiros) {
-  QString resultado;
-  const auto n = inteiros.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0)
-      resultado += u'.';
-    resultado += inteiros[i];
-  }
-  return resultado;
-}
-
-} // namespace
-
-QString FormataNumero(const Decimal &valor, QStringView mascara) {
-  const auto m = interpreta(mascara);
-  const Decimal arredondado = valor.arredondado(m.maximoCasas, Arredondamento::MeioAfastandoDoZero);
+QString MascaraNumero::formata(const Decimal &valor) const {
+  const Decimal arredondado = valor.arredondado(m_maximoCasas, Arredondamento::MeioAfastandoDoZero);
   const bool negativo = arredondado.mantissa < 0;
-  const quint64 absoluto = negativo ? quint64(-(arredondado.mantissa + 1)) + 1 : quint64(arredondado.mantissa);
-  QString digitos = QString::number(absoluto);
-  if (digitos.size() <= m.maximoCasas)
-    digitos = QString(m.maximoCasas - digitos.size() + 1, u'0') + digitos;
-  QString inteiros = digitos.left(digitos.size() - m.maximoCasas);
-  QString casas = digitos.right(m.maximoCasas);
-  while (casas.size() > m.minimoCasas && casas.endsWith(u'0'))
-    casas.chop(1);
-  if (inteiros == QStringLiteral("0") && m.minimoInteiros == 0)
-    inteiros.clear();
-  if (inteiros.size() < m.minimoInteiros)
-    inteiros = QString(m.minimoInteiros - inteiros.size(), u'0') + inteiros;
-  if (m.agrupa)
-    inteiros = agrupaMilhares(inteiros);
-  QString texto = m.prefixo + inteiros;
-  if (!casas.isEmpty())
-    texto += u',' + casas;
-  texto += m.sufixo;
-  return negativo ? u'-' + texto : texto;
+  quint64 absoluto = negativo ? quint64(-(arredondado.mantissa + 1)) + 1 : quint64(arredondado.mantissa);
+  // The digits from the last one: first the decimals, then the integer part (at least one digit).
+  std::array<char16_t, 24> digitos{};
+  int n = 0;
+  do {
+    digitos[size_t(n++)] = char16_t(u'0' + absoluto % 10);
+    absoluto /= 10;
+  } while (absoluto != 0 && n < int(digitos.size()));
+  const int casasGuardadas = qMin(m_maximoCasas, int(digitos.size()) - 1);
+  while (n <= casasGuardadas)
+    digitos[size_t(n++)] = u'0';
+  int primeiraCasa = 0; // decimal zeros at the end beyond the mask's minimum are not written
+  while (casasGuardadas - primeiraCasa > m_minimoCasas && digitos[size_t(primeiraCasa)] == u'0')
+    ++primeiraCasa;
+  int inteiros = n - casasGuardadas;
+  if (inteiros == 1 && digitos[size_t(casasGuardadas)] == u'0' && m_minimoInteiros == 0)
+    inteiros = 0;
+  const int zeros = qMax(0, m_minimoInteiros - inteiros);
+  const int largura = zeros + inteiros;
+
+  QString texto;
+  texto.reserve(1 + m_prefixo.size() + largura + largura / 3 + 1 + casasGuardadas + m_sufixo.size());
+  if (negativo)
+    texto += u'-';
+  texto += m_prefixo;
+  for (int i = 0; i < largura; ++i) {
+    if (m_agrupa && i > 0 && (largura - i) % 3 == 0)
+      texto += u'.';
+    texto += i < zeros ? u'0' : QChar(digitos[size_t(casasGuardadas + (largura - 1 - i))]);
+  }
+  if (casasGuardadas > primeiraCasa) {
+    texto += u',';
+    for (int i = casasGuardadas - 1; i >= primeiraCasa; --i)
+      texto += QChar(digitos[size_t(i)]);
+  }
+  texto += m_sufixo;
+  return texto;
 }
+
+QString FormataNumero(const Decimal &valor, const MascaraNumero &mascara) { return mascara.formata(valor); }
+
+QString FormataNumero(Dinheiro valor, const MascaraNumero &mascara) { return mascara.formata(valor.decimal()); }
+
+QString FormataNumero(qint64 valor, const MascaraNumero &mascara) { return mascara.formata(Decimal{valor, 0}); }
+
+QString FormataNumero(const Decimal &valor, QStringView mascara) { return MascaraNumero(mascara).formata(valor); }
 
 QString FormataNumero(Dinheiro valor, QStringView mascara) { return FormataNumero(valor.decimal(), mascara); }
 

@@ -14,6 +14,24 @@
 // with points; the value is rounded half away from zero to the mask's decimals; a negative value
 // gets a leading minus; more integer digits than the mask has are all kept; any other character
 // before or after the digits ("R$", "%") is written as it stands (no multiplication by 100).
+// A numeric mask read once, for a mask written many times (the files' fixed masks).
+class MascaraNumero {
+public:
+  explicit MascaraNumero(QStringView mascara);
+  QString formata(const Decimal &valor) const;
+
+private:
+  QString m_prefixo;
+  QString m_sufixo;
+  int m_minimoInteiros = 0;
+  int m_minimoCasas = 0;
+  int m_maximoCasas = 0;
+  bool m_agrupa = false;
+};
+
+QString FormataNumero(const Decimal &valor, const MascaraNumero &mascara);
+QString FormataNumero(Dinheiro valor, const MascaraNumero &mascara);
+QString FormataNumero(qint64 valor, const MascaraNumero &mascara);
 QString FormataNumero(const Decimal &valor, QStringView mascara);
 QString FormataNumero(Dinheiro valor, QStringView mascara);
 QString FormataNumero(qint64 valor, QStringView mascara);

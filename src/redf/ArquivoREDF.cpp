@@ -15,12 +15,22 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTime>
+#include <array>
+#include <vector>
 
 namespace {
 
-const QString MascaraValor = QStringLiteral("000000000000.00");
-const QString MascaraTaxa = QStringLiteral("00.00");
-const QString MascaraContador = QStringLiteral("00000");
+const MascaraNumero MascaraValor(u"000000000000.00");
+const MascaraNumero MascaraTaxa(u"00.00");
+const MascaraNumero MascaraContador(u"00000");
+const MascaraNumero MascaraSerie(u"000");
+const MascaraNumero MascaraNumeroNota(u"000000000");
+const MascaraNumero MascaraQuantidade1(u"0000000.0000");
+const MascaraNumero MascaraQuantidade2(u"0000000.000");
+const MascaraNumero MascaraPreco(u"00000000000.0000");
+const MascaraNumero MascaraVolumes(u"000000000000000");
+const MascaraNumero MascaraPeso(u"00000000000.000");
+const MascaraNumero MascaraParcelas(u"00");
 const QString MascaraData = QStringLiteral("dd/MM/yyyy");
 const QByteArray MarcaOrdem("\xEF\xBB\xBF");
 const QByteArray FimLinha("\r\n");
@@ -70,10 +80,6 @@ QString data(const QDate &dia) { return FormataData(dia, MascaraData); }
 // Date and time written side by side, without going through a time zone.
 QString dataHora(const QDate &dia, const QTime &hora) {
   return FormataData(dia, MascaraData) + u' ' + FormataHora(hora, u"hh:mm:ss");
-}
-
-qint64 chaveNota(qint64 numero, qint64 serie, qint64 subSerie) {
-  return (numero << 32) ^ ((serie & 0xFFFF) << 16) ^ (subSerie & 0xFFFF);
 }
 
 // The WHERE lines shared by the notas, items and parcels of one request.
@@ -127,10 +133,12 @@ bool executa(QSqlQuery &consulta, const QString &sql, const QVariantMap &valores
   return true;
 }
 
-// Appends records to the file through a buffer, counting the bytes.
-class Escritor {
+} // namespace
+
+// Appends records to the file through a buffer.
+class EscritorREDF {
 public:
-  explicit Escritor(QSaveFile &arquivo) : m_arquivo(arquivo) { m_buffer.reserve(TamanhoBuffer * 2); }
+  explicit EscritorREDF(QSaveFile &arquivo) : m_arquivo(arquivo) { m_buffer.reserve(TamanhoBuffer * 2); }
 
   void grava(const QByteArray &bytes) {
     m_buffer += bytes;
@@ -156,7 +164,113 @@ private:
   bool m_ok = true;
 };
 
-} // namespace
+namespace {
+
+// The nota's columns the file reads, in the order of the SELECT.
+enum ColunaNota {
+  cNotaFiscalID,
+  cSerie,
+  cSubSerie,
+  cDataEmissao,
+  cDataSaida,
+  cHoraSaida,
+  cTipo,
+  cMotivoCancelamento,
+  cNaturezaOperacao,
+  cCNPJCPF,
+  cRazaoSocial,
+  cLogradouro,
+  cNumero,
+  cComplemento,
+  cBairro,
+  cMunicipio,
+  cUF,
+  cCEP,
+  cTelefone,
+  cInscEstDest,
+  cBaseICMS,
+  cValorICMS,
+  cBaseICMSSubs,
+  cValorICMSSubs,
+  cFrete,
+  cSeguro,
+  cDesconto,
+  cValorIPI,
+  cOutrasDespesas,
+  cValorServSemICMS,
+  cAliqISS,
+  cValorISS,
+  cModalidadeFrete,
+  cCNPJTransp,
+  cNomeTransp,
+  cInscEstadualTransp,
+  cEnderecoTransp,
+  cMunicipioTransp,
+  cUFTransp,
+  cPlaca,
+  cSiglaPlaca,
+  cQuantVolumes,
+  cEspecieVolumes,
+  cMarcaVolumes,
+  cNumeracaoVolumes,
+  cPesoLiquido,
+  cPesoBruto,
+  cInfoFisco,
+  cInfoComplementares,
+  ColunasNota
+};
+
+const char *const SelecaoNota[ColunasNota] = {
+    "NF.NotaFiscalID",
+    "NF.Serie",
+    "NF.SubSerie",
+    "NF.DataEmissao",
+    "NF.DataSaida",
+    "NF.HoraSaida",
+    "NF.Tipo",
+    "NF.MotivoCancelamento",
+    "TC.Descricao",
+    "NF.CNPJCPF",
+    "NF.RazaoSocial",
+    "NF.Logradouro",
+    "NF.Numero",
+    "NF.Complemento",
+    "NF.Bairro",
+    "NF.Municipio",
+    "NF.UF",
+    "NF.CEP",
+    "NF.Telefone",
+    "NF.InscEstDest",
+    "NF.BaseICMS",
+    "NF.ValorICMS",
+    "NF.BaseICMSSubs",
+    "NF.ValorICMSSubs",
+    "NF.Frete",
+    "NF.Seguro",
+    "NF.Desconto",
+    "NF.ValorIPI",
+    "NF.OutrasDespesas",
+    "NF.ValorServSemICMS",
+    "NF.AliqISS",
+    "NF.ValorISS",
+    "NF.ModalidadeFrete",
+    "NF.CNPJTransp",
+    "NF.NomeTransp",
+    "NF.InscEstadualTransp",
+    "NF.EnderecoTransp",
+    "NF.MunicipioTransp",
+    "NF.UFTransp",
+    "NF.Placa",
+    "NF.SiglaPlaca",
+    "NF.QuantVolumes",
+    "NF.EspecieVolumes",
+    "NF.MarcaVolumes",
+    "NF.NumeracaoVolumes",
+    "NF.PesoLiquido",
+    "NF.PesoBruto",
+    "NF.InfoFisco",
+    "NF.InfoComplementares",
+};
 
 struct ItemREDF {
   QString codigo;
@@ -181,17 +295,17 @@ struct ParcelaREDF {
 };
 
 struct NotaREDF {
-  QSqlRecord registro;
+  std::array<QVariant, ColunasNota> valores;
   std::vector<ItemREDF> itens;
   std::vector<ParcelaREDF> parcelas;
 
-  QVariant valor(const char *coluna) const { return registro.value(QLatin1String(coluna)); }
-  QString texto(const char *coluna) const { return registro.value(QLatin1String(coluna)).toString(); }
-  QString primeiros(const char *coluna, int n) const { return ::primeiros(texto(coluna), n); }
-  QString digitos(const char *coluna) const { return SomenteNumeros(texto(coluna)); }
-  Dinheiro dinheiro(const char *coluna) const { return dinheiroDe(valor(coluna)); }
-  QString valorMascara(const char *coluna) const { return FormataNumero(dinheiro(coluna), MascaraValor); }
-  QString decimalMascara(const char *coluna, QStringView mascara) const {
+  const QVariant &valor(ColunaNota coluna) const { return valores[coluna]; }
+  QString texto(ColunaNota coluna) const { return valores[coluna].toString(); }
+  QString primeiros(ColunaNota coluna, int n) const { return ::primeiros(texto(coluna), n); }
+  QString digitos(ColunaNota coluna) const { return SomenteNumeros(texto(coluna)); }
+  Dinheiro dinheiro(ColunaNota coluna) const { return dinheiroDe(valor(coluna)); }
+  QString valorMascara(ColunaNota coluna) const { return FormataNumero(dinheiro(coluna), MascaraValor); }
+  QString decimalMascara(ColunaNota coluna, const MascaraNumero &mascara) const {
     return FormataNumero(decimalDe(valor(coluna)), mascara);
   }
 
@@ -223,6 +337,123 @@ struct NotaREDF {
     return Dinheiro::deBruto(divideArredondando(soma, potencia10(CasasSoma - 4), Arredondamento::MeioAfastandoDoZero));
   }
 };
+
+// A nota's key; its items and parcels start with the same three columns.
+struct ChaveNota {
+  qint64 numero = 0;
+  qint64 serie = 0;
+  qint64 subSerie = 0;
+  bool operator==(const ChaveNota &) const = default;
+};
+
+ChaveNota chaveDe(const QSqlQuery &consulta) {
+  return {consulta.value(0).toLongLong(), consulta.value(1).toLongLong(), consulta.value(2).toLongLong()};
+}
+
+ItemREDF itemDe(const QSqlQuery &itens) {
+  ItemREDF item;
+  item.codigo = itens.value(3).toString();
+  item.descricao = itens.value(4).toString();
+  item.cfop = itens.value(5).toString();
+  item.st = itens.value(6).toString();
+  item.unidade = itens.value(7).toString();
+  item.quantidade = decimalDe(itens.value(8));
+  item.valor = dinheiroDe(itens.value(9));
+  item.aliqICMS = decimalDe(itens.value(10));
+  item.aliqIPI = decimalDe(itens.value(11));
+  item.valorIPI = dinheiroDe(itens.value(12));
+  item.tipoReceita = itens.value(13);
+  item.ncm = itens.value(14).toString();
+  item.total = item.valor.vezes(item.quantidade, 2, Arredondamento::MeioAfastandoDoZero);
+  const __int128 produto = static_cast<__int128>(item.valor.bruto()) * item.quantidade.mantissa;
+  const int escala = 4 + item.quantidade.casas;
+  item.bruto = escala <= CasasSoma
+                   ? produto * potencia10(CasasSoma - escala)
+                   : divideArredondando(produto, potencia10(escala - CasasSoma), Arredondamento::MeioAfastandoDoZero);
+  return item;
+}
+
+// The notas of a request, one at a time with their items and parcels. The three queries are read side by side:
+// they share the notas' order, so each nota's items (and parcels) are the rows that follow with its key.
+class LeitorNotas {
+public:
+  bool abre(const QSqlDatabase &banco, const PedidoREDF &pedido, QString *erro) {
+    const Filtro f = filtro(pedido);
+    QStringList colunas;
+    for (const char *coluna : SelecaoNota)
+      colunas << QLatin1String(coluna);
+    m_notas = QSqlQuery(banco);
+    m_itens = QSqlQuery(banco);
+    if (!executa(m_notas,
+                 QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) +
+                     QStringLiteral(" FROM NotasFiscais NF LEFT JOIN TabelaContabil TC ON NF.ContabilID = "
+                                    "TC.ContabilID ") +
+                     f.sql + QStringLiteral("ORDER BY ") + OrdemNotas,
+                 f.valores, erro))
+      return false;
+    if (!executa(m_itens,
+                 QStringLiteral("SELECT X.NotaFiscalID, X.Serie, X.SubSerie, X.Codigo, X.Descricao, X.CFOPID, X.ST, "
+                                "X.Unidade, X.Quantidade, X.Valor, X.AliqICMS, X.AliqIPI, X.ValorIPI, X.TipoReceita, "
+                                "X.NCM FROM NotasFiscais NF JOIN ItensNotaFiscal X ON ") +
+                     JuncaoNota + u' ' + f.sql + QStringLiteral("ORDER BY ") + OrdemNotas +
+                     QStringLiteral(", X.Sequencia"),
+                 f.valores, erro))
+      return false;
+    m_temItem = m_itens.next();
+    m_comParcelas = pedido.modelo == 2;
+    if (m_comParcelas) {
+      m_parcelas = QSqlQuery(banco);
+      if (!executa(m_parcelas,
+                   QStringLiteral("SELECT X.NotaFiscalID, X.Serie, X.SubSerie, X.Valor, X.Vencimento "
+                                  "FROM NotasFiscais NF JOIN FaturasNotaFiscal X ON ") +
+                       JuncaoNota + u' ' + f.sql + QStringLiteral("ORDER BY ") + OrdemNotas +
+                       QStringLiteral(", X.Vencimento, X.Parcela"),
+                   f.valores, erro))
+        return false;
+      m_temParcela = m_parcelas.next();
+    }
+    return true;
+  }
+
+  // The next nota in `nota`; false after the last one (or when reading failed: see `erro`).
+  bool proxima(NotaREDF &nota) {
+    if (!m_notas.next())
+      return false;
+    for (int coluna = 0; coluna < ColunasNota; ++coluna)
+      nota.valores[size_t(coluna)] = m_notas.value(coluna);
+    const ChaveNota chave{nota.valores[cNotaFiscalID].toLongLong(), nota.valores[cSerie].toLongLong(),
+                          nota.valores[cSubSerie].toLongLong()};
+    nota.itens.clear();
+    while (m_temItem && chaveDe(m_itens) == chave) {
+      nota.itens.push_back(itemDe(m_itens));
+      m_temItem = m_itens.next();
+    }
+    nota.parcelas.clear();
+    while (m_comParcelas && m_temParcela && chaveDe(m_parcelas) == chave) {
+      nota.parcelas.push_back({dinheiroDe(m_parcelas.value(3)), dataDe(m_parcelas.value(4))});
+      m_temParcela = m_parcelas.next();
+    }
+    return true;
+  }
+
+  // The database's text when a row could not be read; empty when every row was.
+  QString erro() const {
+    for (const QSqlQuery *consulta : {&m_notas, &m_itens, &m_parcelas})
+      if (consulta->isActive() && consulta->lastError().isValid())
+        return consulta->lastError().text();
+    return {};
+  }
+
+private:
+  QSqlQuery m_notas;
+  QSqlQuery m_itens;
+  QSqlQuery m_parcelas;
+  bool m_temItem = false;
+  bool m_temParcela = false;
+  bool m_comParcelas = false;
+};
+
+} // namespace
 
 PedidoMensagem mensagemREDF(ResultadoREDF resultado, int modelo, const QString &erro) {
   const QString atencao = QStringLiteral("Atenção");
@@ -320,12 +551,12 @@ ArquivoREDF::ArquivoREDF(QSqlDatabase banco, PedidoREDF pedido)
 
 ArquivoREDF::~ArquivoREDF() = default;
 
-bool ArquivoREDF::vazio() const { return m_notas.empty(); }
+bool ArquivoREDF::vazio() const { return m_quantidade == 0; }
 
-int ArquivoREDF::quantidadeNotas() const { return int(m_notas.size()); }
+int ArquivoREDF::quantidadeNotas() const { return m_quantidade; }
 
 bool ArquivoREDF::seleciona() {
-  m_notas.clear();
+  m_quantidade = 0;
   m_erro.clear();
   QSqlQuery empresa(m_banco);
   if (!executa(empresa, QStringLiteral("SELECT CNPJ FROM Empresas WHERE EmpresaID = :Emp"),
@@ -335,29 +566,11 @@ bool ArquivoREDF::seleciona() {
   m_cnpj = m_empresaEncontrada ? empresa.value(0).toString() : QString();
 
   const Filtro f = filtro(m_pedido);
-  QSqlQuery notas(m_banco);
-  if (!executa(notas,
-               QStringLiteral("SELECT NF.*, TC.Descricao AS NaturezaOperacao "
-                              "FROM NotasFiscais NF LEFT JOIN TabelaContabil TC ON NF.ContabilID = TC.ContabilID ") +
-                   f.sql + QStringLiteral("ORDER BY ") + OrdemNotas,
-               f.valores, &m_erro))
+  QSqlQuery contagem(m_banco);
+  if (!executa(contagem, QStringLiteral("SELECT COUNT(*) FROM NotasFiscais NF ") + f.sql, f.valores, &m_erro))
     return false;
-  QHash<qint64, qsizetype> posicao;
-  int iNumero = -1, iSerie = -1, iSubSerie = -1;
-  while (notas.next()) {
-    NotaREDF nota;
-    nota.registro = notas.record();
-    if (iNumero < 0) {
-      iNumero = nota.registro.indexOf(QStringLiteral("NotaFiscalID"));
-      iSerie = nota.registro.indexOf(QStringLiteral("Serie"));
-      iSubSerie = nota.registro.indexOf(QStringLiteral("SubSerie"));
-    }
-    posicao.insert(chaveNota(notas.value(iNumero).toLongLong(), notas.value(iSerie).toLongLong(),
-                             notas.value(iSubSerie).toLongLong()),
-                   qsizetype(m_notas.size()));
-    m_notas.push_back(std::move(nota));
-  }
-  if (m_notas.empty())
+  m_quantidade = contagem.next() ? contagem.value(0).toInt() : 0;
+  if (m_quantidade == 0)
     return true;
 
   m_descricoesCFOP.clear();
@@ -367,58 +580,6 @@ bool ArquivoREDF::seleciona() {
       return false;
     while (cfops.next())
       m_descricoesCFOP.insert(cfops.value(0).toString(), cfops.value(1).toString());
-  }
-
-  QSqlQuery itens(m_banco);
-  if (!executa(itens,
-               QStringLiteral("SELECT X.NotaFiscalID, X.Serie, X.SubSerie, X.Codigo, X.Descricao, X.CFOPID, X.ST, "
-                              "X.Unidade, X.Quantidade, X.Valor, X.AliqICMS, X.AliqIPI, X.ValorIPI, X.TipoReceita, "
-                              "X.NCM FROM NotasFiscais NF JOIN ItensNotaFiscal X ON ") +
-                   JuncaoNota + u' ' + f.sql + QStringLiteral("ORDER BY ") + OrdemNotas +
-                   QStringLiteral(", X.Sequencia"),
-               f.valores, &m_erro))
-    return false;
-  while (itens.next()) {
-    const auto achada = posicao.constFind(
-        chaveNota(itens.value(0).toLongLong(), itens.value(1).toLongLong(), itens.value(2).toLongLong()));
-    if (achada == posicao.cend())
-      continue;
-    ItemREDF item;
-    item.codigo = itens.value(3).toString();
-    item.descricao = itens.value(4).toString();
-    item.cfop = itens.value(5).toString();
-    item.st = itens.value(6).toString();
-    item.unidade = itens.value(7).toString();
-    item.quantidade = decimalDe(itens.value(8));
-    item.valor = dinheiroDe(itens.value(9));
-    item.aliqICMS = decimalDe(itens.value(10));
-    item.aliqIPI = decimalDe(itens.value(11));
-    item.valorIPI = dinheiroDe(itens.value(12));
-    item.tipoReceita = itens.value(13);
-    item.ncm = itens.value(14).toString();
-    item.total = item.valor.vezes(item.quantidade, 2, Arredondamento::MeioAfastandoDoZero);
-    const __int128 produto = static_cast<__int128>(item.valor.bruto()) * item.quantidade.mantissa;
-    const int escala = 4 + item.quantidade.casas;
-    item.bruto = escala <= CasasSoma
-                     ? produto * potencia10(CasasSoma - escala)
-                     : divideArredondando(produto, potencia10(escala - CasasSoma), Arredondamento::MeioAfastandoDoZero);
-    m_notas[size_t(*achada)].itens.push_back(std::move(item));
-  }
-
-  if (m_pedido.modelo == 2) {
-    QSqlQuery parcelas(m_banco);
-    if (!executa(parcelas,
-                 QStringLiteral("SELECT X.NotaFiscalID, X.Serie, X.SubSerie, X.Valor, X.Vencimento "
-                                "FROM NotasFiscais NF JOIN FaturasNotaFiscal X ON ") +
-                     JuncaoNota + u' ' + f.sql + QStringLiteral("ORDER BY X.Vencimento, X.Parcela"),
-                 f.valores, &m_erro))
-      return false;
-    while (parcelas.next()) {
-      const auto achada = posicao.constFind(
-          chaveNota(parcelas.value(0).toLongLong(), parcelas.value(1).toLongLong(), parcelas.value(2).toLongLong()));
-      if (achada != posicao.cend())
-        m_notas[size_t(*achada)].parcelas.push_back({dinheiroDe(parcelas.value(3)), dataDe(parcelas.value(4))});
-    }
   }
   return true;
 }
@@ -440,52 +601,55 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
       return ResultadoREDF::ErroGravacao;
     }
   }
+  LeitorNotas leitor;
+  if (!leitor.abre(m_banco, m_pedido, &m_erro))
+    return ResultadoREDF::ErroBanco;
   QSaveFile arquivo(caminho);
   if (!arquivo.open(QIODevice::WriteOnly)) {
     m_erro = mensagemFalhaGravacao(caminho, arquivo.errorString());
     return ResultadoREDF::ErroGravacao;
   }
-  Escritor escritor(arquivo);
+  EscritorREDF escritor(arquivo);
   escritor.grava(cabecalho());
 
-  const int total = int(m_notas.size());
+  const int total = m_quantidade;
   int feitas = 0;
   if (m_pedido.modelo == 1) {
     const QString tipo(QChar::fromLatin1(char(m_pedido.tipo)));
     const bool cancelamento = m_pedido.tipo == TipoREDF::Cancelamento;
     int n20 = 0, n30 = 0, n40 = 0, n50 = 0, n60 = 0;
-    for (const NotaREDF &nota : m_notas) {
+    for (NotaREDF nota; leitor.proxima(nota);) {
       const QString cfop = nota.cfopPredominante();
-      const QTime hora = nota.valor("HoraSaida").isNull()
+      const QTime hora = nota.valor(cHoraSaida).isNull()
                              ? QTime(0, 0)
-                             : QTime::fromString(nota.texto("HoraSaida"), QStringLiteral("HH:mm:ss"));
-      const QDate saida = nota.valor("DataSaida").isNull() ? QDate(1899, 12, 30) : dataDe(nota.valor("DataSaida"));
-      const QString bairro = nota.texto("Bairro");
+                             : QTime::fromString(nota.texto(cHoraSaida), QStringLiteral("HH:mm:ss"));
+      const QDate saida = nota.valor(cDataSaida).isNull() ? QDate(1899, 12, 30) : dataDe(nota.valor(cDataSaida));
+      const QString bairro = nota.texto(cBairro);
       escritor.registro({
           QStringLiteral("20"),
           tipo,
-          cancelamento ? nota.primeiros("MotivoCancelamento", 255) : QString(),
-          m_pedido.instalacaoA ? primeiros(m_descricoesCFOP.value(cfop), 60) : nota.primeiros("NaturezaOperacao", 60),
-          FormataNumero(nota.valor("Serie").toLongLong(), u"000"),
-          FormataNumero(nota.valor("NotaFiscalID").toLongLong(), u"000000000"),
-          dataHora(dataDe(nota.valor("DataEmissao")), hora),
+          cancelamento ? nota.primeiros(cMotivoCancelamento, 255) : QString(),
+          m_pedido.instalacaoA ? primeiros(m_descricoesCFOP.value(cfop), 60) : nota.primeiros(cNaturezaOperacao, 60),
+          FormataNumero(nota.valor(cSerie).toLongLong(), MascaraSerie),
+          FormataNumero(nota.valor(cNotaFiscalID).toLongLong(), MascaraNumeroNota),
+          dataHora(dataDe(nota.valor(cDataEmissao)), hora),
           dataHora(saida, hora),
-          nota.texto("Tipo"),
+          nota.texto(cTipo),
           SomenteNumeros(cfop),
           QString(),
           QString(),
-          nota.digitos("CNPJCPF"),
-          nota.primeiros("RazaoSocial", 60),
-          nota.primeiros("Logradouro", 60),
-          nota.valor("Numero").isNull() ? QStringLiteral("0") : nota.primeiros("Numero", 60),
-          nota.primeiros("Complemento", 60),
+          nota.digitos(cCNPJCPF),
+          nota.primeiros(cRazaoSocial, 60),
+          nota.primeiros(cLogradouro, 60),
+          nota.valor(cNumero).isNull() ? QStringLiteral("0") : nota.primeiros(cNumero, 60),
+          nota.primeiros(cComplemento, 60),
           bairro.isEmpty() ? QStringLiteral("Nao informado") : primeiros(bairro, 60),
-          nota.primeiros("Municipio", 60),
-          nota.primeiros("UF", 2),
-          nota.digitos("CEP"),
+          nota.primeiros(cMunicipio, 60),
+          nota.primeiros(cUF, 2),
+          nota.digitos(cCEP),
           QStringLiteral("Brasil"),
-          nota.digitos("Telefone"),
-          nota.digitos("InscEstDest"),
+          nota.digitos(cTelefone),
+          nota.digitos(cInscEstDest),
       });
       ++n20;
       if (!cancelamento) {
@@ -497,8 +661,8 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
                                 : primeiros(item.descricao, 108) + QStringLiteral(" CFOP: ") + item.cfop,
               primeiros(item.ncm, 8).trimmed(),
               FormataCampo(item.unidade, QStringLiteral("A"), 6),
-              FormataNumero(item.quantidade, u"0000000.0000"),
-              FormataNumero(item.valor, u"00000000000.0000"),
+              FormataNumero(item.quantidade, MascaraQuantidade1),
+              FormataNumero(item.valor, MascaraPreco),
               FormataNumero(item.total, MascaraValor),
               item.st,
               FormataNumero(item.aliqICMS, MascaraTaxa),
@@ -508,28 +672,28 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
           ++n30;
         }
         const Dinheiro produtos = nota.totalProdutos();
-        const Dinheiro totalNota = nota.dinheiro("ValorICMSSubs") + produtos + nota.dinheiro("Frete") +
-                                   nota.dinheiro("Seguro") + nota.dinheiro("OutrasDespesas") +
-                                   nota.dinheiro("ValorIPI") - nota.dinheiro("Desconto");
+        const Dinheiro totalNota = nota.dinheiro(cValorICMSSubs) + produtos + nota.dinheiro(cFrete) +
+                                   nota.dinheiro(cSeguro) + nota.dinheiro(cOutrasDespesas) + nota.dinheiro(cValorIPI) -
+                                   nota.dinheiro(cDesconto);
         escritor.registro({
             QStringLiteral("40"),
-            nota.valorMascara("BaseICMS"),
-            nota.valorMascara("ValorICMS"),
-            nota.valorMascara("BaseICMSSubs"),
-            nota.valorMascara("ValorICMSSubs"),
+            nota.valorMascara(cBaseICMS),
+            nota.valorMascara(cValorICMS),
+            nota.valorMascara(cBaseICMSSubs),
+            nota.valorMascara(cValorICMSSubs),
             FormataNumero(produtos, MascaraValor),
-            nota.valorMascara("Frete"),
-            nota.valorMascara("Seguro"),
-            nota.valorMascara("Desconto"),
-            nota.valorMascara("ValorIPI"),
-            nota.valorMascara("OutrasDespesas"),
+            nota.valorMascara(cFrete),
+            nota.valorMascara(cSeguro),
+            nota.valorMascara(cDesconto),
+            nota.valorMascara(cValorIPI),
+            nota.valorMascara(cOutrasDespesas),
             FormataNumero(totalNota, MascaraValor),
-            nota.valorMascara("ValorServSemICMS"),
-            nota.decimalMascara("AliqISS", MascaraTaxa),
-            nota.valorMascara("ValorISS"),
+            nota.valorMascara(cValorServSemICMS),
+            nota.decimalMascara(cAliqISS, MascaraTaxa),
+            nota.valorMascara(cValorISS),
         });
         ++n40;
-        const QVariant modalidade = nota.valor("ModalidadeFrete");
+        const QVariant modalidade = nota.valor(cModalidadeFrete);
         const QString freteConta = modalidade.isNull()       ? QString()
                                    : modalidade.toInt() == 1 ? QStringLiteral("0")
                                    : modalidade.toInt() == 2 ? QStringLiteral("1")
@@ -537,27 +701,27 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
         escritor.registro({
             QStringLiteral("50"),
             freteConta,
-            nota.digitos("CNPJTransp"),
-            nota.primeiros("NomeTransp", 60),
-            nota.digitos("InscEstadualTransp"),
-            nota.primeiros("EnderecoTransp", 60),
-            nota.primeiros("MunicipioTransp", 60),
-            nota.primeiros("UFTransp", 2),
-            nota.primeiros("Placa", 8),
-            nota.primeiros("SiglaPlaca", 2),
-            FormataNumero(nota.valor("QuantVolumes").toLongLong(), u"000000000000000"),
-            nota.primeiros("EspecieVolumes", 60),
-            nota.primeiros("MarcaVolumes", 60),
-            nota.primeiros("NumeracaoVolumes", 60),
-            nota.decimalMascara("PesoLiquido", u"00000000000.000"),
-            nota.decimalMascara("PesoBruto", u"00000000000.000"),
+            nota.digitos(cCNPJTransp),
+            nota.primeiros(cNomeTransp, 60),
+            nota.digitos(cInscEstadualTransp),
+            nota.primeiros(cEnderecoTransp, 60),
+            nota.primeiros(cMunicipioTransp, 60),
+            nota.primeiros(cUFTransp, 2),
+            nota.primeiros(cPlaca, 8),
+            nota.primeiros(cSiglaPlaca, 2),
+            FormataNumero(nota.valor(cQuantVolumes).toLongLong(), MascaraVolumes),
+            nota.primeiros(cEspecieVolumes, 60),
+            nota.primeiros(cMarcaVolumes, 60),
+            nota.primeiros(cNumeracaoVolumes, 60),
+            nota.decimalMascara(cPesoLiquido, MascaraPeso),
+            nota.decimalMascara(cPesoBruto, MascaraPeso),
         });
         ++n50;
         escritor.registro({
             QStringLiteral("60"),
             QString(),
-            primeiros(semQuebras(nota.texto("InfoFisco")), 256),
-            primeiros(semQuebras(nota.texto("InfoComplementares")), 5000),
+            primeiros(semQuebras(nota.texto(cInfoFisco)), 256),
+            primeiros(semQuebras(nota.texto(cInfoComplementares)), 5000),
         });
         ++n60;
       }
@@ -571,29 +735,29 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
     int n20 = 0, n21 = 0, n22 = 0;
     Dinheiro soma;
     const QString zero = FormataNumero(Dinheiro(), MascaraValor);
-    for (const NotaREDF &nota : m_notas) {
+    for (NotaREDF nota; leitor.proxima(nota);) {
       const Dinheiro vrTotal = nota.vrTotal();
-      const Dinheiro liquido = vrTotal - nota.dinheiro("Desconto");
-      const QDate emissao = dataDe(nota.valor("DataEmissao"));
+      const Dinheiro liquido = vrTotal - nota.dinheiro(cDesconto);
+      const QDate emissao = dataDe(nota.valor(cDataEmissao));
       escritor.registro({
           QStringLiteral("20"),
-          QString::number(nota.valor("Serie").toLongLong()),
-          QString::number(nota.valor("SubSerie").toLongLong()),
-          FormataNumero(nota.valor("NotaFiscalID").toLongLong(), u"000000000"),
+          QString::number(nota.valor(cSerie).toLongLong()),
+          QString::number(nota.valor(cSubSerie).toLongLong()),
+          FormataNumero(nota.valor(cNotaFiscalID).toLongLong(), MascaraNumeroNota),
           data(emissao),
           data(emissao),
-          nota.digitos("CNPJCPF"),
-          nota.primeiros("RazaoSocial", 60),
-          nota.primeiros("Logradouro", 60),
-          nota.primeiros("Numero", 60),
-          nota.primeiros("Complemento", 60),
-          nota.primeiros("Bairro", 60),
-          nota.primeiros("Municipio", 60),
-          nota.primeiros("UF", 2),
-          primeiros(nota.digitos("CEP"), 8),
-          primeiros(nota.digitos("Telefone"), 11),
+          nota.digitos(cCNPJCPF),
+          nota.primeiros(cRazaoSocial, 60),
+          nota.primeiros(cLogradouro, 60),
+          nota.primeiros(cNumero, 60),
+          nota.primeiros(cComplemento, 60),
+          nota.primeiros(cBairro, 60),
+          nota.primeiros(cMunicipio, 60),
+          nota.primeiros(cUF, 2),
+          primeiros(nota.digitos(cCEP), 8),
+          primeiros(nota.digitos(cTelefone), 11),
           FormataNumero(vrTotal, MascaraValor),
-          nota.valorMascara("Desconto"),
+          nota.valorMascara(cDesconto),
           zero,
           zero,
           zero,
@@ -611,7 +775,7 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
           QStringLiteral("2"),
           QString(),
           QString(),
-          FormataNumero(qint64(nota.parcelas.size()), u"00"),
+          FormataNumero(qint64(nota.parcelas.size()), MascaraParcelas),
       });
       ++n20;
       soma += liquido;
@@ -619,12 +783,12 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
       for (const ItemREDF &item : nota.itens) {
         escritor.registro({
             QStringLiteral("21"),
-            FormataNumero(++posicao, u"000"),
+            FormataNumero(++posicao, MascaraSerie),
             primeiros(item.codigo, 60),
             item.tipoReceita.isNull() ? QString() : QString::number(item.tipoReceita.toLongLong()),
             primeiros(item.descricao, 120),
             primeiros(item.unidade, 6),
-            FormataNumero(item.quantidade, u"0000000.000"),
+            FormataNumero(item.quantidade, MascaraQuantidade2),
             FormataNumero(item.valor, MascaraValor),
             FormataNumero(item.total, MascaraValor),
         });
@@ -642,6 +806,10 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
                       false);
   }
 
+  if (m_erro = leitor.erro(); !m_erro.isEmpty()) {
+    arquivo.cancelWriting();
+    return ResultadoREDF::ErroBanco;
+  }
   if (!escritor.descarrega() || !arquivo.commit()) {
     m_erro = mensagemFalhaGravacao(caminho, arquivo.errorString());
     arquivo.cancelWriting();

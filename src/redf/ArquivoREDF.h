@@ -12,7 +12,6 @@
 #include <QString>
 #include <functional>
 #include <optional>
-#include <vector>
 
 // Kind of a model-1 file, written as its character in record 20.
 enum class TipoREDF : char { Inclusao = 'I', Cancelamento = 'C', Retificacao = 'R' };
@@ -73,9 +72,8 @@ struct NotaRetificacao {
 std::optional<QList<NotaRetificacao>> notasRetificacao(const QSqlDatabase &banco, int empresa, const QDate &inicio,
                                                        const QDate &fim, QString *erro);
 
-struct NotaREDF;
-
-// One file: seleciona() reads the notas of the request, grava() writes them.
+// One file: seleciona() counts the notas of the request, grava() reads them and writes each one as it is read,
+// so the memory used does not grow with the period.
 class ArquivoREDF {
 public:
   ArquivoREDF(QSqlDatabase banco, PedidoREDF pedido);
@@ -83,14 +81,14 @@ public:
   ArquivoREDF(const ArquivoREDF &) = delete;
   ArquivoREDF &operator=(const ArquivoREDF &) = delete;
 
-  // Reads the company's CNPJ, the notas, their items and parcels; false with erro() on a database error.
+  // Reads the company's CNPJ and counts the notas; false with erro() on a database error.
   bool seleciona();
   bool vazio() const;
   int quantidadeNotas() const;
   bool empresaEncontrada() const { return m_empresaEncontrada; }
 
-  // Writes the file under a temporary name beside `caminho`, renames it when complete, then applies
-  // the size rule. `progresso` (when given) hears of every nota written.
+  // Reads the notas with their items and parcels and writes the file under a temporary name beside `caminho`,
+  // renames it when complete, then applies the size rule. `progresso` (when given) hears of every nota written.
   ResultadoREDF grava(const QString &caminho, const std::function<void(int feitas, int total)> &progresso = {});
   QString erro() const { return m_erro; }
   qint64 tamanho() const { return m_tamanho; }
@@ -101,7 +99,7 @@ private:
   PedidoREDF m_pedido;
   QString m_cnpj;
   bool m_empresaEncontrada = false;
-  std::vector<NotaREDF> m_notas;
+  int m_quantidade = 0;
   QHash<QString, QString> m_descricoesCFOP;
   QString m_erro;
   qint64 m_tamanho = 0;

@@ -229,6 +229,77 @@ private slots:
     QCOMPARE(obtidas, descricoes);
   }
 
+  // The file is written nota by nota as the notas are read: items and parcels stored in any order still
+  // follow their own nota, also among notas of one number in two series and beside a nota without items.
+  void itensEParcelasSeguemSuaNota_data() {
+    QTest::addColumn<int>("modelo");
+    QTest::newRow("modelo 1") << 1;
+    QTest::newRow("modelo 2") << 2;
+  }
+  void itensEParcelasSeguemSuaNota() {
+    QFETCH(int, modelo);
+    BancoTeste banco;
+    QVERIFY(preparaEmpresas(banco));
+    struct Nota {
+      int numero, serie;
+      const char *data;
+    };
+    // In the file's order: number, then date, then series.
+    const QList<Nota> notas{{7, 2, "2024-03-02"}, {7, 1, "2024-03-05"}, {8, 1, "2024-03-03"}, {9, 1, "2024-03-01"}};
+    for (const Nota &nota : notas)
+      QVERIFY(insereNota(
+          banco,
+          {{"NotaFiscalID", nota.numero}, {"Serie", nota.serie}, {"Modelo", modelo}, {"DataEmissao", nota.data}}));
+    // Nota 8 has neither items nor parcels; the others get theirs stored backwards.
+    for (int sequencia = 3; sequencia >= 1; --sequencia)
+      for (const Nota &nota : {notas[3], notas[1], notas[0]}) {
+        QVERIFY(insereItem(
+            banco, {{"NotaFiscalID", nota.numero},
+                    {"Serie", nota.serie},
+                    {"Modelo", modelo},
+                    {"Sequencia", sequencia},
+                    {"Quantidade", 1},
+                    {"Valor", 10000},
+                    {"Descricao", QStringLiteral("N%1S%2I%3").arg(nota.numero).arg(nota.serie).arg(sequencia)}}));
+        QVERIFY(insereParcela(banco,
+                              {{"NotaFiscalID", nota.numero},
+                               {"Serie", nota.serie},
+                               {"Modelo", modelo},
+                               {"Parcela", sequencia},
+                               {"Valor", (100 * nota.numero + nota.serie) * 100},
+                               {"Vencimento", QStringLiteral("2024-04-%1").arg(10 - sequencia, 2, 10, QChar(u'0'))}}));
+      }
+    const Gerado g = gera(banco, pedido(modelo, TipoREDF::Inclusao, {2024, 3, 1}, {2024, 3, 31}, {2024, 4, 1}),
+                          caminho(QStringLiteral("ordem.txt")));
+    QCOMPARE(g.resultado, ResultadoREDF::Sucesso);
+    QStringList obtido;
+    for (const QString &linha : linhas(g.bytes)) {
+      const QStringList campos = linha.split(u'|');
+      const QString tipo = campos.value(0);
+      if (tipo == u"20")
+        obtido << QStringLiteral("nota %1").arg(campos.value(modelo == 1 ? 5 : 3).toInt());
+      else if (tipo == u"30" || tipo == u"21")
+        obtido << campos.value(modelo == 1 ? 2 : 4);
+      else if (tipo == u"22")
+        obtido << campos.value(1) + u' ' + campos.value(2);
+    }
+    QStringList esperadoPorNota;
+    for (const Nota &nota : notas) {
+      esperadoPorNota << QStringLiteral("nota %1").arg(nota.numero);
+      if (nota.numero == 8)
+        continue;
+      for (int sequencia = 1; sequencia <= 3; ++sequencia)
+        esperadoPorNota << QStringLiteral("N%1S%2I%3").arg(nota.numero).arg(nota.serie).arg(sequencia);
+      // Model 2 lists each nota's parcels by due date: the last parcel is due first.
+      for (int parcela = 3; modelo == 2 && parcela >= 1; --parcela)
+        esperadoPorNota << QStringLiteral("%1,%2 %3/04/2024")
+                               .arg(nota.numero, 12, 10, QChar(u'0'))
+                               .arg(nota.serie, 2, 10, QChar(u'0'))
+                               .arg(10 - parcela, 2, 10, QChar(u'0'));
+    }
+    QCOMPARE(obtido, esperadoPorNota);
+  }
+
   // On installation A record 20 names the operation by the description of the predominant CFOP.
   void instalacaoA() {
     BancoTeste banco;

@@ -64,30 +64,75 @@ int nivelZlib(TCompressionLevel nivel) {
   return Z_DEFAULT_COMPRESSION;
 }
 
-BlocoComprimido comprimeBloco(const QByteArray &pedaco, int nivel) {
-  BlocoComprimido bloco;
-  bloco.original = pedaco.size();
-  z_stream z{};
-  if (deflateInit2(&z, nivel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    bloco.falhaZlib = true;
+// One deflate stream per thread, reset for each chunk: the same bytes as a fresh stream, without setting one up
+// (and its 256 KB of tables) for every 16 KB.
+class Deflator {
+public:
+  Deflator() = default;
+  Deflator(const Deflator &) = delete;
+  Deflator &operator=(const Deflator &) = delete;
+  ~Deflator() { fecha(); }
+
+  BlocoComprimido comprime(const QByteArray &pedaco, int nivel) {
+    BlocoComprimido bloco;
+    bloco.original = pedaco.size();
+    if (!prepara(nivel)) {
+      bloco.falhaZlib = true;
+      return bloco;
+    }
+    bloco.dados.resize(TamanhoBlocoBackup);
+    m_z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(pedaco.constData()));
+    m_z.avail_in = uInt(pedaco.size());
+    m_z.next_out = reinterpret_cast<Bytef *>(bloco.dados.data());
+    m_z.avail_out = uInt(TamanhoBlocoBackup);
+    const int resultado = deflate(&m_z, Z_FINISH);
+    if (resultado == Z_STREAM_END) {
+      bloco.dados.resize(qsizetype(m_z.total_out));
+    } else if (resultado == Z_OK || resultado == Z_BUF_ERROR) {
+      bloco.dados = pedaco; // does not fit the output buffer: stored as it is
+      bloco.cru = true;
+    } else {
+      bloco.falhaZlib = true;
+      fecha();
+    }
     return bloco;
   }
-  bloco.dados.resize(TamanhoBlocoBackup);
-  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(pedaco.constData()));
-  z.avail_in = uInt(pedaco.size());
-  z.next_out = reinterpret_cast<Bytef *>(bloco.dados.data());
-  z.avail_out = uInt(TamanhoBlocoBackup);
-  const int resultado = deflate(&z, Z_FINISH);
-  if (resultado == Z_STREAM_END) {
-    bloco.dados.resize(qsizetype(z.total_out));
-  } else if (resultado == Z_OK || resultado == Z_BUF_ERROR) {
-    bloco.dados = pedaco; // does not fit the output buffer: stored as it is
-    bloco.cru = true;
-  } else {
-    bloco.falhaZlib = true;
+
+private:
+  bool prepara(int nivel) {
+    if (m_aberto && m_nivel == nivel)
+      return deflateReset(&m_z) == Z_OK || (fecha(), false);
+    fecha();
+    m_z = z_stream{};
+    m_aberto = deflateInit2(&m_z, nivel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    m_nivel = nivel;
+    return m_aberto;
   }
-  deflateEnd(&z);
-  return bloco;
+  void fecha() {
+    if (m_aberto)
+      deflateEnd(&m_z);
+    m_aberto = false;
+  }
+
+  z_stream m_z{};
+  bool m_aberto = false;
+  int m_nivel = 0;
+};
+
+BlocoComprimido comprimeBloco(const QByteArray &pedaco, int nivel) {
+  thread_local Deflator deflator;
+  return deflator.comprime(pedaco, nivel);
+}
+
+// A few chunks per task, so that handing work to the pool costs little beside compressing it.
+constexpr int BlocosPorTarefa = 4;
+
+std::vector<BlocoComprimido> comprimeLote(const QList<QByteArray> &pedacos, int nivel) {
+  std::vector<BlocoComprimido> blocos;
+  blocos.reserve(size_t(pedacos.size()));
+  for (const QByteArray &pedaco : pedacos)
+    blocos.push_back(comprimeBloco(pedaco, nivel));
+  return blocos;
 }
 
 // One complete zlib stream that yields at most one chunk; false for anything else.
@@ -389,7 +434,8 @@ private:
   QFile m_arquivo;
 };
 
-// Reads a file chunk by chunk and compresses a few chunks ahead on the pool, handing them back in order.
+// Reads a file chunk by chunk and compresses a few tasks of chunks ahead on the pool, handing the chunks back
+// in order.
 class TBackupFile::Compressor {
 public:
   Compressor(QFile &entrada, QThreadPool *pool, int nivel, int janela)
@@ -401,31 +447,40 @@ public:
 
   bool temMais() {
     enche();
-    return !m_fila.empty();
+    return m_proximo < m_atual.size() || !m_fila.empty();
   }
   BlocoComprimido proximo() {
     enche();
-    QFuture<BlocoComprimido> futuro = std::move(m_fila.front());
-    m_fila.pop_front();
-    return futuro.result();
+    if (m_proximo >= m_atual.size()) {
+      m_atual = m_fila.front().result();
+      m_fila.pop_front();
+      m_proximo = 0;
+    }
+    return std::move(m_atual[m_proximo++]);
   }
 
 private:
+  using Lote = std::vector<BlocoComprimido>;
+
   void enche() {
     while (!m_fim && int(m_fila.size()) < m_janela) {
+      QList<QByteArray> pedacos;
       bool falhou = false;
-      const QByteArray pedaco = lePedaco(falhou);
+      while (!falhou && pedacos.size() < BlocosPorTarefa) {
+        const QByteArray pedaco = lePedaco(falhou);
+        if (pedaco.isEmpty())
+          break;
+        pedacos.append(pedaco);
+      }
+      if (pedacos.size() < BlocosPorTarefa)
+        m_fim = true;
+      if (!pedacos.isEmpty())
+        m_fila.push_back(m_pool ? QtConcurrent::run(m_pool, comprimeLote, pedacos, m_nivel)
+                                : QtFuture::makeReadyFuture(comprimeLote(pedacos, m_nivel)));
       if (falhou) {
-        BlocoComprimido bloco;
-        bloco.falhaLeitura = true;
-        m_fila.push_back(QtFuture::makeReadyFuture(std::move(bloco)));
-        m_fim = true;
-      } else if (pedaco.isEmpty()) {
-        m_fim = true;
-      } else if (m_pool) {
-        m_fila.push_back(QtConcurrent::run(m_pool, comprimeBloco, pedaco, m_nivel));
-      } else {
-        m_fila.push_back(QtFuture::makeReadyFuture(comprimeBloco(pedaco, m_nivel)));
+        Lote lote(1);
+        lote.front().falhaLeitura = true;
+        m_fila.push_back(QtFuture::makeReadyFuture(std::move(lote)));
       }
     }
   }
@@ -451,7 +506,9 @@ private:
   int m_nivel;
   int m_janela;
   bool m_fim = false;
-  std::deque<QFuture<BlocoComprimido>> m_fila;
+  std::deque<QFuture<Lote>> m_fila;
+  Lote m_atual;
+  size_t m_proximo = 0;
 };
 
 TBackupFile::TBackupFile() = default;
@@ -587,6 +644,10 @@ bool TBackupFile::pedeDisco(int disco) {
 }
 
 void TBackupFile::bombeiaEventos() {
+  // A screen stays responsive with its events handled a few dozen times a second; more only costs time.
+  if (m_eventos.isValid() && m_eventos.elapsed() < 40)
+    return;
+  m_eventos.start();
   if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
     QCoreApplication::processEvents();
 }
@@ -683,7 +744,7 @@ bool TBackupFile::gravaArquivo(Volume &volume, const ArquivoParaBackup &arquivo,
     return false;
   }
   // A few chunks in flight per thread keep every core busy while memory stays bounded.
-  Compressor compressor(entrada, m_pool.get(), nivelZlib(CompressionLevel), m_pool ? 4 * m_pool->maxThreadCount() : 1);
+  Compressor compressor(entrada, m_pool.get(), nivelZlib(CompressionLevel), m_pool ? 2 * m_pool->maxThreadCount() : 1);
   for (;;) {
     if (!volume.escreve(Marcador)) {
       falha(ErroGravacaoBackup);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -113,6 +114,7 @@ private:
   bool restauraEntradas(Leitor &leitor, const QString &origem, const QString &destino);
 
   std::unique_ptr<QThreadPool> m_pool;
+  QElapsedTimer m_eventos; // since events were last handled
   bool m_ocupado = false;
   bool m_continue = true;
   int m_erro = ErroNenhum;

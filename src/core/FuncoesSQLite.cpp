@@ -104,8 +104,17 @@ void funcaoLike(sqlite3_context *contexto, int argc, sqlite3_value **argv) {
     }
     escape = e[0];
   }
-  // like(X, Y) is "Y LIKE X".
-  sqlite3_result_int(contexto, ComparaLike(textoDe(argv[0]), textoDe(argv[1]), escape) ? 1 : 0);
+  // like(X, Y) is "Y LIKE X". The pattern is the same on every row of a statement: it is folded once and kept
+  // with the statement.
+  QString padrao;
+  if (const auto *guardado = static_cast<const QString *>(sqlite3_get_auxdata(contexto, 0))) {
+    padrao = *guardado;
+  } else {
+    padrao = dobra(textoDe(argv[0]));
+    sqlite3_set_auxdata(contexto, 0, new QString(padrao), [](void *p) { delete static_cast<QString *>(p); });
+  }
+  sqlite3_result_int(contexto,
+                     casa(padrao, dobra(textoDe(argv[1])), escape.isNull() ? escape : escape.toCaseFolded()) ? 1 : 0);
 }
 
 int comparaSemCaixa(void *, int tamanhoA, const void *a, int tamanhoB, const void *b) {

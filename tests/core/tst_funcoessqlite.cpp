@@ -76,6 +76,17 @@ private slots:
     QCOMPARE(q.value(0).toInt(), 1);
     QCOMPARE(q.value(1).toInt(), 0);
     QVERIFY(q.value(2).isNull());
+    // The pattern folded once per statement: a statement run again with another pattern, and a pattern that
+    // changes from row to row, are each matched as they are.
+    q.prepare(QStringLiteral("SELECT count(*) FROM Cidades WHERE Nome LIKE :p"));
+    for (const auto &[padrao, quantos] : {std::pair{"s%", 4}, {"%o", 3}, {"água%", 1}, {"x%", 0}}) {
+      q.bindValue(QStringLiteral(":p"), QString::fromUtf8(padrao));
+      QVERIFY(q.exec() && q.next());
+      QCOMPARE(q.value(0).toInt(), quantos);
+    }
+    QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM Cidades A JOIN Cidades B ON A.Nome LIKE B.Nome")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 2 * 2 + 5); // "SÃO PAULO" and "são paulo" match each other; every name itself
   }
 
   void colacaoSemCaixa() {

@@ -1,5 +1,6 @@
 // The schema upgrade of older databases, step by step, one transaction a step.
 #include "core/BancoDados.h"
+#include "core/Busca.h"
 #include "core/Dados.h"
 #include "core/IBPT.h"
 #include "core/Mensagem.h"
@@ -121,6 +122,10 @@ bool TdmDados::AtualizaBanco() {
   }
   if (!repetidos->isEmpty())
     Mensagem(*repetidos, QStringLiteral("Aviso"), Icone::Aviso);
+  if (!garanteColunasBusca(conPrincipal, &erro)) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+    return false;
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "core/BancoDados.h"
 
+#include "core/Busca.h"
 #include "core/Conexao.h"
 #include "core/Transacao.h"
 
@@ -54,7 +55,7 @@ bool preencheBanco(QSqlDatabase &banco, const QDate &hoje, QString *erro) {
   }
   if (!executaScript(banco, recursoTexto(QStringLiteral(":/dados/schema.sql")), erro))
     return false;
-  if (!carregaMunicipios(banco, erro))
+  if (!carregaMunicipios(banco, erro) || !acrescentaColunasBusca(banco, erro))
     return false;
   for (const char *tabela : {"ST", "CFOP", "TabelaSimples", "TabelaContabil", "ECFs", "TiposDocumento"}) {
     const QString script = recursoTexto(QStringLiteral(":/dados/referencia/%1.sql").arg(QLatin1String(tabela)));

@@ -117,6 +117,16 @@ void funcaoLike(sqlite3_context *contexto, int argc, sqlite3_value **argv) {
                      casa(padrao, dobra(textoDe(argv[1])), escape.isNull() ? escape : escape.toCaseFolded()) ? 1 : 0);
 }
 
+// dobra(X): the folded form of a name kept beside it for searches by its start.
+void funcaoDobra(sqlite3_context *contexto, int, sqlite3_value **argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(contexto);
+    return;
+  }
+  const QByteArray dobrado = dobra(textoDe(argv[0])).toUtf8();
+  sqlite3_result_text(contexto, dobrado.constData(), int(dobrado.size()), SQLITE_TRANSIENT);
+}
+
 int comparaSemCaixa(void *, int tamanhoA, const void *a, int tamanhoB, const void *b) {
   const QString ta = QString::fromUtf8(static_cast<const char *>(a), tamanhoA);
   const QString tb = QString::fromUtf8(static_cast<const char *>(b), tamanhoB);
@@ -135,6 +145,8 @@ bool registraFuncoesSQLite(sqlite3 *banco) {
   return sqlite3_create_function_v2(banco, "like", 2, flags, nullptr, funcaoLike, nullptr, nullptr, nullptr) ==
              SQLITE_OK &&
          sqlite3_create_function_v2(banco, "like", 3, flags, nullptr, funcaoLike, nullptr, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_function_v2(banco, "dobra", 1, flags, nullptr, funcaoDobra, nullptr, nullptr, nullptr) ==
              SQLITE_OK &&
          sqlite3_create_collation_v2(banco, "PTBR_NOCASE", SQLITE_UTF8, nullptr, comparaSemCaixa, nullptr) == SQLITE_OK;
 }

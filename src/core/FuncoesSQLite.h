@@ -10,5 +10,6 @@ struct sqlite3;
 // a class; letters compared without regard to case, accented capitals included.
 bool ComparaLike(const QString &padrao, const QString &texto, QChar escape = QChar());
 
-// Registers like(), PTBR_NOCASE and the other functions on the connection. Returns false on failure.
+// Registers like(), dobra() (the folded form kept for searches by the start of a name), PTBR_NOCASE and the
+// other functions on the connection. Returns false on failure.
 bool registraFuncoesSQLite(sqlite3 *banco);

@@ -1,5 +1,6 @@
 #include "notas/NotaFiscal.h"
 
+#include "core/Busca.h"
 #include "core/FuncoesBanco.h"
 #include "core/Texto.h"
 #include "core/Transacao.h"
@@ -72,6 +73,7 @@ QList<Coluna> colunasNota(const NotaFiscal &n) {
                      {QStringLiteral("InscMunEmit"), texto(n.inscMunEmit)},
                      {QStringLiteral("CNPJCPF"), texto(n.cnpjCpf)},
                      {QStringLiteral("RazaoSocial"), texto(n.razaoSocial)},
+                     {QStringLiteral("RazaoSocialBusca"), texto(DobraBusca(n.razaoSocial))},
                      {QStringLiteral("Logradouro"), texto(n.logradouro)},
                      {QStringLiteral("Numero"), opcional(n.numero)},
                      {QStringLiteral("Complemento"), texto(n.complemento)},

@@ -1,5 +1,6 @@
 #include "notas/PesquisaNotas.h"
 
+#include "core/Busca.h"
 #include "core/Texto.h"
 
 #include <QSqlError>
@@ -7,17 +8,17 @@
 
 namespace {
 
-// Names compare as Access compared them: without regard to case.
+// Names compare as Access compared them, without regard to case: by their folded copies.
 QString expressaoOrdem(const QString &ordem) {
   if (ordem == u"NotaFiscalID")
     return QStringLiteral("NF.NotaFiscalID");
   if (ordem == u"Empresa")
-    return QStringLiteral("E.RazaoSocial COLLATE PTBR_NOCASE");
+    return QStringLiteral("E.RazaoSocialBusca");
   if (ordem == u"TipoNota")
     return QStringLiteral("TipoNota");
   if (ordem == u"Serie")
     return QStringLiteral("NF.Serie");
-  return QStringLiteral("NF.RazaoSocial COLLATE PTBR_NOCASE");
+  return QStringLiteral("NF.RazaoSocialBusca");
 }
 
 } // namespace
@@ -26,6 +27,8 @@ int colunasVisiveisPesquisaNotas(int modelo) { return modelo == 1 ? 5 : 4; }
 
 bool pesquisaNotas(const QSqlDatabase &banco, const FiltroPesquisaNotas &filtro, const QString &ordem,
                    QSqlQuery &consulta, QString *erro) {
+  completaCopiasBusca(banco, QStringLiteral("NotasFiscais"));
+  completaCopiasBusca(banco, QStringLiteral("Empresas"));
   const QString tipoNota = QStringLiteral("CASE WHEN NF.Tipo = 0 THEN 'E' ELSE 'S' END AS TipoNota");
   QStringList sql;
   if (filtro.modelo == 1)
@@ -41,9 +44,13 @@ bool pesquisaNotas(const QSqlDatabase &banco, const FiltroPesquisaNotas &filtro,
   sql << QStringLiteral("FROM NotasFiscais NF LEFT JOIN Empresas E ON NF.EmpresaID = E.EmpresaID")
       << QStringLiteral("WHERE NF.Modelo = :Modelo");
 
-  const QString linhaCliente = QStringLiteral("AND NF.RazaoSocial LIKE :Cliente ESCAPE '\\'");
+  const FaixaBusca cliente =
+      faixaBusca(QStringLiteral("NF.RazaoSocialBusca"), QStringLiteral("Cliente"), filtro.cliente);
+  const FaixaBusca empresa =
+      faixaBusca(QStringLiteral("E.RazaoSocialBusca"), QStringLiteral("Empresa"), filtro.empresa);
+  const QString linhaCliente = QStringLiteral("AND ") + cliente.condicao;
   const QString linhaNumero = QStringLiteral("AND NF.NotaFiscalID = :NF");
-  const QString linhaEmpresa = QStringLiteral("AND E.RazaoSocial LIKE :Empresa ESCAPE '\\'");
+  const QString linhaEmpresa = QStringLiteral("AND ") + empresa.condicao;
   if (filtro.modelo == 1) {
     if (!filtro.cliente.isEmpty())
       sql << linhaCliente;
@@ -69,12 +76,16 @@ bool pesquisaNotas(const QSqlDatabase &banco, const FiltroPesquisaNotas &filtro,
   bool ok = consulta.prepare(sql.join(u'\n'));
   if (ok) {
     consulta.bindValue(QStringLiteral(":Modelo"), filtro.modelo);
-    if (!filtro.cliente.isEmpty())
-      consulta.bindValue(QStringLiteral(":Cliente"), InicioLiteral(filtro.cliente));
+    if (!filtro.cliente.isEmpty()) {
+      consulta.bindValue(cliente.nomeInicio, cliente.inicio);
+      consulta.bindValue(cliente.nomeFim, cliente.fim);
+    }
     if (filtro.notaFiscalID)
       consulta.bindValue(QStringLiteral(":NF"), *filtro.notaFiscalID);
-    if (!filtro.empresa.isEmpty())
-      consulta.bindValue(QStringLiteral(":Empresa"), InicioLiteral(filtro.empresa));
+    if (!filtro.empresa.isEmpty()) {
+      consulta.bindValue(empresa.nomeInicio, empresa.inicio);
+      consulta.bindValue(empresa.nomeFim, empresa.fim);
+    }
     if (filtro.modelo == 1 && filtro.tipo)
       consulta.bindValue(QStringLiteral(":Tipo"), *filtro.tipo);
     ok = consulta.exec();

@@ -1,5 +1,6 @@
 #include "registers/Empresas.h"
 
+#include "core/Busca.h"
 #include "core/FuncoesBanco.h"
 #include "core/Texto.h"
 #include "core/Transacao.h"
@@ -102,19 +103,24 @@ QString gravaEmpresa(const QSqlDatabase &banco, const Empresa &e, std::optional<
   QSqlQuery consulta(banco);
   if (codigoOriginal)
     consulta.prepare(QStringLiteral(
-        "UPDATE Empresas SET EmpresaID = :Emp, RazaoSocial = :RazaoSocial, Fantasia = :Fantasia, CEP = :CEP, "
+        "UPDATE Empresas SET EmpresaID = :Emp, RazaoSocial = :RazaoSocial, RazaoSocialBusca = :RazaoSocialBusca, "
+        "Fantasia = :Fantasia, CEP = :CEP, "
         "Endereco = :Endereco, Numero = :Numero, Complemento = :Complemento, Bairro = :Bairro, "
         "MunicipioID = :MunicipioID, Telefone = :Telefone, CNPJ = :CNPJ, InscEstadual = :InscEstadual, "
         "InscMunicipal = :InscMunicipal, Logotipo = :Logotipo, SimplesNacional = :SimplesNacional "
         "WHERE EmpresaID = :Original"));
   else
     consulta.prepare(QStringLiteral(
-        "INSERT INTO Empresas (EmpresaID, RazaoSocial, Fantasia, CEP, Endereco, Numero, Complemento, Bairro, "
+        "INSERT INTO Empresas (EmpresaID, RazaoSocial, RazaoSocialBusca, Fantasia, CEP, Endereco, Numero, Complemento, "
+        "Bairro, "
         "MunicipioID, Telefone, CNPJ, InscEstadual, InscMunicipal, Logotipo, SimplesNacional) VALUES (:Emp, "
-        ":RazaoSocial, :Fantasia, :CEP, :Endereco, :Numero, :Complemento, :Bairro, :MunicipioID, :Telefone, :CNPJ, "
+        ":RazaoSocial, :RazaoSocialBusca, :Fantasia, :CEP, :Endereco, :Numero, :Complemento, :Bairro, :MunicipioID, "
+        ":Telefone, :CNPJ, "
         ":InscEstadual, :InscMunicipal, :Logotipo, :SimplesNacional)"));
   consulta.bindValue(QStringLiteral(":Emp"), e.empresaID);
   consulta.bindValue(QStringLiteral(":RazaoSocial"), e.razaoSocial);
+  consulta.bindValue(QStringLiteral(":RazaoSocialBusca"),
+                     e.razaoSocial.isNull() ? QVariant() : DobraBusca(e.razaoSocial));
   consulta.bindValue(QStringLiteral(":Fantasia"), textoOuNulo(e.fantasia));
   consulta.bindValue(QStringLiteral(":CEP"), textoOuNulo(e.cep));
   consulta.bindValue(QStringLiteral(":Endereco"), textoOuNulo(e.endereco));
@@ -342,6 +348,7 @@ QStringList colunasPesquisaEmpresas() {
 }
 
 bool pesquisaEmpresas(QSqlQuery &consulta, const FiltroEmpresas &filtro) {
+  completaCopiasBusca(consulta, QStringLiteral("Empresas"));
   QString sql = QStringLiteral(
       "SELECT E.EmpresaID, E.RazaoSocial, E.Fantasia, E.Telefone, E.Endereco, E.Bairro, "
       "(M.Nome || ' - ' || M.UF) AS Cidade, E.CEP "
@@ -359,6 +366,13 @@ bool pesquisaEmpresas(QSqlQuery &consulta, const FiltroEmpresas &filtro) {
     if (texto->isEmpty())
       continue;
     const QString nome = QLatin1String(coluna);
+    if (nome == u"RazaoSocial") { // by the start of the name: a range of its folded copy's index
+      const FaixaBusca faixa = faixaBusca(QStringLiteral("E.RazaoSocialBusca"), nome, *texto);
+      sql += QStringLiteral(" AND ") + faixa.condicao;
+      valores.append({faixa.nomeInicio, faixa.inicio});
+      valores.append({faixa.nomeFim, faixa.fim});
+      continue;
+    }
     sql += QStringLiteral(" AND E.%1 LIKE :%1 ESCAPE '\\'").arg(nome);
     valores.append({u':' + nome, InicioLiteral(*texto)});
   }
@@ -369,6 +383,8 @@ bool pesquisaEmpresas(QSqlQuery &consulta, const FiltroEmpresas &filtro) {
   QString ordem = colunasPesquisaEmpresas().contains(filtro.ordem) ? filtro.ordem : QStringLiteral("RazaoSocial");
   if (ordem == u"EmpresaID")
     sql += QStringLiteral(" ORDER BY E.EmpresaID");
+  else if (ordem == u"RazaoSocial")
+    sql += QStringLiteral(" ORDER BY E.RazaoSocialBusca, E.EmpresaID");
   else
     sql += QStringLiteral(" ORDER BY %1 COLLATE PTBR_NOCASE, E.EmpresaID").arg(ordem);
   if (!consulta.prepare(sql))

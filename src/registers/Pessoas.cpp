@@ -1,5 +1,6 @@
 #include "registers/Pessoas.h"
 
+#include "core/Busca.h"
 #include "core/FuncoesBanco.h"
 #include "core/Texto.h"
 #include "core/Validacao.h"
@@ -139,16 +140,19 @@ bool gravaPessoa(const QSqlDatabase &banco, const Pessoa &pessoa, std::optional<
   QSqlQuery consulta(banco);
   if (codigoOriginal)
     consulta.prepare(QStringLiteral(
-        "UPDATE Pessoas SET PessoaID = :PessoaID, Nome = :Nome, Fantasia = :Fantasia, CEP = :CEP, "
+        "UPDATE Pessoas SET PessoaID = :PessoaID, Nome = :Nome, NomeBusca = :NomeBusca, Fantasia = :Fantasia, CEP = "
+        ":CEP, "
         "Endereco = :Endereco, Numero = :Numero, Complemento = :Complemento, Bairro = :Bairro, "
         "MunicipioID = :MunicipioID, Telefone = :Telefone, CPF_CNPJ = :CPF_CNPJ, IE = :IE WHERE PessoaID = :Original"));
   else
-    consulta.prepare(QStringLiteral(
-        "INSERT INTO Pessoas (PessoaID, Nome, Fantasia, CEP, Endereco, Numero, Complemento, Bairro, MunicipioID, "
-        "Telefone, CPF_CNPJ, IE) VALUES (:PessoaID, :Nome, :Fantasia, :CEP, :Endereco, :Numero, :Complemento, "
-        ":Bairro, :MunicipioID, :Telefone, :CPF_CNPJ, :IE)"));
+    consulta.prepare(QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, NomeBusca, Fantasia, CEP, Endereco, Numero, "
+                                    "Complemento, Bairro, MunicipioID, "
+                                    "Telefone, CPF_CNPJ, IE) VALUES (:PessoaID, :Nome, :NomeBusca, :Fantasia, :CEP, "
+                                    ":Endereco, :Numero, :Complemento, "
+                                    ":Bairro, :MunicipioID, :Telefone, :CPF_CNPJ, :IE)"));
   consulta.bindValue(QStringLiteral(":PessoaID"), pessoa.pessoaID ? QVariant(*pessoa.pessoaID) : QVariant());
   consulta.bindValue(QStringLiteral(":Nome"), pessoa.nome);
+  consulta.bindValue(QStringLiteral(":NomeBusca"), pessoa.nome.isNull() ? QVariant() : DobraBusca(pessoa.nome));
   consulta.bindValue(QStringLiteral(":Fantasia"), textoOuNulo(pessoa.fantasia));
   consulta.bindValue(QStringLiteral(":CEP"), textoOuNulo(pessoa.cep));
   consulta.bindValue(QStringLiteral(":Endereco"), pessoa.endereco);
@@ -204,6 +208,7 @@ QString ordemPesquisaPessoas(const QString &campo) {
 }
 
 bool pesquisaPessoas(QSqlQuery &consulta, const FiltrosPessoas &filtros, const QString &ordem, QString *erro) {
+  completaCopiasBusca(consulta, QStringLiteral("Pessoas"));
   QString sql = QStringLiteral("SELECT P.*, (M.Nome || ' - ' || M.UF) AS Cidade, M.Nome AS Municipio, M.UF "
                                "FROM Pessoas P LEFT JOIN Municipios M ON P.MunicipioID = M.MunicipioID "
                                "WHERE P.PessoaID IS NOT NULL");
@@ -219,6 +224,13 @@ bool pesquisaPessoas(QSqlQuery &consulta, const FiltrosPessoas &filtros, const Q
     if (texto->isEmpty())
       continue;
     const QString nome = QString::fromLatin1(coluna);
+    if (nome == u"Nome") { // by the start of the name: a range of its folded copy's index
+      const FaixaBusca faixa = faixaBusca(QStringLiteral("P.NomeBusca"), nome, *texto);
+      sql += QStringLiteral(" AND ") + faixa.condicao;
+      valores.append({faixa.nomeInicio, faixa.inicio});
+      valores.append({faixa.nomeFim, faixa.fim});
+      continue;
+    }
     sql += QStringLiteral(" AND P.%1 LIKE :%1 ESCAPE '\\'").arg(nome);
     valores.append({u':' + nome, InicioLiteral(*texto)});
   }
@@ -229,8 +241,11 @@ bool pesquisaPessoas(QSqlQuery &consulta, const FiltrosPessoas &filtros, const Q
   // The order comes from ordemPesquisaPessoas: a column of the result, never typed text.
   const QString coluna = ordemPesquisaPessoas(ordem.section(u'.', -1));
   const bool numerica = coluna == u"P.PessoaID" || coluna == u"P.Numero" || coluna == u"P.MunicipioID";
-  sql += QStringLiteral(" ORDER BY ") + coluna + (numerica ? QString() : QStringLiteral(" COLLATE PTBR_NOCASE")) +
-         QStringLiteral(", P.PessoaID");
+  if (coluna == u"P.Nome")
+    sql += QStringLiteral(" ORDER BY P.NomeBusca, P.PessoaID");
+  else
+    sql += QStringLiteral(" ORDER BY ") + coluna + (numerica ? QString() : QStringLiteral(" COLLATE PTBR_NOCASE")) +
+           QStringLiteral(", P.PessoaID");
   if (!consulta.prepare(sql)) {
     *erro = consulta.lastError().text();
     return false;

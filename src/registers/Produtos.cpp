@@ -1,5 +1,6 @@
 #include "registers/Produtos.h"
 
+#include "core/Busca.h"
 #include "core/FuncoesBanco.h"
 #include "core/Texto.h"
 
@@ -107,16 +108,20 @@ bool GravaProduto(const QSqlDatabase &banco, const Produto &produto, std::option
                   QString *erro) {
   QSqlQuery consulta(banco);
   if (editado)
-    consulta.prepare(QStringLiteral("UPDATE Produtos SET EmpresaID = :Emp, ProdutoID = :Prod, Codigo = :Cod, "
-                                    "Descricao = :Desc, Unidade = :Unid, STID = :ST, NCM = :NCM, ValorUnit = :Valor "
-                                    "WHERE EmpresaID = :EmpLida AND ProdutoID = :ProdLido"));
+    consulta.prepare(QStringLiteral(
+        "UPDATE Produtos SET EmpresaID = :Emp, ProdutoID = :Prod, Codigo = :Cod, "
+        "Descricao = :Desc, DescricaoBusca = :DescBusca, Unidade = :Unid, STID = :ST, NCM = :NCM, ValorUnit = :Valor "
+        "WHERE EmpresaID = :EmpLida AND ProdutoID = :ProdLido"));
   else
-    consulta.prepare(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, Unidade, STID, "
-                                    "NCM, ValorUnit) VALUES (:Emp, :Prod, :Cod, :Desc, :Unid, :ST, :NCM, :Valor)"));
+    consulta.prepare(
+        QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, DescricaoBusca, Unidade, "
+                       "STID, NCM, ValorUnit) VALUES (:Emp, :Prod, :Cod, :Desc, :DescBusca, :Unid, :ST, "
+                       ":NCM, :Valor)"));
   consulta.bindValue(QStringLiteral(":Emp"), produto.empresaID);
   consulta.bindValue(QStringLiteral(":Prod"), produto.produtoID);
   consulta.bindValue(QStringLiteral(":Cod"), textoOuNulo(produto.codigo));
   consulta.bindValue(QStringLiteral(":Desc"), textoOuNulo(produto.descricao));
+  consulta.bindValue(QStringLiteral(":DescBusca"), textoOuNulo(DobraBusca(produto.descricao)));
   consulta.bindValue(QStringLiteral(":Unid"), textoOuNulo(produto.unidade));
   consulta.bindValue(QStringLiteral(":ST"), textoOuNulo(produto.stid));
   consulta.bindValue(QStringLiteral(":NCM"), textoOuNulo(produto.ncm));
@@ -219,32 +224,37 @@ QStringList ColunasPesquisaProdutos() {
 }
 
 bool PesquisaProdutos(const QSqlDatabase &banco, const FiltroProdutos &filtro, QSqlQueryModel &modelo, QString *erro) {
+  completaCopiasBusca(banco, QStringLiteral("Produtos"));
   const QStringList colunas = ColunasPesquisaProdutos();
   QString sql = QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) +
                 QStringLiteral(" FROM Produtos WHERE EmpresaID > 0");
   if (filtro.empresa)
     sql += QStringLiteral(" AND EmpresaID = :Emp");
+  const FaixaBusca faixa = faixaBusca(QStringLiteral("DescricaoBusca"), QStringLiteral("Desc"), filtro.descricao);
   if (!filtro.descricao.isEmpty())
-    sql += QStringLiteral(" AND Descricao LIKE :Desc ESCAPE '\\'");
+    sql += QStringLiteral(" AND ") + faixa.condicao;
   if (!filtro.codigo.isEmpty())
     sql += QStringLiteral(" AND Codigo LIKE :Cod ESCAPE '\\'");
   const QString ordem = colunas.contains(filtro.ordem) ? filtro.ordem : QStringLiteral("Descricao");
   const bool numerica = ordem == u"EmpresaID" || ordem == u"ProdutoID";
-  sql += QStringLiteral(" ORDER BY ") + ordem + (numerica ? QString() : QStringLiteral(" COLLATE PTBR_NOCASE")) +
-         QStringLiteral(", EmpresaID, ProdutoID");
+  if (ordem == u"Descricao")
+    sql += QStringLiteral(" ORDER BY DescricaoBusca, EmpresaID, ProdutoID");
+  else
+    sql += QStringLiteral(" ORDER BY ") + ordem + (numerica ? QString() : QStringLiteral(" COLLATE PTBR_NOCASE")) +
+           QStringLiteral(", EmpresaID, ProdutoID");
 
   QSqlQuery consulta(banco);
   bool ok = consulta.prepare(sql);
   if (filtro.empresa)
     consulta.bindValue(QStringLiteral(":Emp"), *filtro.empresa);
-  if (!filtro.descricao.isEmpty())
-    consulta.bindValue(QStringLiteral(":Desc"), InicioLiteral(filtro.descricao));
+  if (!filtro.descricao.isEmpty()) {
+    consulta.bindValue(faixa.nomeInicio, faixa.inicio);
+    consulta.bindValue(faixa.nomeFim, faixa.fim);
+  }
   if (!filtro.codigo.isEmpty())
     consulta.bindValue(QStringLiteral(":Cod"), InicioLiteral(filtro.codigo));
   if (!ok || !consulta.exec())
     return guardaErro(erro, consulta);
-  modelo.setQuery(std::move(consulta));
-  while (modelo.canFetchMore())
-    modelo.fetchMore();
+  modelo.setQuery(std::move(consulta)); // its first page; the screen reads the rest
   return true;
 }

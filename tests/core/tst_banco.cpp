@@ -27,9 +27,10 @@ private slots:
   void tabelasEColunas_data() {
     QTest::addColumn<QString>("tabela");
     QTest::addColumn<QString>("esperadas");
-    QTest::newRow("Empresas") << "Empresas"
-                              << "EmpresaID RazaoSocial Fantasia Endereco Numero Complemento Bairro MunicipioID CEP "
-                                 "CNPJ InscMunicipal InscEstadual Telefone Logotipo ModeloNota SimplesNacional";
+    QTest::newRow("Empresas")
+        << "Empresas"
+        << "EmpresaID RazaoSocial Fantasia Endereco Numero Complemento Bairro MunicipioID CEP "
+           "CNPJ InscMunicipal InscEstadual Telefone Logotipo ModeloNota SimplesNacional RazaoSocialBusca";
     QTest::newRow("ECFsEmpresas") << "ECFsEmpresas"
                                   << "EmpresaID ECFEmpresaID ECFID NroSerie NroUsuario MFAdicional VersaoSB DataSB "
                                      "HoraSB CROUsuario NroECFEstabelecimento DataCadastroUsuario "
@@ -38,9 +39,9 @@ private slots:
                                             << "EmpresaID ECFEmpresaID Tributacao Aliquota";
     QTest::newRow("Pessoas") << "Pessoas"
                              << "PessoaID Nome Fantasia Endereco Numero Complemento Bairro MunicipioID CEP CPF_CNPJ "
-                                "IE Telefone";
+                                "IE Telefone NomeBusca";
     QTest::newRow("Produtos") << "Produtos"
-                              << "EmpresaID ProdutoID Codigo Descricao Unidade STID NCM ValorUnit";
+                              << "EmpresaID ProdutoID Codigo Descricao Unidade STID NCM ValorUnit DescricaoBusca";
     QTest::newRow("NotasFiscais")
         << "NotasFiscais"
         << "NotaFiscalID EmpresaID Modelo Serie SubSerie Tipo DataEmissao DataSaida HoraSaida ContabilID IESubTrib "
@@ -48,7 +49,8 @@ private slots:
            "InscEstDest BaseICMS ValorICMS BaseICMSSubs ValorICMSSubs Frete Seguro Desconto OutrasDespesas ValorIPI "
            "ValorServSemICMS AliqISS ValorISS ModalidadeFrete CNPJTransp NomeTransp InscEstadualTransp "
            "EnderecoTransp MunicipioTransp UFTransp Placa SiglaPlaca QuantVolumes EspecieVolumes MarcaVolumes "
-           "NumeracaoVolumes PesoLiquido PesoBruto InfoFisco InfoComplementares Cancelada MotivoCancelamento";
+           "NumeracaoVolumes PesoLiquido PesoBruto InfoFisco InfoComplementares Cancelada MotivoCancelamento "
+           "RazaoSocialBusca";
     QTest::newRow("ItensNotaFiscal") << "ItensNotaFiscal"
                                      << chaveNota + "Sequencia Codigo Descricao NCM Unidade Quantidade Valor ST "
                                                     "CFOPID AliqICMS AliqIPI ValorIPI PercRedICMS SimplesID "
@@ -67,7 +69,7 @@ private slots:
                                    << chaveCupom + "GNF GRG CDC CRZ CRO Denominacao DataFinal HoraFinal "
                                                    "DataMovimento TotalGeral VendaBrutaDiaria CancelamentoICMS";
     QTest::newRow("Municipios") << "Municipios"
-                                << "MunicipioID Nome UF";
+                                << "MunicipioID Nome UF NomeBusca";
     QTest::newRow("ECFs") << "ECFs"
                           << "ECFID Marca Modelo Codigo Sigla";
     QTest::newRow("TiposDocumento") << "TiposDocumento"

@@ -58,7 +58,8 @@ template <typename Tela> void quandoAberta(std::function<void(Tela *)> passo) {
   });
 }
 
-PedidoPesquisa pesquisaMunicipios() {
+// With `colunaDobrada`, the typed start is searched as a range of the folded copy's index instead of by LIKE.
+PedidoPesquisa pesquisaMunicipios(const QString &colunaDobrada = {}) {
   return {QStringLiteral("Pesquisa de Municípios"),
           QStringLiteral("Nome do município"),
           QStringLiteral("MunicipioID, Nome, UF"),
@@ -69,7 +70,8 @@ PedidoPesquisa pesquisaMunicipios() {
           QStringLiteral("LIKE"),
           480,
           360,
-          true};
+          true,
+          colunaDobrada};
 }
 
 PedidoLista listaMunicipios() {
@@ -105,7 +107,9 @@ private slots:
       QCOMPARE(tela->focusWidget(), entrada);
       QVERIFY(grade->horizontalHeader()->font().bold());
       QVERIFY(grade->isColumnHidden(0));
-      QCOMPARE(grade->model()->rowCount(), 5570);
+      // The first page at once, the rest read while the dialog stays free.
+      QVERIFY(grade->model()->rowCount() < 5570);
+      QTRY_COMPARE(grade->model()->rowCount(), 5570);
       QCOMPARE(coluna(grade, QStringLiteral("MunicipioID")).first(), primeiro);
       QTest::keyClick(entrada, Qt::Key_Escape);
       verificou = true;
@@ -118,25 +122,33 @@ private slots:
     QCOMPARE(escolha, QStringLiteral("0"));
   }
 
+  // The same answers by LIKE and by a range of the folded copy's index.
   void textoCasaOInicioSemDobrarAcentos_data() {
+    QTest::addColumn<QString>("dobrada");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QStringList>("nomes");
     const QString sp = QStringLiteral("São Paulo");
-    QTest::newRow("prefixo") << sp << QStringList{sp, sp + " das Missões", sp + " de Olivença", sp + " do Potengi"};
-    QTest::newRow("sem caixa") << QStringLiteral("SÃO PAULO D")
-                               << QStringList{sp + " das Missões", sp + " de Olivença", sp + " do Potengi"};
-    QTest::newRow("sem acento não casa") << QStringLiteral("Sao Paulo") << QStringList{};
-    QTest::newRow("aspa simples") << QStringLiteral("Santa Bárbara d'")
-                                  << QStringList{QStringLiteral("Santa Bárbara d'Oeste")};
-    QTest::newRow("por cento é literal") << QStringLiteral("%Paulo") << QStringList{};
-    QTest::newRow("sublinhado é literal") << QStringLiteral("S_o Paulo") << QStringList{};
-    QTest::newRow("colchete é literal") << QStringLiteral("S[AÃ]o Paulo") << QStringList{};
-    QTest::newRow("SQL digitado") << QStringLiteral("' OR 1=1 --") << QStringList{};
+    for (const QString &dobrada : {QString(), QStringLiteral("NomeBusca")}) {
+      const auto linha = [&](const char *nome) -> QTestData & {
+        return QTest::addRow("%s (%s)", nome, dobrada.isEmpty() ? "LIKE" : "faixa") << dobrada;
+      };
+      linha("prefixo") << sp << QStringList{sp, sp + " das Missões", sp + " de Olivença", sp + " do Potengi"};
+      linha("sem caixa") << QStringLiteral("SÃO PAULO D")
+                         << QStringList{sp + " das Missões", sp + " de Olivença", sp + " do Potengi"};
+      linha("sem acento não casa") << QStringLiteral("Sao Paulo") << QStringList{};
+      linha("aspa simples") << QStringLiteral("Santa Bárbara d'")
+                            << QStringList{QStringLiteral("Santa Bárbara d'Oeste")};
+      linha("por cento é literal") << QStringLiteral("%Paulo") << QStringList{};
+      linha("sublinhado é literal") << QStringLiteral("S_o Paulo") << QStringList{};
+      linha("colchete é literal") << QStringLiteral("S[AÃ]o Paulo") << QStringList{};
+      linha("SQL digitado") << QStringLiteral("' OR 1=1 --") << QStringList{};
+    }
   }
   void textoCasaOInicioSemDobrarAcentos() {
+    QFETCH(QString, dobrada);
     QFETCH(QString, texto);
     QFETCH(QStringList, nomes);
-    TfrmPesquisa tela(banco.banco(), pesquisaMunicipios());
+    TfrmPesquisa tela(banco.banco(), pesquisaMunicipios(dobrada));
     tela.show();
     digita(tela.findChild<QLineEdit *>(QStringLiteral("txtPesquisa")), texto);
     QCOMPARE(coluna(tela.findChild<QTableView *>(QStringLiteral("grdPesquisa")), QStringLiteral("Nome")), nomes);

@@ -1,5 +1,6 @@
 #include "core/telas/Pesquisa.h"
 
+#include "core/Busca.h"
 #include "core/Mensagem.h"
 #include "core/Texto.h"
 #include "ui_Pesquisa.h"
@@ -19,7 +20,8 @@ bool ehEnter(const QKeyEvent *tecla) { return tecla->key() == Qt::Key_Return || 
 } // namespace
 
 TfrmPesquisa::TfrmPesquisa(const QSqlDatabase &banco, PedidoPesquisa pedido, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfrmPesquisa>()), m_banco(banco), m_pedido(std::move(pedido)) {
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmPesquisa>()), m_banco(banco), m_pedido(std::move(pedido)),
+      m_carga(m_modelo, this) {
   ui->setupUi(this);
   resize(m_pedido.largura, m_pedido.altura);
   ui->lblPesquisa->setText(m_pedido.rotulo);
@@ -42,7 +44,11 @@ TfrmPesquisa::~TfrmPesquisa() = default;
 bool TfrmPesquisa::abreConsulta(const QString &texto) {
   const bool like = m_pedido.operador.trimmed().compare(u"LIKE", Qt::CaseInsensitive) == 0;
   QString sql = QStringLiteral("SELECT ") + m_pedido.colunas + QStringLiteral(" FROM ") + m_pedido.tabela;
-  if (!texto.isEmpty()) {
+  const bool faixa = like && !m_pedido.colunaDobrada.isEmpty();
+  const FaixaBusca busca = faixaBusca(m_pedido.colunaDobrada, QStringLiteral("texto"), texto);
+  if (!texto.isEmpty() && faixa) {
+    sql += QStringLiteral(" WHERE ") + busca.condicao;
+  } else if (!texto.isEmpty()) {
     sql += QStringLiteral(" WHERE ") + m_pedido.colunaPesquisa + u' ' + m_pedido.operador + QStringLiteral(" :texto");
     if (like)
       sql += QStringLiteral(" ESCAPE '\\'");
@@ -51,17 +57,22 @@ bool TfrmPesquisa::abreConsulta(const QString &texto) {
     sql += QStringLiteral(" ORDER BY ") + m_pedido.ordem;
 
   QSqlQuery consulta(m_banco);
+  if (faixa)
+    completaCopiasBusca(consulta, m_pedido.tabela);
   bool ok = consulta.prepare(sql);
-  if (ok && !texto.isEmpty())
+  if (ok && !texto.isEmpty() && faixa) {
+    consulta.bindValue(busca.nomeInicio, busca.inicio);
+    consulta.bindValue(busca.nomeFim, busca.fim);
+  } else if (ok && !texto.isEmpty()) {
     consulta.bindValue(QStringLiteral(":texto"), like ? InicioLiteral(texto) : texto + u'%');
+  }
   ok = ok && consulta.exec();
   if (!ok) {
     Mensagem(consulta.lastError().text(), QStringLiteral("Erro"), Icone::Erro);
     return false;
   }
   m_modelo.setQuery(std::move(consulta));
-  while (m_modelo.canFetchMore())
-    m_modelo.fetchMore();
+  m_carga.inicia();
   auto *grade = ui->grdPesquisa;
   if (m_larguras.isEmpty()) {
     for (int coluna = 0; coluna < m_modelo.columnCount(); ++coluna) {
@@ -111,9 +122,9 @@ QString TfrmPesquisa::resultado() const {
 QString AbrePesquisa(const QSqlDatabase &banco, const QString &titulo, const QString &rotulo, const QString &colunas,
                      const QString &tabela, const QString &ordem, const QString &colunaRetorno,
                      const QString &colunaPesquisa, const QString &operador, int largura, int altura,
-                     bool primeiraColunaVisivel) {
+                     bool primeiraColunaVisivel, const QString &colunaDobrada) {
   TfrmPesquisa tela(banco, {titulo, rotulo, colunas, tabela, ordem, colunaRetorno, colunaPesquisa, operador, largura,
-                            altura, primeiraColunaVisivel});
+                            altura, primeiraColunaVisivel, colunaDobrada});
   if (!tela.valida())
     return QStringLiteral("0");
   tela.exec();
@@ -123,7 +134,7 @@ QString AbrePesquisa(const QSqlDatabase &banco, const QString &titulo, const QSt
 int PesquisaMunicipio(const QSqlDatabase &banco) {
   return AbrePesquisa(banco, QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Cidade"),
                       QStringLiteral("MunicipioID, (Nome || ' - ' || UF) AS Cidade"), QStringLiteral("Municipios"),
-                      QStringLiteral("Nome COLLATE PTBR_NOCASE, UF"), QStringLiteral("MunicipioID"),
-                      QStringLiteral("Nome"), QStringLiteral("LIKE"), 430, 253, false)
+                      QStringLiteral("NomeBusca, UF"), QStringLiteral("MunicipioID"), QStringLiteral("Nome"),
+                      QStringLiteral("LIKE"), 430, 253, false, QStringLiteral("NomeBusca"))
       .toInt();
 }

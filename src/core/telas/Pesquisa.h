@@ -1,6 +1,8 @@
 // The incremental search dialog: the user types the start of a value and picks one row of a table.
 #pragma once
 
+#include "core/telas/CargaGradual.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
@@ -25,12 +27,13 @@ struct PedidoPesquisa {
   int largura = 500;      // window size in pixels
   int altura = 400;
   bool primeiraColunaVisivel = true;
+  QString colunaDobrada; // with LIKE: the folded copy of the searched column, searched as a range of its index
 };
 
 class TfrmPesquisa : public QDialog {
   Q_OBJECT
 public:
-  // Lists the whole table at once; on a database error its text is shown and valida() is false.
+  // Lists the table, its first page at once; on a database error its text is shown and valida() is false.
   TfrmPesquisa(const QSqlDatabase &banco, PedidoPesquisa pedido, QWidget *parent = nullptr);
   ~TfrmPesquisa() override;
 
@@ -51,6 +54,7 @@ private:
   QSqlDatabase m_banco;
   PedidoPesquisa m_pedido;
   QSqlQueryModel m_modelo;
+  CargaGradual m_carga;
   QList<int> m_larguras; // column widths kept across searches
   bool m_valida = false;
 };
@@ -60,7 +64,7 @@ private:
 QString AbrePesquisa(const QSqlDatabase &banco, const QString &titulo, const QString &rotulo, const QString &colunas,
                      const QString &tabela, const QString &ordem, const QString &colunaRetorno,
                      const QString &colunaPesquisa, const QString &operador, int largura, int altura,
-                     bool primeiraColunaVisivel);
+                     bool primeiraColunaVisivel, const QString &colunaDobrada = {});
 
 // "Pesquisa de Cidades": the municipalities by name, "Nome - UF" in alphabetical order; the code of the
 // one chosen, or 0 when the user gave up.

@@ -38,8 +38,7 @@ void DialogoPesquisaNotas::btPesquisaClick() {
     return;
   }
   m_resultado.setQuery(std::move(consulta));
-  while (m_resultado.canFetchMore())
-    m_resultado.fetchMore();
+  m_carga.inicia();
   const bool modelo1 = m_modeloNota == 1;
   const QStringList titulos =
       modelo1 ? QStringList{QStringLiteral("Nota Fiscal"), QStringLiteral("Cliente"), QStringLiteral("Empresa"),

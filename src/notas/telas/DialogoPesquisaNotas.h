@@ -5,6 +5,8 @@
 #include "notas/NotaFiscal.h"
 #include "notas/PesquisaNotas.h"
 
+#include "core/telas/CargaGradual.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
@@ -41,5 +43,6 @@ private:
   int m_modeloNota;
   QString m_ordem = OrdemInicialPesquisaNotas;
   QSqlQueryModel m_resultado;
+  CargaGradual m_carga{m_resultado, this}; // the results after the first page, read while the dialog stays free
   QTableView *m_grade = nullptr;
 };

@@ -296,8 +296,8 @@ void TfrmCadProdutos::txtEmpresaF2() {
   const QString escolhida =
       AbrePesquisa(m_dados.conPrincipal, QStringLiteral("Pesquisa de Empresas"), QStringLiteral("Empresa"),
                    QStringLiteral("EmpresaID, RazaoSocial, Fantasia"), QStringLiteral("Empresas"),
-                   QStringLiteral("RazaoSocial COLLATE PTBR_NOCASE"), QStringLiteral("EmpresaID"),
-                   QStringLiteral("RazaoSocial"), QStringLiteral("LIKE"), 450, 253, false);
+                   QStringLiteral("RazaoSocialBusca"), QStringLiteral("EmpresaID"), QStringLiteral("RazaoSocial"),
+                   QStringLiteral("LIKE"), 450, 253, false, QStringLiteral("RazaoSocialBusca"));
   const int empresa = escolhida.toInt();
   if (empresa == 0)
     return;

@@ -66,8 +66,7 @@ void TfrmPesqEmpresas::pesquisa() {
     return;
   }
   m_modelo.setQuery(std::move(consulta));
-  while (m_modelo.canFetchMore())
-    m_modelo.fetchMore();
+  m_carga.inicia();
   const QStringList titulos = {QStringLiteral("Código"),   QStringLiteral("Razão Social"), QStringLiteral("Fantasia"),
                                QStringLiteral("Telefone"), QStringLiteral("Endereço"),     QStringLiteral("Bairro"),
                                QStringLiteral("Cidade"),   QStringLiteral("CEP")};

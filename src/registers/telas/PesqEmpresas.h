@@ -3,6 +3,8 @@
 
 #include "core/Dados.h"
 
+#include "core/telas/CargaGradual.h"
+
 #include <QDialog>
 #include <QSqlQueryModel>
 #include <memory>
@@ -32,5 +34,6 @@ private:
   std::unique_ptr<Ui::TfrmPesqEmpresas> ui;
   TdmDados &m_dados;
   QSqlQueryModel m_modelo;
+  CargaGradual m_carga{m_modelo, this}; // the results after the first page, read while the dialog stays free
   QString m_ordem = QStringLiteral("RazaoSocial");
 };

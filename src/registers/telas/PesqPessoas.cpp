@@ -83,8 +83,7 @@ void TfrmPesqPessoas::btPesquisaClick() {
     return;
   }
   qrPesquisa.setQuery(std::move(consulta));
-  while (qrPesquisa.canFetchMore())
-    qrPesquisa.fetchMore();
+  m_carga.inicia();
   arrumaGrade();
   if (qrPesquisa.rowCount() > 0)
     ui->DBGrid1->setCurrentIndex(qrPesquisa.index(0, qrPesquisa.record().indexOf(QStringLiteral("Nome"))));

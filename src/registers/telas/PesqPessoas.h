@@ -3,6 +3,8 @@
 
 #include "core/Dados.h"
 
+#include "core/telas/CargaGradual.h"
+
 #include <QDialog>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -21,6 +23,7 @@ public:
   // The result of the search. After OK the caller reads its current row (registroAtual): every column of
   // Pessoas plus Cidade ("name - UF"), Municipio and UF.
   QSqlQueryModel qrPesquisa;
+  CargaGradual m_carga{qrPesquisa, this}; // the results after the first page, read while the dialog stays free
   // The ORDER BY of the search: "P.Nome" at first, then the field of the grid title last clicked.
   QString Ordem = QStringLiteral("P.Nome");
 

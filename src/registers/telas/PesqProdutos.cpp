@@ -47,6 +47,7 @@ void TfrmPesqProdutos::btPesquisaClick() {
     Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
     return;
   }
+  m_carga.inicia();
   arrumaGrade();
 }
 

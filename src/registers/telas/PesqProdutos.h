@@ -4,6 +4,8 @@
 #include "core/Dados.h"
 #include "registers/Produtos.h"
 
+#include "core/telas/CargaGradual.h"
+
 #include <QDialog>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -26,6 +28,7 @@ public:
 
   // The result of the last search; after OK the chosen row is the grid's current row.
   QSqlQueryModel qrPesquisa;
+  CargaGradual m_carga{qrPesquisa, this}; // the results after the first page, read while the dialog stays free
   // The chosen row (EmpresaID, ProdutoID, Codigo, Descricao, Unidade, STID); empty when there is none.
   QSqlRecord produtoEscolhido() const;
 

@@ -1,0 +1,52 @@
+// Names searched by their start. Each searched name has a folded copy (case folded by Unicode rules, the same
+// comparison as the connection's LIKE) in a column of its own with an index, so that a search by the start of
+// a name reads a range of that index and lists in its order instead of comparing and sorting every row. The
+// program fills the copy whenever it writes a name; rows another SQLite tool added (without a copy) get theirs
+// at the next start or before the next search of their table, so the file stays usable by any tool. (A name
+// another tool changes keeps its old copy until the program saves that row.)
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+struct ColunaBusca {
+  const char *tabela;
+  const char *coluna;  // the name as typed
+  const char *dobrada; // its folded copy
+};
+
+inline constexpr ColunaBusca ColunasBusca[] = {
+    {"Pessoas", "Nome", "NomeBusca"},
+    {"Empresas", "RazaoSocial", "RazaoSocialBusca"},
+    {"Produtos", "Descricao", "DescricaoBusca"},
+    {"Municipios", "Nome", "NomeBusca"},
+    {"NotasFiscais", "RazaoSocial", "RazaoSocialBusca"},
+};
+
+// The folded form of a name or of the start typed in a search.
+QString DobraBusca(const QString &texto);
+
+// The condition "the folded column starts with what was typed" as a range of the index, with the two bound
+// values it names (`<nome>Ini`, `<nome>Fim`). What was typed is taken literally (no wildcards).
+struct FaixaBusca {
+  QString condicao; // e.g. "P.NomeBusca >= :NomeIni AND P.NomeBusca < :NomeFim"
+  QString nomeInicio;
+  QString inicio;
+  QString nomeFim;
+  QString fim;
+};
+FaixaBusca faixaBusca(const QString &colunaDobrada, const QString &nome, const QString &digitado);
+
+// Adds the folded columns and their indexes where they are missing and fills every copy that is missing
+// (rows written by another tool), in one transaction. False with the database's text in `erro` on failure.
+bool garanteColunasBusca(QSqlDatabase &banco, QString *erro);
+// The same inside a transaction the caller holds.
+bool acrescentaColunasBusca(QSqlDatabase &banco, QString *erro);
+
+// Before a search of `tabela`: fills the copies that rows written by another tool since the start lack (a
+// quick look at the index first, so a search writes nothing when every copy is there). A failure only leaves
+// those rows out of the search.
+// `consulta` is any query of the connection; it is used for the look and the filling and left finished.
+void completaCopiasBusca(QSqlQuery &consulta, const QString &tabela);
+void completaCopiasBusca(const QSqlDatabase &banco, const QString &tabela);

@@ -2,6 +2,7 @@
 #include "app/Principal.h"
 #include "app/Splash.h"
 #include "core/Dados.h"
+#include "core/TraducaoQt.h"
 #include "core/telas/ConfigBD.h"
 #include "core/telas/DialogosPadrao.h"
 #include "maintenance/BackupBanco.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quarela"));
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  instalaTraducaoQt();
   instalaDialogosPadrao();
   TdmDados dmDados(caminhosPadrao());
   const QString arquivoConfig = dmDados.caminhos().arquivoConfigPrograma;

@@ -39,7 +39,7 @@ QString CFOPPadrao(const QString &uf, const QString &stid) {
   const bool substituicao = stid == u"060";
   if (uf == u"SP")
     return substituicao ? QStringLiteral("5.405") : QStringLiteral("5.102");
-  return substituicao ? QStringLiteral("6.405") : QStringLiteral("6.102");
+  return substituicao ? QStringLiteral("6.404") : QStringLiteral("6.102");
 }
 
 std::optional<ProdutoNota> BuscaProduto(const QSqlDatabase &banco, const QString &codigo, int empresa, QString *erro) {

@@ -25,8 +25,9 @@ int incluiItem(DocumentoNota &documento, ItemNota item);
 
 // The kind ValidaCFOP expects for a nota's Tipo: an entrada (0) takes CFOPs 1 to 3, a saída 5 to 7.
 int tipoValidaCFOP(int tipoNota);
-// The CFOP proposed for a product: "5.405"/"5.102" for a recipient in SP, "6.405"/"6.102" elsewhere,
-// the first of each pair for situation "060".
+// The CFOP proposed for a product: "5.405"/"5.102" for a recipient in SP, "6.404"/"6.102" elsewhere,
+// the first of each pair for situation "060" (the CFOP table has no 6.405: an interstate sale of goods whose
+// tax was already retained by substitution is 6.404).
 QString CFOPPadrao(const QString &uf, const QString &stid);
 
 struct ProdutoNota {

@@ -37,7 +37,7 @@ private slots:
                            << "Exemplo: F:\\Velmora Sistemas\\Quarela" << false;
     QTest::newRow("pelorio") << TCaminho::ExePelorio << "Configuração do local do executável do Pelorio"
                              << "Informe o caminho do executável do Pelorio"
-                             << "Exemplo: F:\\Velmora Sistemas\\Pelorio" << true;
+                             << "Exemplo: /opt/Velmora Sistemas/Pelorio" << true;
   }
   void textosDeCadaModo() {
     QFETCH(TCaminho, modo);

@@ -6,6 +6,7 @@
 #include "maintenance/telas/BackupRest.h"
 #include "maintenance/telas/Repara.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(TfrmBackupRest::Modo)
 
 namespace {
 
@@ -136,6 +139,42 @@ private slots:
     QVERIFY(leitura.conteudo.first().mid(100) == le(amb.banco()).mid(100));
     QCOMPARE(tela.findChild<QProgressBar *>("barProgresso")->value(), 100);
     QCOMPARE(tela.findChild<QLabel *>("Label2")->text(), QString());
+  }
+
+  // While the user chooses the file, nothing shows work: no other window, the normal cursor, an empty bar.
+  void escolhaDoArquivoSemProgresso_data() {
+    QTest::addColumn<TfrmBackupRest::Modo>("modo");
+    QTest::addColumn<QString>("botao");
+    QTest::newRow("backup") << TfrmBackupRest::Modo::Backup << "btnCopia";
+    QTest::newRow("restore") << TfrmBackupRest::Modo::Restauracao << "btnRestaura";
+  }
+  void escolhaDoArquivoSemProgresso() {
+    QFETCH(TfrmBackupRest::Modo, modo);
+    QFETCH(QString, botao);
+    Ambiente amb;
+    QVERIFY(amb.prepara());
+    TfrmBackupRest tela(*amb.dados, modo);
+    tela.show();
+    RespostasTeste respostas;
+    QStringList janelas;
+    bool cursorOcupado = true;
+    int barra = -1;
+    const TratadorArquivo anterior = instalaTratadorArquivo([&](const PedidoArquivo &) {
+      QTest::qWait(100);
+      for (QWidget *janela : QApplication::topLevelWidgets())
+        if (janela != &tela && janela->isVisible())
+          janelas << QString::fromLatin1(janela->metaObject()->className());
+      cursorOcupado = QGuiApplication::overrideCursor() != nullptr;
+      barra = tela.findChild<QProgressBar *>("barProgresso")->value();
+      return QString();
+    });
+    tela.findChild<QPushButton *>(botao)->click();
+    instalaTratadorArquivo(anterior);
+    QCOMPARE(janelas, QStringList());
+    QVERIFY(!cursorOcupado);
+    QCOMPARE(barra, 0);
+    QCOMPARE(respostas.textos(), QStringList{TextosBackup::Cancelado});
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
   }
 
   void backupEmDisquete() {

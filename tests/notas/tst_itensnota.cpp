@@ -92,7 +92,7 @@ private slots:
                              << "5.405";
     QTest::newRow("MG, 060") << "MG"
                              << "060"
-                             << "6.405";
+                             << "6.404";
     QTest::newRow("SP, 000") << "SP"
                              << "000"
                              << "5.102";
@@ -101,7 +101,7 @@ private slots:
                              << "6.102";
     QTest::newRow("no state") << ""
                               << "060"
-                              << "6.405";
+                              << "6.404";
   }
   void cfopPadrao() {
     QFETCH(QString, uf);

@@ -630,12 +630,13 @@ private slots:
                              << "5.405";
     QTest::newRow("MG, 060") << "MG"
                              << "060"
-                             << "6.405";
+                             << "6.404";
     QTest::newRow("SP, 000") << "SP"
                              << "000"
                              << "5.102";
   }
-  // Leaving the product code fills the entry row from the company's product, with a CFOP by state and situation.
+  // Leaving the product code fills the entry row from the company's product, with a CFOP by state and situation
+  // that the item is then added with.
   void produtoPropoeCFOP() {
     QFETCH(QString, uf);
     QFETCH(QString, st);
@@ -648,6 +649,7 @@ private slots:
     QVERIFY(q.exec());
     abre();
     bt("btNovo")->click();
+    preenche("txtSerie", QStringLiteral("1"));
     preenche("txtUF", uf);
     preenche("txtCodProd", QStringLiteral("P9"));
     QCOMPARE(txt("txtDescProd")->text(), QStringLiteral("Porca"));
@@ -656,6 +658,12 @@ private slots:
     QCOMPARE(txt("txtUnidProd")->text(), QStringLiteral("CX"));
     QCOMPARE(tela->findChild<QComboBox *>(QStringLiteral("cbST"))->currentData().toString(), st);
     QCOMPARE(txt("txtVlUnitProd")->text(), QStringLiteral("2,5000"));
+    // The proposed CFOP is one the item can be added with.
+    preenche("txtQtdeProd", QStringLiteral("1"));
+    bt("btnIncProd")->click();
+    QCOMPARE(respostas->textos(), QStringList());
+    QCOMPARE(tela->documento().itens.size(), 1);
+    QCOMPARE(tela->documento().itens[0].cfop, cfop);
     preenche("txtCodProd", QStringLiteral("NAOEXISTE"));
     QVERIFY(txt("txtDescProd")->text().isEmpty());
     QVERIFY(respostas->mensagens().isEmpty());
@@ -732,8 +740,6 @@ private slots:
     QVERIFY(!tela->findChild<QLabel *>(QStringLiteral("lblValorExtenso"))->text().isEmpty());
   }
 
-  // Ctrl+Enter inside the document field runs its check before saving: a valid CPF is stored punctuated,
-  // a wrong one stops the save.
   // A number typed by the user survives leaving the series again, also when saving from there.
   void numeroDigitadoNaoETrocado() {
     prepara();
@@ -746,6 +752,22 @@ private slots:
     QCOMPARE(valor(QStringLiteral("SELECT NotaFiscalID FROM NotasFiscais")).toInt(), 123);
   }
 
+  // After a save, a new nota in the same series gets the next number when the series is left.
+  void numeroPropostoAposGravar() {
+    prepara();
+    abre();
+    novaNotaCompleta();
+    QCOMPARE(txt("txtNotaFiscal")->text(), QStringLiteral("000001"));
+    QCOMPARE(gravar(), QString());
+    novaNotaCompleta();
+    QCOMPARE(txt("txtNotaFiscal")->text(), QStringLiteral("000002"));
+    QCOMPARE(gravar(), QString());
+    QCOMPARE(valor(QStringLiteral("SELECT group_concat(NotaFiscalID) FROM NotasFiscais")).toString(),
+             QStringLiteral("1,2"));
+  }
+
+  // Ctrl+Enter inside the document field runs its check before saving: a valid CPF is stored punctuated,
+  // a wrong one stops the save.
   void ctrlEnterNoDocumento() {
     prepara();
     grava(documentoValido(2));

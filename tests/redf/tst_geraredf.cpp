@@ -131,6 +131,89 @@ private slots:
     QVERIFY(!tela.isVisible());
   }
 
+  // The only company is chosen already; with two the user chooses.
+  void empresaUnicaJaEscolhida() {
+    Ambiente amb;
+    QVERIFY(amb.banco.insereEmpresa(1, QStringLiteral("33.000.167/0001-01")) && amb.abre());
+    TfrmGeraREDF tela(*amb.dados, 1);
+    tela.show();
+    auto *combo = tela.findChild<QComboBox *>(QStringLiteral("lkEmpresa"));
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->currentText(), QStringLiteral("Empresa 1"));
+    QCOMPARE(tela.focusWidget(), combo);
+    QTemporaryDir pasta;
+    RespostasTeste respostas;
+    respostas.respondeArquivo(pasta.filePath(QStringLiteral("REDF.txt")));
+    clica(&tela, "btnGerar");
+    QCOMPARE(respostas.textos(),
+             QStringList{QStringLiteral("Não existem lançamentos da empresa selecionada no período informado!")});
+  }
+
+  // F2 opens the company search from wherever the screen is: as it opens, in a date, in the open list.
+  void f2PesquisaEmpresa() {
+    Ambiente amb;
+    QVERIFY(preparaEmpresas(amb.banco) && amb.abre());
+    TfrmGeraREDF tela(*amb.dados, 1);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    auto *combo = tela.findChild<QComboBox *>(QStringLiteral("lkEmpresa"));
+    const auto escolheNaPesquisa = [](int linha) {
+      naProximaJanela(
+          [linha](QWidget *janela) {
+            auto *grade = janela->findChild<QAbstractItemView *>(QStringLiteral("grdLista"));
+            grade->setCurrentIndex(grade->model()->index(linha, 0));
+            static_cast<QDialog *>(janela)->accept();
+          },
+          "TformLista");
+    };
+    escolheNaPesquisa(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QCOMPARE(combo->currentText(), QStringLiteral("Empresa 2"));
+
+    tela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    auto *ini = tela.findChild<QDateEdit *>(QStringLiteral("dtIni"));
+    ini->setFocus();
+    escolheNaPesquisa(0);
+    QTest::keyClick(ini, Qt::Key_F2);
+    QCOMPARE(combo->currentText(), QStringLiteral("Empresa 1"));
+
+    tela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    combo->setFocus();
+    combo->showPopup();
+    QVERIFY(combo->view()->isVisible());
+    escolheNaPesquisa(1);
+    QTest::keyClick(combo->view(), Qt::Key_F2);
+    QVERIFY(!combo->view()->isVisible());
+    QCOMPARE(combo->currentText(), QStringLiteral("Empresa 2"));
+  }
+
+  // A click on a company in the open list chooses it, and "Gerar Arquivo" then works with it.
+  void cliqueNaListaEscolhe() {
+    Ambiente amb;
+    QVERIFY(preparaEmpresas(amb.banco) && preparaMarco(amb.banco) && amb.abre());
+    TfrmGeraREDF tela(*amb.dados, 1);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    defineDatas(tela, {2024, 3, 1}, {2024, 3, 31});
+    auto *combo = tela.findChild<QComboBox *>(QStringLiteral("lkEmpresa"));
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView *lista = combo->view();
+    QTRY_VERIFY(lista->isVisible());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint ponto = lista->visualRect(lista->model()->index(0, combo->modelColumn())).center();
+    QTest::mouseMove(lista->viewport(), ponto);
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, ponto);
+    QTRY_VERIFY(!lista->isVisible());
+    QCOMPARE(combo->currentText(), QStringLiteral("Empresa 1"));
+    QTemporaryDir pasta;
+    RespostasTeste respostas;
+    respostas.respondeArquivo(pasta.filePath(QStringLiteral("REDF.txt")));
+    clica(&tela, "btnGerar");
+    QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!")});
+  }
+
   // The checks run in order and stop at the first failure; nothing is asked or written.
   void verificacoes_data() {
     QTest::addColumn<bool>("comEmpresa");
@@ -220,6 +303,40 @@ private slots:
     QByteArray bytes = ::esperado(esperado);
     bytes.replace("|01/03/2024|15/03/2024\r\n", "|01/03/2024|31/03/2024\r\n");
     QCOMPARE(leArquivo(destino), bytes);
+  }
+
+  // The user takes a while in the save dialog (longer than any delay a progress box waits for, 4 s by Qt's
+  // default): no progress box opens over it (it would block it), and none is left after the file was written.
+  void semProgressoSobreODialogoDeSalvar() {
+    Ambiente amb;
+    QVERIFY(preparaEmpresas(amb.banco) && preparaMarco(amb.banco) && amb.abre());
+    TfrmGeraREDF tela(*amb.dados, 1);
+    tela.show();
+    escolheEmpresa(tela, QStringLiteral("Empresa 1"));
+    defineDatas(tela, {2024, 3, 1}, {2024, 3, 31});
+    QTemporaryDir pasta;
+    const QString destino = pasta.filePath(QStringLiteral("REDF.txt"));
+    const auto outrasJanelas = [&tela] {
+      QStringList abertas;
+      for (QWidget *janela : QApplication::topLevelWidgets())
+        if (janela != &tela && janela->isVisible())
+          abertas << QString::fromLatin1(janela->metaObject()->className());
+      return abertas;
+    };
+    RespostasTeste respostas;
+    QStringList sobreODialogo;
+    const TratadorArquivo anterior = instalaTratadorArquivo([&](const PedidoArquivo &) {
+      QTest::qWait(4500);
+      sobreODialogo = outrasJanelas();
+      return destino;
+    });
+    clica(&tela, "btnGerar");
+    instalaTratadorArquivo(anterior);
+    QCOMPARE(sobreODialogo, QStringList());
+    QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!")});
+    QVERIFY(QFile::exists(destino));
+    QTest::qWait(100);
+    QCOMPARE(outrasJanelas(), QStringList());
   }
 
   void semNotasOuCancelado() {

@@ -18,7 +18,7 @@ TformConfigBD::TformConfigBD(TCaminho parametro, QString arquivoConfig, QWidget 
   if (pelorio) {
     setWindowTitle(QStringLiteral("Configuração do local do executável do Pelorio"));
     ui->Label2->setText(QStringLiteral("Informe o caminho do executável do Pelorio"));
-    ui->Label1->setText(QStringLiteral("Exemplo: F:\\Velmora Sistemas\\Pelorio"));
+    ui->Label1->setText(QStringLiteral("Exemplo: /opt/Velmora Sistemas/Pelorio"));
     ui->txtCaminho->setText(leAjuste(*ini, Ajustes::ExePelorio));
   } else {
     ui->txtCaminho->setText(leAjuste(*ini, Ajustes::CaminhoDados));

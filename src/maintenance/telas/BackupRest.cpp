@@ -3,6 +3,7 @@
 #include "core/DestinoArquivo.h"
 #include "core/Mensagem.h"
 #include "core/telas/CursorOcupado.h"
+#include "core/telas/Progresso.h"
 #include "maintenance/BackupBanco.h"
 #include "maintenance/ConfereBanco.h"
 #include "maintenance/telas/Repara.h"
@@ -32,6 +33,7 @@ bool ehDisquete(const QString &caminho) {
 TfrmBackupRest::TfrmBackupRest(TdmDados &dados, Modo modo, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmBackupRest>()), m_dados(dados) {
   ui->setupUi(this);
+  m_progresso = std::make_unique<Progresso>(ui->barProgresso);
   const bool restauracao = modo == Modo::Restauracao;
   setWindowTitle(restauracao ? QStringLiteral("Restaurar Backup") : QStringLiteral("Gravar Backup"));
   ui->btnCopia->setVisible(!restauracao);
@@ -75,35 +77,33 @@ void TfrmBackupRest::trabalhando(bool sim) {
 }
 
 void TfrmBackupRest::BackupProgress(const QString &arquivo, TPercentage percentual) {
-  ui->barProgresso->setValue(percentual);
   ui->Label2->setText(percentual >= 100 ? QString() : nomeSimples(arquivo));
-  repaint();
+  m_progresso->percentual(percentual);
 }
 
 void TfrmBackupRest::btnCopiaClick() {
-  CursorOcupado cursor;
-  trabalhando(true);
   {
+    CursorOcupado cursor;
+    trabalhando(true);
     TfrmRepara repara(m_dados, this);
     repara.show();
     repara.MostraOk = false;
     repara.repara();
+    trabalhando(false);
   }
-  trabalhando(false);
 
+  // The questions are answered with the normal cursor; the busy one comes with the work.
   const QString proposto =
       QStringLiteral("Backup Quarela em ") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
   QString nome = EscolheArquivo({TipoEscolha::SalvarArquivo, QStringLiteral("Gravar Backup como"),
                                  QDir(QDir::homePath()).filePath(proposto), QStringLiteral("Backup Pelorio (*.bkp)")});
   if (nome.isEmpty()) {
-    cursor.restaura();
     Mensagem(TextosBackup::Cancelado, QStringLiteral("Cancelado"), Icone::Aviso);
     return;
   }
   if (QFileInfo(nome).suffix().isEmpty())
     nome += QStringLiteral(".bkp");
   if (const DestinoArquivo destino = verificaDestino(nome, m_dados.CaminhoBanco); !destino.aceito) {
-    cursor.restaura();
     Mensagem(destino.mensagem, QStringLiteral("Erro"), Icone::Erro);
     return;
   }
@@ -111,13 +111,13 @@ void TfrmBackupRest::btnCopiaClick() {
   ui->barProgresso->setValue(0);
   Backup.MaxSize = 0;
   if (ehDisquete(nome)) {
-    cursor.restaura();
     if (Mensagem(TextosBackup::Disquete, QStringLiteral("Aviso"), Icone::Erro, BotaoSim | BotaoNao, BotaoNao) !=
         BotaoSim)
       return;
     Backup.MaxSize = TamanhoDisquete;
   }
 
+  CursorOcupado cursor;
   if (const QString problema = confereBancoParaBackup(m_dados.CaminhoBanco); !problema.isEmpty()) {
     cursor.restaura();
     Mensagem(problema, QStringLiteral("Erro"), Icone::Erro);

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <memory>
 
+class Progresso;
+
 namespace Ui {
 class TfrmBackupRest;
 }
@@ -43,6 +45,7 @@ private:
   void trabalhando(bool sim);
 
   std::unique_ptr<Ui::TfrmBackupRest> ui;
+  std::unique_ptr<Progresso> m_progresso; // on barProgresso
   TdmDados &m_dados;
   bool m_trabalhando = false;
 };

@@ -1,6 +1,7 @@
 #include "maintenance/telas/Repara.h"
 
 #include "core/Mensagem.h"
+#include "core/telas/Progresso.h"
 #include "maintenance/BackupBanco.h"
 #include "ui_Repara.h"
 
@@ -31,10 +32,10 @@ void TfrmRepara::reject() {
 }
 
 void TfrmRepara::moveGauge(int de, int para) {
+  Progresso progresso(ui->Gauge1);
   const int passo = de < para ? 1 : -1;
   for (int valor = de; valor != para + passo; valor += passo) {
-    ui->Gauge1->setValue(valor);
-    QCoreApplication::processEvents();
+    progresso.percentual(valor);
     QThread::msleep(10);
   }
 }

@@ -540,6 +540,9 @@ bool TfrmNotaFiscalMod1::incluiRegistro() {
   }
   m_documento = DocumentoNota{*nova, {}, std::nullopt};
   m_original.reset();
+  // A new nota is numbered afresh, as on a freshly opened screen, even in the series of the last one saved.
+  m_seriePropostas.reset();
+  m_numeroProposto = -1;
   m_buscaCEP.defineMostrado(m_documento.nota.cep);
   preencheCampos();
   mostraItens();

@@ -3,6 +3,7 @@
 #include "core/Mensagem.h"
 #include "core/telas/CursorOcupado.h"
 #include "core/telas/Lista.h"
+#include "core/telas/Progresso.h"
 #include "redf/ArquivoREDF.h"
 #include "redf/telas/EscolheNFRetificacao.h"
 #include "ui_GeraREDF.h"
@@ -10,7 +11,6 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QKeyEvent>
-#include <QProgressDialog>
 #include <QSqlRecord>
 #include <optional>
 
@@ -28,9 +28,12 @@ TfrmGeraREDF::TfrmGeraREDF(TdmDados &dados, int modelo, QWidget *parent)
 
   ui->lkEmpresa->setModel(&m_dados.qrPesqEmpresa);
   ui->lkEmpresa->setModelColumn(m_dados.qrPesqEmpresa.record().indexOf(QStringLiteral("RazaoSocial")));
-  ui->lkEmpresa->setCurrentIndex(-1);
+  // The only company is the one the file is for; with more, the user chooses.
+  ui->lkEmpresa->setCurrentIndex(m_dados.qrPesqEmpresa.rowCount() == 1 ? 0 : -1);
   ui->lkEmpresa->view()->setMinimumWidth(400);
   ui->lkEmpresa->installEventFilter(this);
+  ui->lkEmpresa->view()->installEventFilter(this);
+  ui->lkEmpresa->setFocus();
 
   const PeriodoREDF proposto = periodoProposto(QDate::currentDate());
   for (QDateEdit *campo : {ui->dtIni, ui->dtFim}) {
@@ -47,9 +50,19 @@ TfrmGeraREDF::TfrmGeraREDF(TdmDados &dados, int modelo, QWidget *parent)
 
 TfrmGeraREDF::~TfrmGeraREDF() = default;
 
+void TfrmGeraREDF::keyPressEvent(QKeyEvent *evento) {
+  // The company search is the screen's only one: F2 opens it from any field.
+  if (evento->key() == Qt::Key_F2 && evento->modifiers() == Qt::NoModifier) {
+    lkEmpresaF2();
+    return;
+  }
+  QDialog::keyPressEvent(evento);
+}
+
 bool TfrmGeraREDF::eventFilter(QObject *objeto, QEvent *evento) {
-  if (evento->type() == QEvent::KeyPress && objeto == ui->lkEmpresa &&
+  if (evento->type() == QEvent::KeyPress && (objeto == ui->lkEmpresa || objeto == ui->lkEmpresa->view()) &&
       static_cast<QKeyEvent *>(evento)->key() == Qt::Key_F2) {
+    ui->lkEmpresa->hidePopup();
     lkEmpresaF2();
     return true;
   }
@@ -132,9 +145,8 @@ void TfrmGeraREDF::gera(int modelo, char tipo, const QList<int> &notas) {
   pedido.notas = notas;
   pedido.instalacaoA = modelo == 1 && ehInstalacaoA(m_dados.CNPJ, m_dados.caminhos().arquivoConfigPrograma);
 
-  QProgressDialog progresso(QStringLiteral("Gerando o arquivo..."), QString(), 0, 1, this);
-  progresso.setWindowModality(Qt::WindowModal);
-  progresso.setMinimumDuration(500);
+  // The progress box may open only once the file was chosen and the notas are being written.
+  Progresso progresso(this, QStringLiteral("Gerando o arquivo..."));
   std::optional<CursorOcupado> ocupado(std::in_place);
   const ResultadoGeracao resultado = geraREDF(
       m_dados.conPrincipal, pedido,
@@ -145,12 +157,9 @@ void TfrmGeraREDF::gera(int modelo, char tipo, const QList<int> &notas) {
         ocupado.emplace();
         return caminho;
       },
-      [&progresso](int feitas, int total) {
-        progresso.setMaximum(total);
-        progresso.setValue(feitas);
-      });
+      [&progresso](int feitas, int total) { progresso.passo(feitas, total); });
   ocupado.reset();
-  progresso.reset();
+  progresso.termina();
   const PedidoMensagem mensagem = mensagemREDF(resultado.resultado, modelo, resultado.erro);
   Mensagem(mensagem.texto, mensagem.titulo, mensagem.icone);
 }

@@ -25,6 +25,7 @@ public:
 
 protected:
   bool eventFilter(QObject *objeto, QEvent *evento) override;
+  void keyPressEvent(QKeyEvent *evento) override;
 
 private slots:
   void btnGerarClick();

@@ -230,6 +230,8 @@ private slots:
              QStringList{QString::fromUtf8("O valor informado no campo \"ICMS\" é inválido: digite um número com "
                                            "até 2 casas decimais, com a vírgula decimal.")});
     QCOMPARE(focado(), QStringLiteral("txtPercICMSProd"));
+    preenche("txtPercICMSProd", QStringLiteral("18"));
+    QCOMPARE(txt("txtPercICMSProd")->text(), QStringLiteral("18"));
     respostas->limpa();
     preenche("txtValorSeguro", QStringLiteral(","));
     QCOMPARE(respostas->textos(),

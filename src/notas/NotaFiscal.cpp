@@ -2,6 +2,7 @@
 
 #include "core/Busca.h"
 #include "core/FuncoesBanco.h"
+#include "core/RegrasCampo.h"
 #include "core/Texto.h"
 #include "core/Transacao.h"
 #include "core/Validacao.h"
@@ -660,6 +661,9 @@ const QString ConsultaParticipante =
 constexpr int TamanhoTelefoneNota = 14;
 
 QString telefoneNota(const QString &telefone) {
+  // A number of 10 or 11 digits takes the nota's form, its digits never moved.
+  if (const auto forma = formaFinal(TipoCampo::TelefoneNota, telefone); forma && !forma->isEmpty())
+    return *forma;
   if (telefone.size() <= TamanhoTelefoneNota)
     return telefone;
   // A mobile number "(99) 99999-9999" loses its blank; any other longer text is written again from its digits.

@@ -209,6 +209,67 @@ private slots:
     QCOMPARE(tela->notaAtual()->notaFiscalID, 1);
   }
 
+  // Money, quantity and rate fields take only a number with the decimal comma: letters never enter, a
+  // typed point is the comma, and a value that is no number is refused when the field is left, naming it.
+  void valoresDigitados() {
+    prepara();
+    abre();
+    bt("btNovo")->click();
+    preenche("txtValorFrete", QStringLiteral("ab5.00"));
+    QCOMPARE(txt("txtValorFrete")->text(), QStringLiteral("5,00"));
+    QCOMPARE(tela->documento().nota.frete.value_or(Dinheiro()),
+             *Dinheiro::deTexto(u"5", Arredondamento::MeioAfastandoDoZero));
+    QCOMPARE(txt("txtTotalNota")->text(), QStringLiteral("5,00"));
+    preenche("txtQtdeProd", QStringLiteral("abc"));
+    QCOMPARE(txt("txtQtdeProd")->text(), QString());
+    preenche("txtQtdeProd", QStringLiteral("9.877"));
+    QCOMPARE(txt("txtQtdeProd")->text(), QStringLiteral("9,877"));
+    QCOMPARE(respostas->textos(), QStringList());
+    preenche("txtPercICMSProd", QStringLiteral(","));
+    QCOMPARE(respostas->textos(),
+             QStringList{QString::fromUtf8("O valor informado no campo \"ICMS\" é inválido: digite um número com "
+                                           "até 2 casas decimais, com a vírgula decimal.")});
+    QCOMPARE(focado(), QStringLiteral("txtPercICMSProd"));
+    preenche("txtPercICMSProd", QStringLiteral("18"));
+    QCOMPARE(txt("txtPercICMSProd")->text(), QStringLiteral("18"));
+    respostas->limpa();
+    preenche("txtValorSeguro", QStringLiteral(","));
+    QCOMPARE(respostas->textos(),
+             QStringList{QString::fromUtf8("O valor informado no campo \"VALOR DO SEGURO\" é inválido: digite um "
+                                           "número com até 4 casas decimais, com a vírgula decimal.")});
+    QCOMPARE(focado(), QStringLiteral("txtValorSeguro"));
+  }
+
+  // The telephone, dates and time of the nota are typed as digits; the telephone takes the 14-character form.
+  void foneDataEHoraDigitados() {
+    prepara();
+    abre();
+    novaNotaCompleta();
+    preenche("txtFrete", QStringLiteral("1"));
+    preenche("txtFone", QStringLiteral("11987654321"));
+    QCOMPARE(txt("txtFone")->text(), QStringLiteral("(11)98765-4321"));
+    preenche("dtHoraSaida", QStringLiteral("1430"));
+    QCOMPARE(txt("dtHoraSaida")->text(), QStringLiteral("14:30:00"));
+    QCOMPARE(tela->documento().nota.horaSaida, QTime(14, 30));
+    preenche("dtDataSaida", QStringLiteral("31022024"));
+    QCOMPARE(respostas->textos(),
+             QStringList{QString::fromUtf8("A data informada no campo \"DATA DA SAÍDA/ENTRADA\" é inválida: digite "
+                                           "dd/mm/aaaa.")});
+    QCOMPARE(focado(), QStringLiteral("dtDataSaida"));
+    // Left without its check (another window took the focus), the date is still checked at save.
+    txt("txtNome")->setFocus(Qt::ActiveWindowFocusReason);
+    respostas->limpa();
+    QCOMPARE(gravar(), QString::fromUtf8("A data informada no campo \"DATA DA SAÍDA/ENTRADA\" é inválida: digite "
+                                         "dd/mm/aaaa."));
+    QCOMPARE(focado(), QStringLiteral("dtDataSaida"));
+    QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
+    preenche("dtDataSaida", QStringLiteral("06032024"));
+    QCOMPARE(gravar(), QString());
+    QCOMPARE(
+        valor(QStringLiteral("SELECT Telefone || '|' || HoraSaida || '|' || DataSaida FROM NotasFiscais")).toString(),
+        QStringLiteral("(11)98765-4321|14:30:00|2024-03-06"));
+  }
+
   // Without a company the first check stops the save.
   void semEmpresa() {
     prepara(PerfilInstalacao::Outra, {});

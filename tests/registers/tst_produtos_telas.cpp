@@ -282,6 +282,39 @@ private slots:
     QCOMPARE(quantos(), 0);
   }
 
+  // The code is how documents find a product: saving without one is refused, for a new product and for a
+  // stored one whose code was erased, from whatever field the save starts.
+  void codigoObrigatorio_data() {
+    QTest::addColumn<bool>("novo");
+    QTest::newRow("novo") << true;
+    QTest::newRow("alterado") << false;
+  }
+  void codigoObrigatorio() {
+    QFETCH(bool, novo);
+    prepara({"1:A"});
+    abre();
+    RespostasTeste respostas;
+    if (novo) {
+      bt("btNovo")->click();
+      digita(txt("txtEmpresa"), QStringLiteral("1"));
+      QTest::keyClick(txt("txtEmpresa"), Qt::Key_Tab);
+      digita(txt("txtDescricao"), QStringLiteral("Sem código"));
+    } else {
+      txt("txtCodigo")->setFocus();
+      txt("txtCodigo")->selectAll();
+      QTest::keyClick(txt("txtCodigo"), Qt::Key_Delete);
+      QCOMPARE(tela->estado(), EstadoRegistro::Editando);
+      txt("txtDescricao")->setFocus();
+    }
+    ctrlEnter(txt("txtDescricao"));
+    QCOMPARE(respostas.textos(), QStringList{QStringLiteral("O campo Código é de preenchimento obrigatório!")});
+    QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Atenção"));
+    QCOMPARE(QApplication::focusWidget(), txt("txtCodigo"));
+    QVERIFY(tela->editando());
+    QCOMPARE(quantos(), 1);
+    QCOMPARE(valor(QStringLiteral("SELECT Codigo FROM Produtos")).toString(), QStringLiteral("A"));
+  }
+
   void codigoAutomatico_data() {
     QTest::addColumn<QString>("cnpj");
     QTest::addColumn<QString>("codigo");
@@ -303,14 +336,20 @@ private slots:
     txt("txtDescricao")->setFocus();
     digita(txt("txtDescricao"), QStringLiteral("Novo"));
     ctrlEnter(txt("txtDescricao"));
+    if (codigo.isEmpty()) {
+      // Where codes are not numbered the user types one: a product without a code is not saved.
+      QCOMPARE(respostas.textos(), QStringList{QStringLiteral("O campo Código é de preenchimento obrigatório!")});
+      QCOMPARE(QApplication::focusWidget(), txt("txtCodigo"));
+      QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
+      QCOMPARE(quantos(), 4);
+      return;
+    }
     QVERIFY(respostas.mensagens().isEmpty());
     QCOMPARE(valor(QStringLiteral("SELECT COALESCE(Codigo, '') FROM Produtos WHERE EmpresaID = 1 AND ProdutoID = 4"))
                  .toString(),
              codigo);
 
     // A code typed over the automatic one stays when the company is left again.
-    if (codigo.isEmpty())
-      return;
     bt("btNovo")->click();
     digita(txt("txtEmpresa"), QStringLiteral("1"));
     QTest::keyClick(txt("txtEmpresa"), Qt::Key_Tab);

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -363,6 +364,156 @@ private slots:
     if (consulta && municipio != 0)
       QCOMPARE(tela->focusWidget(), edit(*tela, "txtNumero")); // the focus when the screen is active again
     QCOMPARE(SomenteNumeros(campoCep->text()), cep);
+  }
+
+  // Every field check runs again at save, from whatever field the save starts: a registration that was
+  // right for the city chosen when it was typed, or whose field was left without its check (the focus
+  // taken by another window), is refused, with the cursor put on it and nothing saved.
+  void checagensAoGravar_data() {
+    QTest::addColumn<int>("municipioAoDigitar");
+    QTest::addColumn<QString>("ie");
+    QTest::addColumn<int>("municipioAoGravar");
+    QTest::addColumn<bool>("saiSemChecar");
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("foco");
+    const QString inconsistencias = QString::fromUtf8("Inconsistências");
+    QTest::newRow("IE de SP, gravada do nome")
+        << SaoPaulo << "123456789012" << SaoPaulo << true << "txtFantasia"
+        << QString::fromUtf8("Inscrição Estadual inválida para \"SP\"") << inconsistencias << "txtInscEst";
+    QTest::newRow("cidade trocada depois")
+        << SaoPaulo << "110.042.490.114" << Maceio << false << "txtBairro"
+        << QString::fromUtf8("Inscrição Estadual inválida para \"AL\"") << inconsistencias << "txtInscEst";
+    QTest::newRow("gravada da página dos ECFs")
+        << SaoPaulo << "123456789012" << SaoPaulo << true << "txtNroSerie"
+        << QString::fromUtf8("Inscrição Estadual inválida para \"SP\"") << inconsistencias << "txtInscEst";
+  }
+  void checagensAoGravar() {
+    QFETCH(int, municipioAoDigitar);
+    QFETCH(QString, ie);
+    QFETCH(int, municipioAoGravar);
+    QFETCH(bool, saiSemChecar);
+    QFETCH(QString, origem);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, titulo);
+    QFETCH(QString, foco);
+    inicia();
+    RespostasTeste respostas;
+    auto tela = abre();
+    botao(*tela, "btNovo")->click();
+    edit(*tela, "txtRazaoSocial")->setText(QStringLiteral("Loja"));
+    edit(*tela, "txtCNPJ")->setText(QStringLiteral("11222333000181"));
+    escolhe(campo<QComboBox>(*tela, "lkMunicipio"), municipioAoDigitar);
+    auto *inscricao = edit(*tela, "txtInscEst");
+    inscricao->setFocus();
+    QTest::keyClicks(inscricao, ie);
+    auto *destino = edit(*tela, origem.toLatin1().constData());
+    if (saiSemChecar) {
+      // Another window takes the focus: the field is not left for another field, and is not checked.
+      edit(*tela, "txtFantasia")->setFocus(Qt::ActiveWindowFocusReason);
+      if (destino->objectName() == u"txtNroSerie")
+        paginaECFs(*tela);
+      destino->setFocus(Qt::MouseFocusReason);
+    } else {
+      QTest::keyClick(inscricao, Qt::Key_Tab);
+      destino->setFocus(Qt::MouseFocusReason);
+    }
+    QVERIFY(respostas.mensagens().isEmpty());
+    escolhe(campo<QComboBox>(*tela, "lkMunicipio"), municipioAoGravar);
+    QTest::keyClick(destino, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(respostas.textos(), QStringList{mensagem});
+    QCOMPARE(respostas.mensagens()[0].titulo, titulo);
+    QCOMPARE(QApplication::focusWidget()->objectName(), foco);
+    QCOMPARE(campo<QTabWidget>(*tela, "pgcEmpresa")->currentWidget()->objectName(), QStringLiteral("tabDados"));
+    QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
+    QCOMPARE(quantas("Empresas"), 0);
+  }
+
+  // The telephone takes 10 or 11 digits, typed bare or punctuated, and is kept in one of the two forms,
+  // its digits never moved; anything else is refused naming the field, at leaving and at saving.
+  void telefone_data() {
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("gravado");
+    QTest::newRow("fixo em dígitos") << "1131234567"
+                                     << "(11) 3123-4567";
+    QTest::newRow("fixo pontuado") << "(11) 3123-4567"
+                                   << "(11) 3123-4567";
+    QTest::newRow("celular em dígitos") << "11987654321"
+                                        << "(11) 98765-4321";
+    QTest::newRow("celular pontuado") << "(11) 98765-4321"
+                                      << "(11) 98765-4321";
+    QTest::newRow("sem DDD") << "31234567" << QString();
+  }
+  void telefone() {
+    QFETCH(QString, digitado);
+    QFETCH(QString, gravado);
+    inicia();
+    RespostasTeste respostas;
+    auto tela = abre();
+    botao(*tela, "btNovo")->click();
+    edit(*tela, "txtRazaoSocial")->setText(QStringLiteral("Loja"));
+    edit(*tela, "txtCNPJ")->setText(QStringLiteral("11222333000181"));
+    escolhe(campo<QComboBox>(*tela, "lkMunicipio"), SaoPaulo);
+    auto *fone = edit(*tela, "txtTelefone");
+    fone->setFocus();
+    QTest::keyClicks(fone, digitado);
+    QCOMPARE(fone->text(), digitado);
+    QTest::keyClick(fone, Qt::Key_Tab);
+    if (gravado.isEmpty()) {
+      const QString mensagem = QString::fromUtf8("O telefone informado no campo \"Telefone\" é inválido: digite o DDD "
+                                                 "e o número, 10 ou 11 dígitos.");
+      QCOMPARE(respostas.textos(), QStringList{mensagem});
+      QCOMPARE(QApplication::focusWidget(), fone);
+      edit(*tela, "txtCNPJ")->setFocus(Qt::ActiveWindowFocusReason);
+      QTest::keyClick(edit(*tela, "txtCNPJ"), Qt::Key_Return, Qt::ControlModifier);
+      QCOMPARE(respostas.textos(), (QStringList{mensagem, mensagem}));
+      QCOMPARE(QApplication::focusWidget(), fone);
+      QCOMPARE(quantas("Empresas"), 0);
+      return;
+    }
+    QVERIFY(respostas.mensagens().isEmpty());
+    QCOMPARE(fone->text(), gravado);
+    QTest::keyClick(edit(*tela, "txtCNPJ"), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(respostas.mensagens().isEmpty());
+    QCOMPARE(valor(QStringLiteral("SELECT Telefone FROM Empresas")).toString(), gravado);
+  }
+
+  // The dates of the printer page take typed digits, may stay blank, keep the arrows, and open their
+  // calendar on today; the times are typed as digits too.
+  void datasEHorasDoECF() {
+    inicia();
+    empresa(1);
+    RespostasTeste respostas;
+    auto tela = abre();
+    paginaECFs(*tela);
+    preencheECF(*tela, QStringLiteral("BE0009"), QStringLiteral("1"));
+    auto *dataSB = campo<QDateEdit>(*tela, "dtDataSB");
+    dataSB->setFocus();
+    QTest::keyClicks(dataSB, QStringLiteral("03052022"));
+    QCOMPARE(dataSB->date(), QDate(2022, 5, 3));
+    QTest::keyClick(dataSB, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), dataSB);
+    QTest::keyClick(dataSB, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), dataSB);
+    QCOMPARE(dataSB->date(), QDate(2022, 5, 3));
+    auto *hora = edit(*tela, "mskHora");
+    hora->setFocus();
+    hora->setCursorPosition(0);
+    QTest::keyClicks(hora, QStringLiteral("101500"));
+    auto *dataCad = campo<QDateEdit>(*tela, "dtDataCadUsuario");
+    QTest::mouseClick(dataCad, Qt::LeftButton, {}, QPoint(dataCad->width() - 4, dataCad->height() / 2));
+    QTRY_VERIFY(dataCad->calendarWidget()->isVisible());
+    QCOMPARE(dataCad->calendarWidget()->monthShown(), QDate::currentDate().month());
+    QCOMPARE(dataCad->calendarWidget()->yearShown(), QDate::currentDate().year());
+    dataCad->calendarWidget()->window()->close();
+    QCOMPARE(dataCad->date(), dataCad->minimumDate());
+    campo<QPushButton>(*tela, "btnIncECF")->click();
+    QCOMPARE(respostas.textos(), QStringList());
+    QCOMPARE(valor(QStringLiteral("SELECT DataSB || '|' || HoraSB || '|' || COALESCE(DataCadastroUsuario, 'vazia') "
+                                  "FROM ECFsEmpresas"))
+                 .toString(),
+             QStringLiteral("2022-05-03|10:15:00|vazia"));
   }
 
   void impressoraRecusada_data() {

@@ -147,6 +147,38 @@ private slots:
     QCOMPARE(alteracoes[0][0].value<Cadastro>(), Cadastro::Participante);
   }
 
+  // A participant's telephone: a landline typed as digits keeps its digits in place; a stored number with its
+  // digits moved is written again from its digits when the participant is saved.
+  void telefone() {
+    DadosTeste d;
+    QVERIFY(d.ok());
+    QVERIFY(insere(d, 1, QStringLiteral("Antigo")));
+    QVERIFY(d.executa(QStringLiteral("UPDATE Pessoas SET Telefone = '(11) 44445-555'")));
+    RespostasTeste respostas;
+    TfrmCadPessoas tela(d.dados());
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    controle(tela, "txtFantasia")->setFocus();
+    QTest::keyClicks(controle(tela, "txtFantasia"), QStringLiteral("Velho"));
+    QTest::keyClick(controle(tela, "txtFantasia"), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(valor(d, QStringLiteral("SELECT Telefone FROM Pessoas")).toString(), QStringLiteral("(11) 4444-5555"));
+
+    controle<QToolButton>(tela, "btNovo")->click();
+    QTest::keyClicks(controle(tela, "txtNome"), QStringLiteral("Bar do Ponto"));
+    preencheObrigatorios(tela);
+    auto *fone = controle(tela, "txtTelefone");
+    fone->setFocus();
+    QTest::keyClicks(fone, QStringLiteral("1931234567"));
+    QTest::keyClick(fone, Qt::Key_Tab);
+    QCOMPARE(fone->text(), QStringLiteral("(19) 3123-4567"));
+    QTest::keyClick(controle(tela, "txtCNPJCPF"), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY2(respostas.mensagens().isEmpty(), qPrintable(respostas.textos().join(u'\n')));
+    QCOMPARE(tela.estado(), EstadoRegistro::Navegando);
+    QCOMPARE(participantes(d), 2);
+    QCOMPARE(valor(d, QStringLiteral("SELECT Telefone FROM Pessoas WHERE PessoaID = 2")).toString(),
+             QStringLiteral("(19) 3123-4567"));
+  }
+
   void documento_data() {
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("mensagem"); // empty: saved

@@ -40,7 +40,8 @@ bool linhaVazia(const QLineEdit *edit) {
   return edit->text().isEmpty();
 }
 
-// A control inside a page that is not shown cannot take the focus: bring its page forward.
+} // namespace
+
 void mostraPagina(QWidget *controle) {
   for (QWidget *w = controle->parentWidget(); w; w = w->parentWidget()) {
     if (auto *abas = qobject_cast<QTabWidget *>(w)) {
@@ -54,8 +55,6 @@ void mostraPagina(QWidget *controle) {
     }
   }
 }
-
-} // namespace
 
 bool campoVazio(const QWidget *controle) {
   if (auto *edit = qobject_cast<const QLineEdit *>(controle))

@@ -13,3 +13,6 @@ bool CampoObrigatorio(QWidget *controle, const QString &nomeCampo);
 
 // The emptiness test on its own.
 bool campoVazio(const QWidget *controle);
+
+// Brings forward the tab or tool-box pages that hold the control, so that it can take the focus.
+void mostraPagina(QWidget *controle);

@@ -1,12 +1,15 @@
 #include "core/telas/TelaRegistro.h"
 
 #include "core/Mensagem.h"
+#include "core/telas/CampoObrigatorio.h"
+#include "core/telas/TiposCampo.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 
@@ -28,6 +31,8 @@ TelaRegistro::TelaRegistro(TipoRegistro tipo, QWidget *parent) : QWidget(parent)
 TelaRegistro::~TelaRegistro() {
   if (m_ligada)
     qApp->removeEventFilter(this);
+  // The fields lose the focus while the screen goes away: no field kind checks them then.
+  qDeleteAll(findChildren<CampoTipado *>());
 }
 
 void TelaRegistro::ligaComandos() {
@@ -119,8 +124,31 @@ void TelaRegistro::btExcluiClick() {
 }
 
 void TelaRegistro::btGravaClick() {
-  if (comandoAtivo(Comando::Grava) && saiDoCampoAtual() && gravaRegistro())
+  if (comandoAtivo(Comando::Grava) && saiDoCampoAtual() && conferemCampos() && gravaRegistro())
     defineEstado(EstadoRegistro::Navegando);
+}
+
+void TelaRegistro::confereAoGravar(QWidget *campo, std::function<bool()> verifica) {
+  m_conferencias.append({campo, std::move(verifica)});
+}
+
+bool TelaRegistro::conferemCampos() {
+  const int mudancas = m_mudancasEstado;
+  for (const auto &[campo, verifica] : std::as_const(m_conferencias)) {
+    if (!campo)
+      continue;
+    CampoTipado *tipo = CampoTipado::de(campo);
+    if ((tipo && !tipo->confere()) || (verifica && !verifica()))
+      return false;
+    if (m_mudancasEstado != mudancas || !editando())
+      return false;
+  }
+  return true;
+}
+
+void TelaRegistro::focaCampo(QWidget *campo) {
+  mostraPagina(campo);
+  campo->setFocus(Qt::OtherFocusReason);
 }
 
 bool TelaRegistro::saiDoCampoAtual() {
@@ -185,9 +213,13 @@ QWidget *TelaRegistro::janela() {
 }
 
 bool TelaRegistro::usaSetas(const QWidget *controle) const {
-  for (const QWidget *w = controle; w && w != this; w = w->parentWidget())
-    if (qobject_cast<const QComboBox *>(w))
+  for (const QWidget *w = controle; w && w != this; w = w->parentWidget()) {
+    if (qobject_cast<const QComboBox *>(w) || qobject_cast<const QDateTimeEdit *>(w))
       return true;
+    if (const CampoTipado *tipo = CampoTipado::de(w);
+        tipo && (tipo->tipo() == TipoCampo::Data || tipo->tipo() == TipoCampo::Hora))
+      return true;
+  }
   return false;
 }
 

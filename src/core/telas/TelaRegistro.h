@@ -1,14 +1,16 @@
 // The common behaviour of the screens that edit one stored record at a time: command enabling,
 // navigation, the screen's keyboard map, the exit check of the field being typed in before a save, the
-// place of a new child window and the refusal to close while editing.
+// field checks run again at save, the place of a new child window and the refusal to close while editing.
 #pragma once
 
 #include "core/EstadoRegistro.h"
 #include "core/IndiceRegistros.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QKeyEvent;
 
@@ -25,6 +27,13 @@ public:
 
   // The window that holds the screen: its QMdiSubWindow inside the main window, else its own window.
   QWidget *janela();
+
+  // Called by a field's exit check that keeps the user in the field (the check moves the focus back):
+  // a save that ran the check does not go on.
+  void recusaSaida() { m_saidaRecusada = true; }
+  // Puts the cursor on a field whose check refused it, bringing its page forward; a screen whose own
+  // exit checks must not run for the field being left then overrides it.
+  virtual void focaCampo(QWidget *campo);
 
 public slots:
   // Each runs its command as the button would, and does nothing while the command is disabled.
@@ -59,9 +68,11 @@ protected:
   // Puts a browsed record into editing, as typing into a field does; true when the record is now
   // being edited or inserted.
   bool iniciaEdicao();
-  // Called by a field's exit check that keeps the user in the field (the check moves the focus back):
-  // a save that ran the check does not go on.
-  void recusaSaida() { m_saidaRecusada = true; }
+  // A field whose check runs again when the record is saved, in the order the fields were given, after
+  // the field being typed in has been left: the check of its field kind (CampoTipado), then `verifica`
+  // when given, which shows its own message and puts the cursor on the field when it refuses. The first
+  // refusal stops the save.
+  void confereAoGravar(QWidget *campo, std::function<bool()> verifica = {});
 
   // The record hooks. incluiRegistro/alteraRegistro run with the new state already set; false
   // returns to browsing (after cancelaRegistro for a new record).
@@ -91,7 +102,8 @@ protected:
   // A key of the screen's own (the model-1 nota's Page Down), seen before the common keyboard map;
   // true when the screen handled it.
   virtual bool teclaPropria(QWidget *, const QKeyEvent *) { return false; }
-  // Controls that use the Up and Down arrows themselves keep them: lookup lists and combo boxes.
+  // Controls that use the Up and Down arrows themselves keep them: lookup lists, combo boxes, date and
+  // time edits and the date and time field kinds.
   virtual bool usaSetas(const QWidget *controle) const;
 
   bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -103,6 +115,8 @@ private:
   // Leaves the focused field of the screen and gives it the focus back; false when its exit check
   // refused it, opened another record or ended the editing.
   bool saiDoCampoAtual();
+  // Runs the checks given to confereAoGravar; false at the first refusal.
+  bool conferemCampos();
   void defineEstado(EstadoRegistro estado);
   bool executaTecla(QWidget *receptor, int tecla, Qt::KeyboardModifiers modificadores);
   void moveFoco(QWidget *atual, bool proximo);
@@ -117,4 +131,5 @@ private:
   bool m_saidaRecusada = false;
   int m_mudancasEstado = 0; // every change of state, so that a save sees an exit check that opened another record
   std::array<QPointer<QObject>, 12> m_comandos{};
+  QList<std::pair<QPointer<QWidget>, std::function<bool()>>> m_conferencias;
 };

@@ -12,6 +12,7 @@
 #include "core/telas/EscolheEmpresa.h"
 #include "core/telas/Lista.h"
 #include "core/telas/Pesquisa.h"
+#include "core/telas/TiposCampo.h"
 #include "notas/ImpostosNota.h"
 #include "notas/ItensNota.h"
 #include "notas/telas/CopiaProdutosECF.h"
@@ -149,6 +150,7 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
   ui->gbFatura->setFixedHeight(29);
 
   ligaCampos();
+  aplicaTipos();
   abreListaNoTab(ui->lkContabil);
   abreListaNoTab(ui->cbSimples);
   m_filtros = {new FiltroSaida(ui->txtSerie, [this](Qt::FocusReason motivo) { txtSerieExit(motivo); }),
@@ -384,6 +386,59 @@ void TfrmNotaFiscalMod1::ligaCampos() {
   ligaNumeroFatura(ui->txtPedidoFatura, &FaturaNota::pedido);
   ligaTextoFatura(ui->txtVendedorFatura, &FaturaNota::vendedor);
   ligaNumeroFatura(ui->txtCodClienteFatura, &FaturaNota::codCli);
+}
+
+void TfrmNotaFiscalMod1::aplicaTipos() {
+  struct Tipo {
+    QLineEdit *campo;
+    TipoCampo tipo;
+    const char *nome;
+    int casas;
+  };
+  using T = TipoCampo;
+  // The nota's fields, checked when left and again when the nota is saved.
+  const Tipo daNota[] = {{ui->dtDataEmissao, T::Data, "DATA DA EMISSÃO", 0},
+                         {ui->dtDataSaida, T::Data, "DATA DA SAÍDA/ENTRADA", 0},
+                         {ui->txtFone, T::TelefoneNota, "FONE / FAX", 0},
+                         {ui->dtHoraSaida, T::Hora, "HORA DA SAÍDA", 0},
+                         {ui->txtBaseICMS, T::Dinheiro, "BASE DE CÁLCULO DO ICMS", 4},
+                         {ui->txtValorICMS, T::Dinheiro, "VALOR DO ICMS", 4},
+                         {ui->txtBaseICMSSub, T::Dinheiro, "BASE DE CÁLCULO DO ICMS SUB.", 4},
+                         {ui->txtValorICMSSub, T::Dinheiro, "VALOR DO ICMS SUBSTITUIÇÃO", 4},
+                         {ui->txtValorFrete, T::Dinheiro, "VALOR DO FRETE", 4},
+                         {ui->txtValorSeguro, T::Dinheiro, "VALOR DO SEGURO", 4},
+                         {ui->txtOutrasDespesas, T::Dinheiro, "OUTRAS DESPESAS ACESSÓRIAS", 4},
+                         {ui->txtIPI, T::Dinheiro, "VALOR TOTAL DO IPI", 4},
+                         {ui->txtDesconto, T::Dinheiro, "TOTAL DE DESCONTO DOS PRODUTOS", 4},
+                         {ui->txtVrServ, T::Dinheiro, "VALOR TOTAL DOS SERVIÇOS", 4},
+                         {ui->txtAliqISS, T::Taxa, "ALÍQUOTA DO ISS", 2},
+                         {ui->txtVrTotalISS, T::Dinheiro, "VALOR TOTAL DO ISS", 4},
+                         {ui->txtPesoBrutoTransp, T::Quantidade, "PESO BRUTO", 3},
+                         {ui->txtPesoLiquidoTransp, T::Quantidade, "PESO LÍQUIDO", 3},
+                         {ui->dtDataEmissaoFatura, T::Data, "DATA DA EMISSÃO", 0},
+                         {ui->txtVrFatura, T::Dinheiro, "VALOR", 4},
+                         {ui->dtVencimentoFatura, T::Data, "VENCIMENTO", 0},
+                         {ui->dtPagtoAte, T::Data, "P/ PAGTO. ATÉ", 0}};
+  for (const auto &[campo, tipo, nome, casas] : daNota) {
+    CampoTipado *tipado = CampoTipado::aplica(campo, tipo, QString::fromUtf8(nome), casas);
+    confereAoGravar(campo);
+    // The final form of a value (a telephone written again) goes into the nota as typing does.
+    for (const Ligacao &l : std::as_const(m_ligacoes))
+      if (l.campo == campo)
+        connect(tipado, &CampoTipado::corrigido, this, [this, guarda = l.guarda](const QString &texto) {
+          if (m_mostrando || !editando())
+            return;
+          guarda(texto);
+          mostraTotais();
+        });
+  }
+  // The product being typed: checked when left and when it is added to the nota.
+  const Tipo doProduto[] = {
+      {ui->txtQtdeProd, T::Quantidade, "QUANTID.", 4}, {ui->txtVlUnitProd, T::Dinheiro, "VL. UNIT.", 4},
+      {ui->txtPercICMSProd, T::Taxa, "ICMS", 2},       {ui->txtPercRedICMS, T::Taxa, "RED. ICMS", 2},
+      {ui->txtPercIPIProd, T::Taxa, "IPI", 2},         {ui->txtVlIPIProd, T::Dinheiro, "VL. IPI", 4}};
+  for (const auto &[campo, tipo, nome, casas] : doProduto)
+    CampoTipado::aplica(campo, tipo, QString::fromUtf8(nome), casas);
 }
 
 bool TfrmNotaFiscalMod1::aoDigitar() {
@@ -923,6 +978,10 @@ void TfrmNotaFiscalMod1::btnIncProdClick() {
     mostraFalha(*falha);
     return;
   }
+  for (QLineEdit *campo : {ui->txtQtdeProd, ui->txtVlUnitProd, ui->txtPercICMSProd, ui->txtPercRedICMS,
+                           ui->txtPercIPIProd, ui->txtVlIPIProd})
+    if (!CampoTipado::de(campo)->confere())
+      return;
   const QList<std::pair<QWidget *, QString>> obrigatorios{{ui->txtCodProd, QStringLiteral("Código do Produto")},
                                                           {ui->txtNotaFiscal, QStringLiteral("Número da Nota Fiscal")},
                                                           {ui->txtDescProd, QStringLiteral("Descrição do Produto")},

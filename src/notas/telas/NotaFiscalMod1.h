@@ -52,6 +52,8 @@ private:
     std::function<void(const QString &)> guarda;
   };
   void ligaCampos();
+  // The field kinds of the nota's fields and of the product being typed.
+  void aplicaTipos();
   void ligaTexto(QLineEdit *campo, QString NotaFiscal::*membro, bool maiusculas = false);
   void ligaDinheiro(QLineEdit *campo, std::optional<Dinheiro> NotaFiscal::*membro);
   void ligaData(QLineEdit *campo, QDate NotaFiscal::*membro);

@@ -9,6 +9,7 @@
 #include "core/telas/Campos.h"
 #include "core/telas/ConsultaCEP.h"
 #include "core/telas/Pesquisa.h"
+#include "core/telas/TiposCampo.h"
 #include "registers/telas/AliqECF.h"
 #include "registers/telas/PesqEmpresas.h"
 #include "ui_CadEmpresas.h"
@@ -89,6 +90,17 @@ TfrmCadEmpresas::TfrmCadEmpresas(TdmDados &dados, QWidget *parent)
                  ui->rbTruncamento};
 
   preencheListas();
+
+  CampoTipado::aplica(ui->txtTelefone, TipoCampo::Telefone, QStringLiteral("Telefone"));
+  CampoTipado::aplica(ui->dtDataSB, QStringLiteral("Data SB"));
+  CampoTipado::aplica(ui->mskHora, TipoCampo::Hora, QStringLiteral("Hora SB"));
+  CampoTipado::aplica(ui->dtDataCadUsuario, QStringLiteral("Data Cad. Usuário"));
+  CampoTipado::aplica(ui->mskHoraCadUsuario, TipoCampo::Hora, QStringLiteral("Hora Cad. Usuário"));
+  // The checks of the company's fields run again at save, whatever field the save starts from; an empty
+  // CNPJ and a registration without a city are left to the required-field checks.
+  confereAoGravar(ui->txtTelefone);
+  confereAoGravar(ui->txtCNPJ, [this] { return campoVazio(ui->txtCNPJ) || verificaCNPJ(); });
+  confereAoGravar(ui->txtInscEst, [this] { return ufEscolhida().isEmpty() || confereInscEst(); });
 
   // Typing into a field of a browsed company puts it into editing.
   for (QWidget *campo : std::as_const(m_camposDados))
@@ -424,6 +436,8 @@ bool TfrmCadEmpresas::eventFilter(QObject *objeto, QEvent *evento) {
   return TelaRegistro::eventFilter(objeto, evento);
 }
 
+void TfrmCadEmpresas::focaCampo(QWidget *campo) { focaSemSaida(campo); }
+
 void TfrmCadEmpresas::focaSemSaida(QWidget *campo) {
   const bool antes = std::exchange(m_semSaida, true);
   for (QWidget *w = campo->parentWidget(); w; w = w->parentWidget())
@@ -495,9 +509,9 @@ bool TfrmCadEmpresas::verificaCNPJ() {
   return false;
 }
 
-bool TfrmCadEmpresas::txtInscEstExit() {
-  if (!editando())
-    return true;
+bool TfrmCadEmpresas::txtInscEstExit() { return !editando() || confereInscEst(); }
+
+bool TfrmCadEmpresas::confereInscEst() {
   const QString uf = ufEscolhida();
   if (ValidaIE(ui->txtInscEst->text(), uf))
     return true;

@@ -23,6 +23,8 @@ public:
 
   // The code of the company shown (0 when none).
   int empresaAtual() const;
+  // Brings the field's page forward and focuses it without running the exit check of the field left.
+  void focaCampo(QWidget *campo) override;
 
 public slots:
   void btnIncECFClick();
@@ -61,6 +63,7 @@ private:
   bool txtCEPExit();
   bool txtCNPJExit();
   bool txtInscEstExit();
+  bool confereInscEst();
   bool verificaCNPJ();
   void pesquisaMunicipio();
 

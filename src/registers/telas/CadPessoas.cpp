@@ -5,6 +5,7 @@
 #include "core/Texto.h"
 #include "core/telas/Campos.h"
 #include "core/telas/Pesquisa.h"
+#include "core/telas/TiposCampo.h"
 #include "registers/telas/PesqPessoas.h"
 #include "ui_CadPessoas.h"
 
@@ -29,6 +30,8 @@ TfrmCadPessoas::TfrmCadPessoas(TdmDados &dados, QWidget *parent)
   usaIndice(m_indice);
   ui->txtCodigo->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), ui->txtCodigo));
   ui->txtNumero->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), ui->txtNumero));
+  CampoTipado::aplica(ui->txtTelefone, TipoCampo::Telefone, QStringLiteral("Telefone"));
+  confereAoGravar(ui->txtTelefone);
 
   if (!m_dados.qrPesqCidades.query().isActive())
     m_dados.atualizaListas();

@@ -2,8 +2,10 @@
 
 #include "core/Formatacao.h"
 #include "core/Mensagem.h"
+#include "core/telas/CampoObrigatorio.h"
 #include "core/telas/Campos.h"
 #include "core/telas/Pesquisa.h"
+#include "core/telas/TiposCampo.h"
 #include "registers/telas/PesqProdutos.h"
 #include "ui_CadProdutos.h"
 
@@ -16,17 +18,6 @@
 
 namespace {
 
-// An amount typed with a decimal comma (a point typed is taken as the comma), up to four decimals.
-class ValidadorValor : public QValidator {
-public:
-  using QValidator::QValidator;
-  State validate(QString &texto, int &) const override {
-    static const QRegularExpression forma(QStringLiteral("^[0-9]{0,14}(,[0-9]{0,4})?$"));
-    texto.replace(u'.', u',');
-    return forma.match(texto).hasMatch() ? Acceptable : Invalid;
-  }
-};
-
 const QString MascaraValor = QStringLiteral("0.00");
 
 } // namespace
@@ -38,8 +29,8 @@ TfrmCadProdutos::TfrmCadProdutos(TdmDados &dados, QWidget *parent)
   defineRecusaFecharEditando(true);
   ui->txtEmpresa->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), ui->txtEmpresa));
-  ui->neValorUnit->setValidator(new ValidadorValor(ui->neValorUnit));
-  ui->neValorUnit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  CampoTipado::aplica(ui->neValorUnit, TipoCampo::Dinheiro, QStringLiteral("Valor Unit."), 4);
+  confereAoGravar(ui->neValorUnit);
 
   if (!m_dados.qrPesqSTs.query().isActive())
     m_dados.atualizaListas();
@@ -120,7 +111,15 @@ bool TfrmCadProdutos::gravaRegistro() {
   const std::optional<ChaveProduto> editado =
       estado() == EstadoRegistro::Inserindo ? std::nullopt : std::optional<ChaveProduto>(m_lido);
   Produto produto = produtoDigitado();
-  if (!mostraRecusa(ConfereProduto(m_dados.conPrincipal, produto, editado)))
+  const ResultadoProduto conferido = ConfereProduto(m_dados.conPrincipal, produto, editado);
+  if (conferido.recusa == RecusaProduto::EmpresaNaoCadastrada || conferido.recusa == RecusaProduto::ErroBanco)
+    return mostraRecusa(conferido);
+  // The code is how the documents find the product: only a new product numbered by the installation
+  // may be saved without one.
+  const bool numerado = !editado && CodigoAutomatico(m_dados.perfil());
+  if (!numerado && !CampoObrigatorio(ui->txtCodigo, QStringLiteral("Código")))
+    return false;
+  if (!mostraRecusa(conferido))
     return false;
   bool valorValido = true;
   produto.valorUnit = valorDigitado(&valorValido);

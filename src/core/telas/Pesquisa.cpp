@@ -2,6 +2,7 @@
 
 #include "core/Mensagem.h"
 #include "core/Texto.h"
+#include "core/telas/Grades.h"
 #include "ui_Pesquisa.h"
 
 #include <QHeaderView>
@@ -62,6 +63,7 @@ bool TfrmPesquisa::abreConsulta(const QString &texto) {
   m_modelo.setQuery(std::move(consulta));
   while (m_modelo.canFetchMore())
     m_modelo.fetchMore();
+  TitulaColunas(m_modelo);
   auto *grade = ui->grdPesquisa;
   if (m_larguras.isEmpty()) {
     for (int coluna = 0; coluna < m_modelo.columnCount(); ++coluna) {

@@ -66,6 +66,7 @@ private:
   void leIndice();
   void mostraNota();
   void preencheCampos();
+  void ajustaLarguras();
   void mostraItens();
   void mostraTotais();
   void mostraExtenso();

@@ -147,6 +147,23 @@ private slots:
     QVERIFY(!aberta(ficha.lista));
   }
 
+  // Tab through an open list where nothing was typed leaves it as it was and moves on.
+  void tabSemDigitarNaoEscolhe() {
+    Ficha ficha;
+    abreListaNoTab(ficha.lista);
+    QSignalSpy escolhas(ficha.lista, &QComboBox::activated);
+    ficha.show();
+    QVERIFY(QTest::qWaitForWindowActive(&ficha));
+    ficha.antes->setFocus();
+    tecla(Qt::Key_Tab);
+    QTRY_VERIFY(aberta(ficha.lista));
+    tecla(Qt::Key_Tab);
+    QVERIFY(!aberta(ficha.lista));
+    QCOMPARE(ficha.lista->currentIndex(), -1);
+    QCOMPARE(escolhas.count(), 0);
+    QCOMPARE(alvo(), ficha.depois);
+  }
+
   // Esc closes the open list without choosing; the list keeps the focus.
   void escFechaSemEscolher() {
     Ficha ficha;

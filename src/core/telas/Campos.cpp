@@ -61,13 +61,20 @@ public:
   }
 
   bool eventFilter(QObject *, QEvent *evento) override {
+    if (evento->type() == QEvent::Hide)
+      m_procurou = false;
     const bool antecipada = evento->type() == QEvent::ShortcutOverride;
     if ((evento->type() != QEvent::KeyPress && !antecipada) || m_repassando)
       return false;
     auto *tecla = static_cast<QKeyEvent *>(evento);
     QAbstractItemView *lista = m_combo->view();
-    if (!teclaQueEscolhe(tecla) || !lista->isVisible())
+    if (!lista->isVisible())
       return false;
+    if (!teclaQueEscolhe(tecla)) {
+      if (!antecipada)
+        m_procurou = true;
+      return false;
+    }
     if (antecipada) {
       // The list would act on Enter already here; the key must come as a key press, handled below.
       tecla->accept();
@@ -76,11 +83,16 @@ public:
     QKeyEvent copia(tecla->type(), tecla->key(), tecla->modifiers(), tecla->text(), tecla->isAutoRepeat(),
                     ushort(tecla->count()));
     m_repassando = true;
-    // The list's own Enter chooses the highlighted entry (the combo box then reports it as activated).
-    QKeyEvent escolhe(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(lista, &escolhe);
+    // The list's own Enter chooses the highlighted entry (the combo box then reports it as activated). Tab
+    // through a list where nothing was typed or moved leaves its choice as it was.
+    const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+    if (enter || m_procurou) {
+      QKeyEvent escolhe(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(lista, &escolhe);
+    }
     if (lista->isVisible())
       m_combo->hidePopup();
+    m_procurou = false;
     m_repassando = false;
     if (m_combo->isVisible() && m_combo->isEnabled())
       QCoreApplication::sendEvent(m_combo, &copia);
@@ -90,6 +102,7 @@ public:
 private:
   QComboBox *m_combo;
   bool m_repassando = false;
+  bool m_procurou = false; // a key other than Tab or Enter reached the open list
 };
 
 class FiltroAbreLista : public QObject {

@@ -459,6 +459,8 @@ void TfrmNotaFiscalMod1::ajustaLarguras() {
     for (QLabel *rotulo : grupo->findChildren<QLabel *>())
       rotulo->setWordWrap(true);
   ui->layProd->setHorizontalSpacing(6);
+  for (int coluna = 0; coluna < ui->layProd->columnCount(); ++coluna)
+    ui->layProd->setColumnStretch(coluna, coluna == 1 ? 4 : 1); // the description is the wide one
   const std::pair<QLineEdit *, int> campos[] = {
       {ui->txtCodProd, 6},     {ui->txtCFOP, 5},        {ui->txtNCM, 8},          {ui->txtUnidProd, 3},
       {ui->txtQtdeProd, 9},    {ui->txtVlUnitProd, 10}, {ui->txtVlTotalProd, 11}, {ui->txtPercICMSProd, 5},

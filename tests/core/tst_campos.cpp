@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -162,6 +163,27 @@ private slots:
     QCOMPARE(ficha.lista->currentIndex(), -1);
     QCOMPARE(escolhas.count(), 0);
     QCOMPARE(alvo(), ficha.depois);
+  }
+
+  // The wheel over a list the user is not in leaves its choice (it goes on to the screen, which scrolls).
+  void rodaSoNaListaComFoco() {
+    Ficha ficha;
+    preparaListas(&ficha);
+    ficha.lista->setCurrentIndex(1);
+    ficha.show();
+    QVERIFY(QTest::qWaitForWindowActive(&ficha));
+    const auto roda = [&ficha] {
+      const QPointF centro = QPointF(ficha.lista->rect().center());
+      QWheelEvent roda(centro, ficha.lista->mapToGlobal(centro), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+      QApplication::sendEvent(ficha.lista, &roda);
+    };
+    ficha.antes->setFocus();
+    roda();
+    QCOMPARE(ficha.lista->currentIndex(), 1);
+    ficha.lista->setFocus();
+    roda();
+    QCOMPARE(ficha.lista->currentIndex(), 2);
   }
 
   // Esc closes the open list without choosing; the list keeps the focus.

@@ -58,9 +58,17 @@ public:
   explicit FiltroListaAberta(QComboBox *combo) : QObject(combo), m_combo(combo) {
     setObjectName(QLatin1String(NomeFiltroLista));
     combo->view()->installEventFilter(this);
+    combo->installEventFilter(this);
   }
 
-  bool eventFilter(QObject *, QEvent *evento) override {
+  bool eventFilter(QObject *objeto, QEvent *evento) override {
+    if (objeto == m_combo) {
+      // The wheel over a list the user is not in scrolls the screen instead of changing the list's choice.
+      if (evento->type() != QEvent::Wheel || m_combo->hasFocus())
+        return false;
+      evento->ignore();
+      return true;
+    }
     if (evento->type() == QEvent::Hide)
       m_procurou = false;
     const bool antecipada = evento->type() == QEvent::ShortcutOverride;

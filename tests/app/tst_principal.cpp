@@ -2,15 +2,21 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
 #include "app/BarraGrupos.h"
+#include "app/Parametros.h"
 #include "app/Principal.h"
 #include "app/Sobre.h"
 #include "app/Splash.h"
+#include "core/telas/EscolheEmpresa.h"
 #include "core/telas/Janelas.h"
 #include "notas/telas/NotaFiscalMod1.h"
+#include "notas/telas/PesqNotaFiscalMod1.h"
 #include "redf/telas/GeraREDF.h"
 #include "registers/telas/CadEmpresas.h"
 #include "registers/telas/CadPessoas.h"
 #include "registers/telas/CadProdutos.h"
+#include "registers/telas/PesqEmpresas.h"
+#include "registers/telas/PesqPessoas.h"
+#include "registers/telas/PesqProdutos.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -25,6 +31,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
+#include <vector>
 
 namespace {
 // A plain child screen for the window tests.
@@ -55,6 +63,21 @@ class OutraTela : public TelaSimples {
 public:
   using TelaSimples::TelaSimples;
 };
+// Every visible column title of the widget's grids is a caption, not a column name, and shows whole.
+void verificaTitulos(const QWidget *tela) {
+  const QRegularExpression nomeDeColuna(QStringLiteral("^[A-Z][a-z]+[A-Z]|ID$"));
+  for (const QHeaderView *cabecalho : tela->findChildren<QHeaderView *>()) {
+    if (cabecalho->orientation() != Qt::Horizontal || !cabecalho->model())
+      continue;
+    for (int secao = 0; secao < cabecalho->count(); ++secao) {
+      if (cabecalho->isSectionHidden(secao))
+        continue;
+      const QString titulo = cabecalho->model()->headerData(secao, Qt::Horizontal).toString();
+      QVERIFY2(!nomeDeColuna.match(titulo).hasMatch(), qPrintable(titulo));
+      QVERIFY2(cabecalho->sectionSize(secao) >= cabecalho->sectionSizeHint(secao), qPrintable(titulo));
+    }
+  }
+}
 } // namespace
 
 class TestePrincipal : public QObject {
@@ -343,17 +366,27 @@ private slots:
                qPrintable(QStringLiteral("%1 > %2")
                               .arg(rolagem->widget()->minimumSizeHint().width())
                               .arg(rolagem->viewport()->width())));
-    const QRegularExpression nomeDeColuna(QStringLiteral("^[A-Z][a-z]+[A-Z]|ID$"));
-    for (const QHeaderView *cabecalho : tela->findChildren<QHeaderView *>()) {
-      if (cabecalho->orientation() != Qt::Horizontal || !cabecalho->model())
-        continue;
-      for (int secao = 0; secao < cabecalho->count(); ++secao) {
-        if (cabecalho->isSectionHidden(secao))
-          continue;
-        const QString titulo = cabecalho->model()->headerData(secao, Qt::Horizontal).toString();
-        QVERIFY2(!nomeDeColuna.match(titulo).hasMatch(), qPrintable(titulo));
-        QVERIFY2(cabecalho->sectionSize(secao) >= cabecalho->sectionSizeHint(secao), qPrintable(titulo));
-      }
+    verificaTitulos(tela);
+  }
+
+  // The dialogs fit a 1024x768 screen (less a title bar) at the size they open, and title their columns whole.
+  void dialogosCabemNaTela() {
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    const QSize tela(1024, 768 - 40);
+    std::vector<std::unique_ptr<QWidget>> dialogos;
+    dialogos.push_back(std::make_unique<TfrmGeraREDF>(dados.dados(), 1));
+    dialogos.push_back(std::make_unique<TfrmPesqEmpresas>(dados.dados()));
+    dialogos.push_back(std::make_unique<TfrmPesqPessoas>(dados.dados()));
+    dialogos.push_back(std::make_unique<TfrmPesqProdutos>(dados.dados()));
+    dialogos.push_back(std::make_unique<TfrmPesqNotaFiscalMod1>(dados.dados().conPrincipal));
+    dialogos.push_back(std::make_unique<TfrmEscolheEmpresa>(dados.dados()));
+    dialogos.push_back(std::make_unique<TformParametros>(dados.dados()));
+    for (const auto &dialogo : dialogos) {
+      const char *nome = dialogo->metaObject()->className();
+      const QSize tamanho = dialogo->size().expandedTo(dialogo->minimumSizeHint());
+      QVERIFY2(tamanho.width() <= tela.width() && tamanho.height() <= tela.height(), nome);
+      verificaTitulos(dialogo.get());
     }
   }
 

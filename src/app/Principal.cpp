@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QToolButton>
@@ -65,6 +66,24 @@ void TfrmPrincipal::showEvent(QShowEvent *evento) {
 
 QString TfrmPrincipal::tituloPrograma() {
   return QStringLiteral("Velmora® Quarela v.") + QStringLiteral(QUARELA_VERSAO);
+}
+
+void TfrmPrincipal::mostra() {
+  const QByteArray guardada = QByteArray::fromBase64(
+      leAjuste(*abreIni(m_dados.caminhos().arquivoConfigPrograma), Ajustes::JanelaPrincipal).toLatin1());
+  if (!guardada.isEmpty() && restoreGeometry(guardada)) {
+    show();
+    return;
+  }
+  // Without a window manager to maximise it, the window still covers the screen.
+  if (const QScreen *tela = screen())
+    setGeometry(tela->availableGeometry());
+  showMaximized();
+}
+
+void TfrmPrincipal::gravaGeometria() {
+  const auto ini = abreIni(m_dados.caminhos().arquivoConfigPrograma);
+  gravaAjuste(*ini, Ajustes::JanelaPrincipal, QString::fromLatin1(saveGeometry().toBase64()));
 }
 
 QMdiArea *TfrmPrincipal::areaTrabalho() const { return ui->mdiArea; }
@@ -194,6 +213,7 @@ void TfrmPrincipal::closeEvent(QCloseEvent *evento) {
       return;
     }
   }
+  gravaGeometria();
   QMainWindow::closeEvent(evento);
 }
 

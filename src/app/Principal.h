@@ -23,6 +23,10 @@ public:
   // "Velmora® Quarela v." followed by the file version.
   static QString tituloPrograma();
 
+  // Shows the window where the user left it ([Janela] Principal of Quarela.conf); the first time, over the whole
+  // screen, maximised. Closing the window stores its size and place there.
+  void mostra();
+
   BarraGrupos *barraGrupos() const { return m_barra; }
   QMdiArea *areaTrabalho() const;
 
@@ -40,6 +44,7 @@ private:
   void abreSobre();
   void abreSuporte();
   void fechaJanelasEAbre(const std::function<void()> &abre);
+  void gravaGeometria();
 
   std::unique_ptr<Ui::TfrmPrincipal> ui;
   TdmDados &m_dados;

@@ -30,7 +30,7 @@ int main(int argc, char *argv[]) {
   if (dataSite.isValid() && QDate::currentDate() >= dataSite)
     ChecaAtualizacao(false);
   TfrmPrincipal frmPrincipal(dmDados);
-  frmPrincipal.showMaximized();
+  frmPrincipal.mostra();
   {
     TfrmSplash splash(&frmPrincipal);
     splash.exec();

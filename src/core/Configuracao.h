@@ -53,6 +53,7 @@ inline constexpr Ajuste UsuarioCEP{"CEP/Usuario"};
 inline constexpr Ajuste SenhaCEP{"CEP/Senha"};
 inline constexpr Ajuste TempoLimiteCEP{"CEP/TempoLimite", "15"};          // seconds
 inline constexpr Ajuste TempoLimiteInternet{"Internet/TempoLimite", "5"}; // seconds
+inline constexpr Ajuste JanelaPrincipal{"Janela/Principal"}; // the main window's size and place; empty: maximised
 // velmora.conf
 inline constexpr Ajuste UsaProxy{"Proxy/Proxy", "0"};
 inline constexpr Ajuste ServidorProxy{"Proxy/Servidor"}; // empty: no proxy

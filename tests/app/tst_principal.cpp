@@ -2,26 +2,37 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
 #include "app/BarraGrupos.h"
+#include "app/Parametros.h"
 #include "app/Principal.h"
 #include "app/Sobre.h"
 #include "app/Splash.h"
+#include "core/telas/EscolheEmpresa.h"
 #include "core/telas/Janelas.h"
 #include "notas/telas/NotaFiscalMod1.h"
+#include "notas/telas/PesqNotaFiscalMod1.h"
 #include "redf/telas/GeraREDF.h"
 #include "registers/telas/CadEmpresas.h"
 #include "registers/telas/CadPessoas.h"
 #include "registers/telas/CadProdutos.h"
+#include "registers/telas/PesqEmpresas.h"
+#include "registers/telas/PesqPessoas.h"
+#include "registers/telas/PesqProdutos.h"
 
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
+#include <vector>
 
 namespace {
 // A plain child screen for the window tests.
@@ -52,6 +63,21 @@ class OutraTela : public TelaSimples {
 public:
   using TelaSimples::TelaSimples;
 };
+// Every visible column title of the widget's grids is a caption, not a column name, and shows whole.
+void verificaTitulos(const QWidget *tela) {
+  const QRegularExpression nomeDeColuna(QStringLiteral("^[A-Z][a-z]+[A-Z]|ID$"));
+  for (const QHeaderView *cabecalho : tela->findChildren<QHeaderView *>()) {
+    if (cabecalho->orientation() != Qt::Horizontal || !cabecalho->model())
+      continue;
+    for (int secao = 0; secao < cabecalho->count(); ++secao) {
+      if (cabecalho->isSectionHidden(secao))
+        continue;
+      const QString titulo = cabecalho->model()->headerData(secao, Qt::Horizontal).toString();
+      QVERIFY2(!nomeDeColuna.match(titulo).hasMatch(), qPrintable(titulo));
+      QVERIFY2(cabecalho->sectionSize(secao) >= cabecalho->sectionSizeHint(secao), qPrintable(titulo));
+    }
+  }
+}
 } // namespace
 
 class TestePrincipal : public QObject {
@@ -274,6 +300,93 @@ private slots:
       principal.barraGrupos()->item(QStringLiteral("Exportar"), QStringLiteral("REDF - Mod. %1").arg(modelo))->click();
       QCOMPARE(aberta, QStringLiteral("TfrmGeraREDF"));
       QCOMPARE(modeloAberto, modelo);
+    }
+  }
+
+  // The main window comes back at the size and place the user left it; the first time it covers the screen.
+  void lembraTamanhoELugar() {
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    const QRect escolhida(40, 50, 900, 600);
+    {
+      TfrmPrincipal principal(dados.dados());
+      principal.mostra();
+      QVERIFY(QTest::qWaitForWindowExposed(&principal));
+      QVERIFY(principal.isMaximized());
+      principal.showNormal();
+      principal.setGeometry(escolhida);
+      QVERIFY(principal.close());
+    }
+    TfrmPrincipal principal(dados.dados());
+    principal.mostra();
+    QVERIFY(QTest::qWaitForWindowExposed(&principal));
+    QVERIFY(!principal.isMaximized());
+    QCOMPARE(principal.geometry(), escolhida);
+  }
+
+  // At 1024x768 and 1366x768 every screen opens at the top-left corner of the area and inside it, at a size
+  // that shows all its controls whole; a form longer than the area scrolls up and down only; column titles
+  // are whole captions.
+  void telasCabemNaArea_data() {
+    QTest::addColumn<QSize>("tamanho");
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<QString>("item");
+    for (const QSize tamanho : {QSize(1024, 768), QSize(1366, 768)}) {
+      const QByteArray tela = QByteArray::number(tamanho.width()) + "x" + QByteArray::number(tamanho.height());
+      for (const char *item : {"Empresas", "Participantes", "Produtos"})
+        QTest::newRow(tela + " " + item) << tamanho << "Cadastros" << item;
+      QTest::newRow(tela + " NF - Mod. 1") << tamanho << QString::fromUtf8("Lançamentos") << "NF - Mod. 1";
+    }
+  }
+  void telasCabemNaArea() {
+    QFETCH(QSize, tamanho);
+    QFETCH(QString, grupo);
+    QFETCH(QString, item);
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    TfrmPrincipal principal(dados.dados());
+    principal.resize(tamanho);
+    principal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&principal));
+    principal.barraGrupos()->item(grupo, item)->click();
+    QMdiSubWindow *janela = principal.areaTrabalho()->activeSubWindow();
+    QVERIFY(janela);
+    QCOMPARE(janela->pos(), QPoint(0, 0));
+    QVERIFY(principal.areaTrabalho()->viewport()->rect().contains(janela->geometry()));
+    QWidget *tela = janela->widget();
+    const QSize minimo = tela->minimumSizeHint();
+    QVERIFY2(tela->width() >= minimo.width() && tela->height() >= minimo.height(),
+             qPrintable(QStringLiteral("%1x%2 < %3x%4")
+                            .arg(tela->width())
+                            .arg(tela->height())
+                            .arg(minimo.width())
+                            .arg(minimo.height())));
+    for (const QScrollArea *rolagem : tela->findChildren<QScrollArea *>())
+      QVERIFY2(rolagem->widget()->minimumSizeHint().width() <= rolagem->viewport()->width(),
+               qPrintable(QStringLiteral("%1 > %2")
+                              .arg(rolagem->widget()->minimumSizeHint().width())
+                              .arg(rolagem->viewport()->width())));
+    verificaTitulos(tela);
+  }
+
+  // The dialogs fit a 1024x768 screen (less a title bar) at the size they open, and title their columns whole.
+  void dialogosCabemNaTela() {
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    const QSize tela(1024, 768 - 40);
+    std::vector<std::unique_ptr<QWidget>> dialogos;
+    dialogos.push_back(std::make_unique<TfrmGeraREDF>(dados.dados(), 1));
+    dialogos.push_back(std::make_unique<TfrmPesqEmpresas>(dados.dados()));
+    dialogos.push_back(std::make_unique<TfrmPesqPessoas>(dados.dados()));
+    dialogos.push_back(std::make_unique<TfrmPesqProdutos>(dados.dados()));
+    dialogos.push_back(std::make_unique<TfrmPesqNotaFiscalMod1>(dados.dados().conPrincipal));
+    dialogos.push_back(std::make_unique<TfrmEscolheEmpresa>(dados.dados()));
+    dialogos.push_back(std::make_unique<TformParametros>(dados.dados()));
+    for (const auto &dialogo : dialogos) {
+      const char *nome = dialogo->metaObject()->className();
+      const QSize tamanho = dialogo->size().expandedTo(dialogo->minimumSizeHint());
+      QVERIFY2(tamanho.width() <= tela.width() && tamanho.height() <= tela.height(), nome);
+      verificaTitulos(dialogo.get());
     }
   }
 

@@ -215,6 +215,44 @@ private slots:
     QCOMPARE(tela.resultado(), QString());
   }
 
+  // The grids show captions over the columns, never the program's column names, and keep them after a search.
+  void titulosSaoLegendas_data() {
+    QTest::addColumn<QString>("colunas");
+    QTest::addColumn<QStringList>("titulos");
+    QTest::newRow("empresas") << "EmpresaID, RazaoSocial, Fantasia"
+                              << QStringList{"Código", "Razão Social", "Fantasia"};
+    QTest::newRow("já em palavras") << "MunicipioID, (Nome || ' - ' || UF) AS Cidade"
+                                    << QStringList{"Código", "Cidade"};
+  }
+  void titulosSaoLegendas() {
+    QFETCH(QString, colunas);
+    QFETCH(QStringList, titulos);
+    PedidoPesquisa pedido{QStringLiteral("Pesquisa"),
+                          QStringLiteral("Nome"),
+                          colunas,
+                          QStringLiteral("Empresas"),
+                          QStringLiteral("1"),
+                          QStringLiteral("1"),
+                          QStringLiteral("1"),
+                          QStringLiteral("LIKE"),
+                          450,
+                          253,
+                          true};
+    if (colunas.contains(u"Municipio"))
+      pedido.tabela = QStringLiteral("Municipios");
+    TfrmPesquisa tela(banco.banco(), pedido);
+    auto *grade = tela.findChild<QTableView *>(QStringLiteral("grdPesquisa"));
+    const auto lidos = [grade] {
+      QStringList lista;
+      for (int coluna = 0; coluna < grade->model()->columnCount(); ++coluna)
+        lista << grade->model()->headerData(coluna, Qt::Horizontal).toString();
+      return lista;
+    };
+    QCOMPARE(lidos(), titulos);
+    digita(tela.findChild<QLineEdit *>(QStringLiteral("txtPesquisa")), QStringLiteral("S"));
+    QCOMPARE(lidos(), titulos);
+  }
+
   void erroDoBancoMostraOTextoENaoAbre() {
     RespostasTeste respostas;
     const QString escolha =
@@ -383,9 +421,13 @@ private slots:
     TformLista tela(banco.banco(), pedido);
     auto *grade = tela.findChild<QTableView *>(QStringLiteral("grdLista"));
     QCOMPARE(grade->isColumnHidden(0), !primeiraVisivel);
-    if (primeiraVisivel)
-      QCOMPARE(grade->columnWidth(0), 30);
-    const int visiveis = (primeiraVisivel ? 30 : 0) + grade->columnWidth(1) + grade->columnWidth(2);
+    // The code column is 30 pixels wide at least, and wide enough for its caption, "Código", to show whole.
+    if (primeiraVisivel) {
+      QCOMPARE(grade->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
+      QVERIFY(grade->columnWidth(0) >= 30);
+      QVERIFY(grade->columnWidth(0) >= grade->horizontalHeader()->sectionSizeHint(0));
+    }
+    const int visiveis = (primeiraVisivel ? grade->columnWidth(0) : 0) + grade->columnWidth(1) + grade->columnWidth(2);
     QCOMPARE(tela.width(), 35 + visiveis);
     // The widths stay when the typed text lists the rows again.
     const int nome = grade->columnWidth(1);

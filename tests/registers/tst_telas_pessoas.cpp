@@ -6,6 +6,7 @@
 #include "registers/telas/CadPessoas.h"
 #include "registers/telas/PesqPessoas.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -484,6 +485,32 @@ private slots:
     QVERIFY(escolheu);
     QCOMPARE(tela.pessoaAtual(), std::optional<int>(2));
     QCOMPARE(controle(tela, "txtNome")->text(), QStringLiteral("Bar do Zé"));
+  }
+
+  // Enter into the city opens its list; typing selects within it, Enter takes the city and goes on to the
+  // telephone, and what is typed next lands there whole: no key is swallowed by the list.
+  void cidadeDigitadaNaoEngoleTeclas() {
+    DadosTeste d;
+    QVERIFY(d.ok());
+    TfrmCadPessoas tela(d.dados());
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.btNovoClick();
+    auto *bairro = controle(tela, "txtBairro");
+    auto *cidade = controle<QComboBox>(tela, "lkMunicipio");
+    bairro->setFocus();
+    QTest::keyClick(bairro, Qt::Key_Return);
+    QTRY_VERIFY(cidade->view()->isVisible());
+    for (QChar c : QStringLiteral("Santana de P"))
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!cidade->view()->isVisible());
+    QCOMPARE(cidade->currentText(), QStringLiteral("Santana de Parnaíba - SP"));
+    QCOMPARE(QApplication::focusWidget(), controle(tela, "txtTelefone"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), controle(tela, "txtCNPJCPF"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("52998224725"));
+    QCOMPARE(controle(tela, "txtCNPJCPF")->text(), QStringLiteral("52998224725"));
   }
 
   void f2EscolheAcidade() {

@@ -1,8 +1,14 @@
 #include "core/telas/Campos.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 bool saidaDeCampo(Qt::FocusReason motivo) {
@@ -29,6 +35,84 @@ bool FiltroSaida::eventFilter(QObject *objeto, QEvent *evento) {
 
 namespace {
 
+// Qt's own horizontal margin of a line edit's text (QLineEditPrivate::horizontalMargin).
+constexpr int TextoMargemLinha = 2;
+
+const char *const NomeFiltroLista = "FiltroListaAberta";
+
+bool teclaQueEscolhe(const QKeyEvent *tecla) {
+  switch (tecla->key()) {
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Watches the keys that reach the open list of a combo box.
+class FiltroListaAberta : public QObject {
+public:
+  explicit FiltroListaAberta(QComboBox *combo) : QObject(combo), m_combo(combo) {
+    setObjectName(QLatin1String(NomeFiltroLista));
+    combo->view()->installEventFilter(this);
+    combo->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject *objeto, QEvent *evento) override {
+    if (objeto == m_combo) {
+      // The wheel over a list the user is not in scrolls the screen instead of changing the list's choice.
+      if (evento->type() != QEvent::Wheel || m_combo->hasFocus())
+        return false;
+      evento->ignore();
+      return true;
+    }
+    if (evento->type() == QEvent::Hide)
+      m_procurou = false;
+    const bool antecipada = evento->type() == QEvent::ShortcutOverride;
+    if ((evento->type() != QEvent::KeyPress && !antecipada) || m_repassando)
+      return false;
+    auto *tecla = static_cast<QKeyEvent *>(evento);
+    QAbstractItemView *lista = m_combo->view();
+    if (!lista->isVisible())
+      return false;
+    if (!teclaQueEscolhe(tecla)) {
+      if (!antecipada)
+        m_procurou = true;
+      return false;
+    }
+    if (antecipada) {
+      // The list would act on Enter already here; the key must come as a key press, handled below.
+      tecla->accept();
+      return true;
+    }
+    QKeyEvent copia(tecla->type(), tecla->key(), tecla->modifiers(), tecla->text(), tecla->isAutoRepeat(),
+                    ushort(tecla->count()));
+    m_repassando = true;
+    // The list's own Enter chooses the highlighted entry (the combo box then reports it as activated). Tab
+    // through a list where nothing was typed or moved leaves its choice as it was.
+    const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+    if (enter || m_procurou) {
+      QKeyEvent escolhe(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(lista, &escolhe);
+    }
+    if (lista->isVisible())
+      m_combo->hidePopup();
+    m_procurou = false;
+    m_repassando = false;
+    if (m_combo->isVisible() && m_combo->isEnabled())
+      QCoreApplication::sendEvent(m_combo, &copia);
+    return true;
+  }
+
+private:
+  QComboBox *m_combo;
+  bool m_repassando = false;
+  bool m_procurou = false; // a key other than Tab or Enter reached the open list
+};
+
 class FiltroAbreLista : public QObject {
 public:
   explicit FiltroAbreLista(QComboBox *combo) : QObject(combo), m_combo(combo) { combo->installEventFilter(this); }
@@ -39,7 +123,7 @@ public:
     const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
     if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason)
       QTimer::singleShot(0, m_combo, [combo = m_combo] {
-        if (combo->hasFocus() && combo->isEnabled())
+        if (combo->hasFocus() && combo->isEnabled() && !combo->view()->isVisible())
           combo->showPopup();
       });
     return false;
@@ -51,4 +135,36 @@ private:
 
 } // namespace
 
-void abreListaNoTab(QComboBox *combo) { new FiltroAbreLista(combo); }
+void preparaLista(QComboBox *combo) {
+  if (!combo->findChild<QObject *>(QLatin1String(NomeFiltroLista), Qt::FindDirectChildrenOnly))
+    new FiltroListaAberta(combo);
+}
+
+void preparaListas(QWidget *tela) {
+  for (QComboBox *combo : tela->findChildren<QComboBox *>())
+    preparaLista(combo);
+}
+
+void abreListaNoTab(QComboBox *combo) {
+  preparaLista(combo);
+  new FiltroAbreLista(combo);
+}
+
+void larguraMinima(QLineEdit *campo, int caracteres) {
+  const QMargins margens = campo->textMargins();
+  QStyleOptionFrame opcao;
+  opcao.initFrom(campo);
+  opcao.lineWidth = campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, campo);
+  const int texto = campo->fontMetrics().horizontalAdvance(QString(caracteres, u'0')) + margens.left() +
+                    margens.right() + 2 * TextoMargemLinha;
+  const QSize tamanho =
+      campo->style()->sizeFromContents(QStyle::CT_LineEdit, &opcao, QSize(texto, campo->fontMetrics().height()), campo);
+  campo->setMinimumWidth(tamanho.width());
+}
+
+void larguraMinima(QComboBox *lista, int caracteres) {
+  lista->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  lista->setMinimumContentsLength(caracteres);
+  lista->view()->setMinimumWidth(lista->view()->sizeHintForColumn(lista->modelColumn()) +
+                                 lista->view()->verticalScrollBar()->sizeHint().width());
+}

@@ -4,6 +4,15 @@
 
 #include <QApplication>
 
+void PosicionaJanela(QMdiArea *area, QMdiSubWindow *janela, QSize desenhado) {
+  QWidget *tela = janela->widget();
+  const QMargins moldura = janela->contentsMargins();
+  const QSize extra(moldura.left() + moldura.right(), moldura.top() + moldura.bottom());
+  const QSize desejado = desenhado.expandedTo(tela->minimumSizeHint()) + extra;
+  janela->resize(desejado.boundedTo(area->viewport()->size()));
+  janela->move(0, 0);
+}
+
 bool FechaJanelas(QMdiArea *area) {
   if (area->subWindowList().isEmpty())
     return true;

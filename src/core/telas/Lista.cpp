@@ -2,6 +2,7 @@
 
 #include "core/Mensagem.h"
 #include "core/Texto.h"
+#include "core/telas/Grades.h"
 #include "ui_Lista.h"
 
 #include <QGuiApplication>
@@ -74,11 +75,12 @@ bool TformLista::abreConsulta(const QString &texto) {
   m_modelo.setQuery(std::move(consulta));
   while (m_modelo.canFetchMore())
     m_modelo.fetchMore();
+  TitulaColunas(m_modelo);
   if (m_larguras.size() == m_modelo.columnCount())
     for (int coluna = 0; coluna < m_larguras.size(); ++coluna)
       ui->grdLista->setColumnWidth(coluna, m_larguras[coluna]);
   ui->grdLista->setColumnHidden(0, !m_pedido.primeiraColunaVisivel);
-  if (m_pedido.primeiraColunaVisivel)
+  if (m_pedido.primeiraColunaVisivel && m_larguras.isEmpty())
     ui->grdLista->setColumnWidth(0, LarguraPrimeiraColuna);
   ui->lblTot->setText(QString::number(m_modelo.rowCount()));
   if (m_modelo.rowCount() > 0) {
@@ -93,10 +95,10 @@ void TformLista::ajustaLargura() {
   int largura = MargemJanela;
   m_larguras.clear();
   for (int coluna = 0; coluna < m_modelo.columnCount(); ++coluna) {
-    if (coluna > 0 || !m_pedido.primeiraColunaVisivel) {
-      grade->resizeColumnToContents(coluna);
-      grade->setColumnWidth(coluna, qMin(grade->columnWidth(coluna), LarguraMaximaColuna));
-    }
+    grade->resizeColumnToContents(coluna);
+    // The code column is narrow, but never narrower than its caption and its codes.
+    const int minima = coluna == 0 && m_pedido.primeiraColunaVisivel ? LarguraPrimeiraColuna : 0;
+    grade->setColumnWidth(coluna, qBound(minima, grade->columnWidth(coluna), LarguraMaximaColuna));
     m_larguras << grade->columnWidth(coluna);
     if (!grade->isColumnHidden(coluna))
       largura += grade->columnWidth(coluna);

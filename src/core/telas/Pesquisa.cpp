@@ -3,6 +3,7 @@
 #include "core/Busca.h"
 #include "core/Mensagem.h"
 #include "core/Texto.h"
+#include "core/telas/Grades.h"
 #include "ui_Pesquisa.h"
 
 #include <QHeaderView>
@@ -73,6 +74,7 @@ bool TfrmPesquisa::abreConsulta(const QString &texto) {
   }
   m_modelo.setQuery(std::move(consulta));
   m_carga.inicia();
+  TitulaColunas(m_modelo);
   auto *grade = ui->grdPesquisa;
   if (m_larguras.isEmpty()) {
     for (int coluna = 0; coluna < m_modelo.columnCount(); ++coluna) {

@@ -2,16 +2,19 @@
 
 #include "core/Mensagem.h"
 #include "core/telas/CampoObrigatorio.h"
+#include "core/telas/Campos.h"
 #include "core/telas/TiposCampo.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QStyle>
 
 namespace {
 
@@ -19,6 +22,8 @@ constexpr const char *nomesComandos[] = {"btNovo",   "btAltera",  "btExclui",   
                                          "btFechar", "btImprime", "btPrimeiro", "btAnterior", "btProximo", "btUltimo"};
 constexpr Comando opcionais[] = {Comando::Imprime, Comando::Primeiro, Comando::Anterior, Comando::Proximo,
                                  Comando::Ultimo};
+
+constexpr int EspacoComandos = 2;
 
 bool aceitaFoco(const QWidget *w) {
   return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled() && !w->focusProxy();
@@ -48,6 +53,9 @@ void TelaRegistro::ligaComandos() {
     if (auto *botao = findChild<QAbstractButton *>(nome)) {
       // Record commands are toolbar buttons: the arrows move the focus over the fields only.
       botao->setFocusPolicy(Qt::NoFocus);
+      // On a narrow screen they may be as narrow as their captions, never narrower.
+      const int margem = 2 * botao->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, botao) + 2;
+      botao->setMinimumWidth(botao->fontMetrics().horizontalAdvance(QString(botao->text()).remove(u'&')) + 2 * margem);
       connect(botao, &QAbstractButton::clicked, this, acoes[i]);
       m_comandos[i] = botao;
     } else if (auto *acao = findChild<QAction *>(nome)) {
@@ -57,6 +65,12 @@ void TelaRegistro::ligaComandos() {
       qWarning("%s: comando %s ausente", metaObject()->className(), nomesComandos[i]);
     }
   }
+  // The command bar keeps its buttons close together, so that it fits a narrow screen.
+  if (QWidget *novo = qobject_cast<QWidget *>(m_comandos[int(Comando::Novo)].data()))
+    for (QBoxLayout *barra : findChildren<QBoxLayout *>())
+      if (barra->indexOf(novo) >= 0)
+        barra->setSpacing(EspacoComandos);
+  preparaListas(this);
   if (!m_ligada)
     qApp->installEventFilter(this);
   m_ligada = true;

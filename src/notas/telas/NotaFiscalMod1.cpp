@@ -34,6 +34,7 @@
 
 namespace {
 
+constexpr int LarguraDescricaoGrade = 260;
 const QString MascaraMoeda = QStringLiteral("###,###,###,###0.00");
 const QString MascaraUnitario = QStringLiteral("###,###,###,###0.0000");
 const QString MascaraData = QStringLiteral("99/99/9999;_");
@@ -112,6 +113,9 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
                             QStringLiteral("IPI"),       QStringLiteral("VL. IPI")};
   ui->RzDBGrid1->setColumnCount(int(titulos.size()));
   ui->RzDBGrid1->setHorizontalHeaderLabels(titulos);
+  // Every title shows whole; the description is the wide column.
+  ui->RzDBGrid1->resizeColumnsToContents();
+  ui->RzDBGrid1->setColumnWidth(1, qMax(ui->RzDBGrid1->columnWidth(1), LarguraDescricaoGrade));
   ui->RzDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ui->RzDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ui->RzDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -148,6 +152,7 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
   });
   ui->plFatura->setVisible(false);
   ui->gbFatura->setFixedHeight(29);
+  ajustaLarguras();
 
   ligaCampos();
   aplicaTipos();
@@ -500,6 +505,25 @@ void TfrmNotaFiscalMod1::preencheCampos() {
   ui->lkContabil->setCurrentIndex(n.contabilID ? ui->lkContabil->findData(*n.contabilID) : -1);
   m_mostrando = false;
   mostraExtenso();
+}
+
+void TfrmNotaFiscalMod1::ajustaLarguras() {
+  // Captions wrap instead of running into each other, and the item's fields show their values whole, so that
+  // the form fits a 1024-pixel screen and scrolls only up and down.
+  for (QGroupBox *grupo : {ui->gbDestinatario, ui->gbProdutos, ui->gbImposto, ui->gbServicos, ui->gbTransportador})
+    for (QLabel *rotulo : grupo->findChildren<QLabel *>())
+      rotulo->setWordWrap(true);
+  ui->layProd->setHorizontalSpacing(6);
+  for (int coluna = 0; coluna < ui->layProd->columnCount(); ++coluna)
+    ui->layProd->setColumnStretch(coluna, coluna == 1 ? 4 : 1); // the description is the wide one
+  const std::pair<QLineEdit *, int> campos[] = {
+      {ui->txtCodProd, 6},     {ui->txtCFOP, 5},        {ui->txtNCM, 8},          {ui->txtUnidProd, 3},
+      {ui->txtQtdeProd, 9},    {ui->txtVlUnitProd, 10}, {ui->txtVlTotalProd, 11}, {ui->txtPercICMSProd, 5},
+      {ui->txtPercRedICMS, 5}, {ui->txtPercIPIProd, 5}, {ui->txtVlIPIProd, 9}};
+  for (const auto &[campo, digitos] : campos)
+    larguraMinima(campo, digitos);
+  larguraMinima(ui->cbST, 8);
+  larguraMinima(ui->cbSimples, 8);
 }
 
 void TfrmNotaFiscalMod1::mostraItens() {

@@ -68,6 +68,7 @@ private:
   void leIndice();
   void mostraNota();
   void preencheCampos();
+  void ajustaLarguras();
   void mostraItens();
   void mostraTotais();
   void mostraExtenso();

@@ -237,7 +237,8 @@ private slots:
                           QStringLiteral("LIKE"),
                           450,
                           253,
-                          true};
+                          true,
+                          {}};
     if (colunas.contains(u"Municipio"))
       pedido.tabela = QStringLiteral("Municipios");
     TfrmPesquisa tela(banco.banco(), pedido);

@@ -12,7 +12,6 @@
 #include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -282,9 +281,6 @@ bool sobraDoArquivo(const QString &nome, const QString &alvo) {
   return numero.hasMatch() && TBackupFile::NomeVolume(primeiro, 2).chopped(4) == numero.captured(1);
 }
 
-// Side-by-side volumes of one archive are written, swapped or put back by one process at a time.
-QString nomeTrava(const QString &alvo) { return alvo + QStringLiteral(".trava"); }
-
 bool recuperaVolumes(const QString &Target) {
   const QString diario = nomeDiario(Target);
   if (QFileInfo::exists(diario)) {
@@ -317,10 +313,7 @@ bool recuperaVolumes(const QString &Target) {
 
 } // namespace
 
-bool TBackupFile::RecuperaVolumes(const QString &Target) {
-  QLockFile trava(nomeTrava(Target));
-  return trava.tryLock(2000) && recuperaVolumes(Target);
-}
+bool TBackupFile::RecuperaVolumes(const QString &Target) { return recuperaVolumes(Target); }
 
 // One volume of the archive being written, under a temporary name until it is complete. Volumes side by side
 // keep a temporary name of their own until `conclui` gives every one its name.
@@ -704,9 +697,8 @@ bool TBackupFile::GravaArquivos(QList<ArquivoParaBackup> lista, const QString &T
     m_pool->setMaxThreadCount(threads);
   }
 
-  // Side-by-side volumes: one backup at a time writes this archive, after what a stopped one left is undone.
-  QLockFile trava(nomeTrava(Target));
-  if (VolumesLadoALado && m_continue && (!trava.tryLock(2000) || !recuperaVolumes(Target)))
+  // Side-by-side volumes: what a stopped backup of this archive left is undone first.
+  if (VolumesLadoALado && m_continue && !recuperaVolumes(Target))
     falha(ErroGravacaoBackup);
   Volume volume(VolumesLadoALado);
   if (m_continue) {

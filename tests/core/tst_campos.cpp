@@ -7,25 +7,31 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace {
 
-// A field, a list of cities and another field; Enter moves to the next control, as on the record screens.
+// A field, a list of cities and another field; Enter moves to the next control, as on the record screens. The
+// list shows the second column of its rows (code, name), as the screens' lists of a query do.
 class Ficha : public QWidget {
 public:
   Ficha() {
     auto *layout = new QVBoxLayout(this);
     for (QWidget *w : {static_cast<QWidget *>(antes), static_cast<QWidget *>(lista), static_cast<QWidget *>(depois)})
       layout->addWidget(w);
-    lista->addItems({QStringLiteral("Campinas"), QStringLiteral("Santos"), QStringLiteral("São Paulo"),
-                     QStringLiteral("Sorocaba")});
+    int codigo = 3509502;
+    for (const char *nome : {"Campinas", "Santos", "São Paulo", "Sorocaba"})
+      cidades->appendRow({new QStandardItem(QString::number(codigo++)), new QStandardItem(QString::fromUtf8(nome))});
+    lista->setModel(cidades);
+    lista->setModelColumn(1);
     lista->setCurrentIndex(-1);
   }
   QLineEdit *antes = new QLineEdit(this);
   QComboBox *lista = new QComboBox(this);
+  QStandardItemModel *cidades = new QStandardItemModel(lista);
   QLineEdit *depois = new QLineEdit(this);
 
 protected:

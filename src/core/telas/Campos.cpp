@@ -1,8 +1,10 @@
 #include "core/telas/Campos.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -62,6 +64,8 @@ public:
   }
 
   bool eventFilter(QObject *objeto, QEvent *evento) override {
+    if (evento->type() == QEvent::KeyPress && !m_repassando && procura(static_cast<QKeyEvent *>(evento), objeto))
+      return true;
     if (objeto == m_combo) {
       // The wheel over a list the user is not in scrolls the screen instead of changing the list's choice.
       if (evento->type() != QEvent::Wheel || m_combo->hasFocus())
@@ -108,9 +112,43 @@ public:
   }
 
 private:
+  // A letter typed in the list, closed or open, selects the first entry of the shown column that starts with
+  // what was typed in a quick run of keys. (Qt's own search starts in the model's first column when nothing is
+  // chosen yet, which for a list of a query's rows is a code, so typing found nothing.)
+  bool procura(const QKeyEvent *tecla, QObject *objeto) {
+    const bool aberta = m_combo->view()->isVisible();
+    if ((objeto == m_combo) == aberta || m_combo->isEditable())
+      return false;
+    const QString texto = tecla->text();
+    if (texto.isEmpty() || !texto.at(0).isPrint() ||
+        (tecla->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier)
+      return false;
+    if (!m_ultimaTecla.isValid() || m_ultimaTecla.elapsed() > QApplication::keyboardInputInterval())
+      m_procurado.clear();
+    m_ultimaTecla.start();
+    m_procurado += texto;
+    const int linha = m_combo->findText(m_procurado, Qt::MatchStartsWith);
+    if (linha < 0)
+      return true;
+    if (aberta) {
+      QAbstractItemView *lista = m_combo->view();
+      const QModelIndex indice = m_combo->model()->index(linha, m_combo->modelColumn(), m_combo->rootModelIndex());
+      lista->setCurrentIndex(indice);
+      lista->scrollTo(indice);
+      m_procurou = true;
+    } else if (linha != m_combo->currentIndex()) {
+      m_combo->setCurrentIndex(linha);
+      emit m_combo->activated(linha);
+      emit m_combo->textActivated(m_combo->itemText(linha));
+    }
+    return true;
+  }
+
   QComboBox *m_combo;
   bool m_repassando = false;
   bool m_procurou = false; // a key other than Tab or Enter reached the open list
+  QString m_procurado;
+  QElapsedTimer m_ultimaTecla;
 };
 
 class FiltroAbreLista : public QObject {

@@ -193,6 +193,49 @@ private slots:
   }
 
   // Esc closes the open list without choosing; the list keeps the focus.
+  // A click anywhere in an empty masked field (a date, a time, a CEP) starts the typing at its first position;
+  // in a field that holds something the click places the cursor where it falls.
+  void cliqueEmMascaraVazia_data() {
+    QTest::addColumn<QString>("mascara");
+    QTest::addColumn<QString>("inicial");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("data vazia") << "99/99/9999;_"
+                                << ""
+                                << "10112026"
+                                << "10/11/2026";
+    QTest::newRow("hora vazia") << "99:99:99;_"
+                                << ""
+                                << "103000"
+                                << "10:30:00";
+    QTest::newRow("CEP vazio") << "99999-999;_"
+                               << ""
+                               << "01310100"
+                               << "01310-100";
+    QTest::newRow("data preenchida") << "99/99/9999;_"
+                                     << "10/11/2026"
+                                     << "7"
+                                     << "10/11/2026";
+  }
+  void cliqueEmMascaraVazia() {
+    QFETCH(QString, mascara);
+    QFETCH(QString, inicial);
+    QFETCH(QString, digitado);
+    QFETCH(QString, esperado);
+    QWidget tela;
+    auto *campo = new QLineEdit(&tela);
+    new QLineEdit(&tela); // the focus starts elsewhere
+    campo->setInputMask(mascara);
+    campo->setText(inicial);
+    campo->resize(200, campo->sizeHint().height());
+    preparaMascaras(&tela);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    QTest::mouseClick(campo, Qt::LeftButton, {}, QPoint(campo->width() - 4, campo->height() / 2));
+    QTest::keyClicks(campo, digitado);
+    QCOMPARE(campo->text(), esperado);
+  }
+
   void escFechaSemEscolher() {
     Ficha ficha;
     abreListaNoTab(ficha.lista);

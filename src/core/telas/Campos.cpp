@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <algorithm>
 
 bool saidaDeCampo(Qt::FocusReason motivo) {
   return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::MenuBarFocusReason;
@@ -171,7 +172,36 @@ private:
   QComboBox *m_combo;
 };
 
+const char *const NomeFiltroMascara = "FiltroMascaraVazia";
+
+// A click in a field with an input mask ("__/__/____") that holds nothing yet puts the cursor at its start, so
+// what is typed next fills the field from its first position instead of being refused past its end.
+class FiltroMascaraVazia : public QObject {
+public:
+  explicit FiltroMascaraVazia(QLineEdit *campo) : QObject(campo), m_campo(campo) {
+    setObjectName(QLatin1String(NomeFiltroMascara));
+    campo->installEventFilter(this);
+  }
+  bool eventFilter(QObject *, QEvent *evento) override {
+    if (evento->type() != QEvent::MouseButtonRelease || m_campo->inputMask().isEmpty() || m_campo->hasSelectedText())
+      return false;
+    const QString texto = m_campo->text();
+    if (std::none_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+      m_campo->setCursorPosition(0);
+    return false;
+  }
+
+private:
+  QLineEdit *m_campo;
+};
+
 } // namespace
+
+void preparaMascaras(QWidget *tela) {
+  for (QLineEdit *campo : tela->findChildren<QLineEdit *>())
+    if (!campo->findChild<QObject *>(QLatin1String(NomeFiltroMascara), Qt::FindDirectChildrenOnly))
+      new FiltroMascaraVazia(campo);
+}
 
 void preparaLista(QComboBox *combo) {
   if (!combo->findChild<QObject *>(QLatin1String(NomeFiltroLista), Qt::FindDirectChildrenOnly))

@@ -35,6 +35,8 @@ private:
 void preparaLista(QComboBox *combo);
 // preparaLista for every combo box inside the widget.
 void preparaListas(QWidget *tela);
+// Every field with an input mask inside the widget: a click while it holds nothing puts the cursor at its start.
+void preparaMascaras(QWidget *tela);
 // A list that also opens when the user enters it with Tab or Shift+Tab (or the record screens' Enter and
 // arrows), once the focus has settled and only while it is still there and enabled; it behaves otherwise as
 // preparaLista says, so typing selects within the open list and Tab or Enter choose and move on.

@@ -71,6 +71,7 @@ void TelaRegistro::ligaComandos() {
       if (barra->indexOf(novo) >= 0)
         barra->setSpacing(EspacoComandos);
   preparaListas(this);
+  preparaMascaras(this);
   if (!m_ligada)
     qApp->installEventFilter(this);
   m_ligada = true;

@@ -659,6 +659,14 @@ private slots:
     auto *grade = tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid1"));
     QCOMPARE(grade->rowCount(), 2);
     QCOMPARE(txt("txtVrProd")->text(), QStringLiteral("35,00"));
+    // Every value shows whole on one line (the CFOP was cut and wrapped as "5." over "102").
+    QVERIFY(!grade->wordWrap());
+    for (int coluna = 0; coluna < grade->columnCount(); ++coluna)
+      if (coluna != 1)
+        for (int linha = 0; linha < grade->rowCount(); ++linha)
+          QVERIFY2(grade->columnWidth(coluna) >=
+                       grade->fontMetrics().horizontalAdvance(grade->item(linha, coluna)->text()) + 6,
+                   qPrintable(grade->item(linha, coluna)->text()));
     grade->setFocus();
     grade->setCurrentCell(0, 0);
     respostas->responde(BotaoSim);

@@ -524,6 +524,7 @@ void TfrmNotaFiscalMod1::ajustaLarguras() {
     larguraMinima(campo, digitos);
   larguraMinima(ui->cbST, 8);
   larguraMinima(ui->cbSimples, 8);
+  larguraMinima(ui->txtCNPJCPF, 18); // "99.999.999/9999-99"
 }
 
 void TfrmNotaFiscalMod1::mostraItens() {
@@ -548,6 +549,14 @@ void TfrmNotaFiscalMod1::mostraItens() {
     for (int coluna = 0; coluna < valores.size(); ++coluna)
       grade->setItem(linha, coluna, new QTableWidgetItem(valores[coluna]));
   }
+  // Every value shows whole on one line (a CFOP or NCM is never cut); the description stays the wide column.
+  grade->setWordWrap(false);
+  for (int coluna = 0; coluna < grade->columnCount(); ++coluna)
+    if (coluna != 1) {
+      const int antes = grade->columnWidth(coluna);
+      grade->resizeColumnToContents(coluna);
+      grade->setColumnWidth(coluna, qMax(antes, grade->columnWidth(coluna)));
+    }
 }
 
 void TfrmNotaFiscalMod1::mostraTotais() {

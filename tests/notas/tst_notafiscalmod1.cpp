@@ -238,6 +238,16 @@ private slots:
              QStringList{QString::fromUtf8("O valor informado no campo \"VALOR DO SEGURO\" é inválido: digite um "
                                            "número com até 4 casas decimais, com a vírgula decimal.")});
     QCOMPARE(focado(), QStringLiteral("txtValorSeguro"));
+    // A value that reaches "+" without leaving its field is refused there, naming the field.
+    respostas->limpa();
+    preenche("txtValorSeguro", QStringLiteral("1"));
+    preenche("txtCodProd", QStringLiteral("P1"));
+    txt("txtQtdeProd")->setText(QStringLiteral(","));
+    bt("btnIncProd")->click();
+    QCOMPARE(respostas->textos().size(), 1);
+    QVERIFY(respostas->textos().first().startsWith(
+        QString::fromUtf8("O valor informado no campo \"QUANTID.\" é inválido")));
+    QCOMPARE(tela->documento().itens.size(), 0);
   }
 
   // The telephone, dates and time of the nota are typed as digits; the telephone takes the 14-character form.

@@ -1039,7 +1039,9 @@ void TfrmNotaFiscalMod1::btnIncProdClick() {
   const auto quantidade = leDecimal(ui->txtQtdeProd->text());
   const auto valor = leDinheiro(ui->txtVlUnitProd->text());
   if (!quantidade || !valor) {
-    Mensagem(QStringLiteral("O valor informado é inválido!"), QStringLiteral("Atenção"), Icone::Aviso);
+    Mensagem(QStringLiteral("O valor informado no campo \"%1\" é inválido!")
+                 .arg(quantidade ? QStringLiteral("VL. UNIT.") : QStringLiteral("QUANTID.")),
+             QStringLiteral("Atenção"), Icone::Aviso);
     (quantidade ? ui->txtVlUnitProd : ui->txtQtdeProd)->setFocus(Qt::OtherFocusReason);
     return;
   }

@@ -455,6 +455,13 @@ private slots:
     sql(dados.banco(), {QStringLiteral("UPDATE Lastro SET B = randomblob(8000) WHERE rowid % 2 = 0"),
                         QStringLiteral("DELETE FROM Lastro WHERE rowid > 100"), QStringLiteral("VACUUM")});
 
+    // The folder holds the older archive again, and nothing else.
+    const auto poeAnterior = [&] {
+      for (const QString &nome : conteudo().keys())
+        QVERIFY(QFile::remove(fora.filePath(nome)));
+      for (auto volume = anterior.cbegin(); volume != anterior.cend(); ++volume)
+        escreve(fora.filePath(volume.key()), volume.value());
+    };
     int guardados = 0;
     int novos = 0;
     const auto confere = [&](const QString &momento) {
@@ -475,11 +482,7 @@ private slots:
       leitura.OnError = [](int, const QString &) {};
       leitura.OnNeedDisk = [](int, bool &) {}; // the volumes are side by side
       QVERIFY2(leitura.Restaurar(arquivo, restaurado.path()), qPrintable(momento));
-      // The older archive again, for the next moment.
-      for (const QString &nome : agora.keys())
-        QVERIFY(QFile::remove(fora.filePath(nome)));
-      for (auto volume = anterior.cbegin(); volume != anterior.cend(); ++volume)
-        escreve(fora.filePath(volume.key()), volume.value());
+      poeAnterior(); // for the next moment
     };
 
     // By time: the run measured to another folder, then kills spread over it.
@@ -525,10 +528,7 @@ private slots:
     const QStringList remocoes = chamadas.filter(QStringLiteral("unlink("));
     const qsizetype fimDaTroca = remocoes.indexOf(QRegularExpression(QStringLiteral(".*\\.troca\".*")));
     QVERIFY2(renomeacoes.size() > anterior.size() && fimDaTroca >= 0, qPrintable(traco));
-    for (const QString &nome : conteudo().keys())
-      QVERIFY(QFile::remove(fora.filePath(nome)));
-    for (auto volume = anterior.cbegin(); volume != anterior.cend(); ++volume)
-      escreve(fora.filePath(volume.key()), volume.value());
+    poeAnterior();
 
     guardados = novos = 0;
     QStringList momentos;

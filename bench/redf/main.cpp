@@ -124,6 +124,8 @@ int main(int argc, char *argv[]) {
     return 1;
   }
   const double memoriaMes = memoriaFilhos();
+  executa(QStringLiteral(QUARELA_CLI), argumentosREDF(QStringLiteral("31/05/2024")));
+  const double memoriaTrimestre = memoriaFilhos();
   executa(QStringLiteral(QUARELA_CLI), argumentosREDF(QStringLiteral("31/12/2024")));
   const double memoriaAno = memoriaFilhos();
 
@@ -147,7 +149,8 @@ int main(int argc, char *argv[]) {
   } else {
     saida << "sqlite3 não está disponível: sem comparação\n";
   }
-  saida << "Memória máxima de quarela-cli redf: um mês " << QString::number(memoriaMes, 'f', 1) << " MB, dez meses "
-        << QString::number(memoriaAno, 'f', 1) << " MB\n";
+  saida << "Memória máxima de quarela-cli redf: um mês " << QString::number(memoriaMes, 'f', 1) << " MB, três meses "
+        << QString::number(memoriaTrimestre, 'f', 1) << " MB, dez meses " << QString::number(memoriaAno, 'f', 1)
+        << " MB\n";
   return 0;
 }

@@ -1,6 +1,6 @@
 // Time of the whole `quarela-cli redf` process writing the model-1 inclusion file of a month of 3,000 notas of 10
 // items, next to the `sqlite3` shell reading the same joined rows from the same database in the same run; and the
-// peak memory of the process for one month and for ten.
+// peak memory of the process for one month, three and ten, beside the program doing no file.
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
 #include "core/Transacao.h"
@@ -118,7 +118,14 @@ int main(int argc, char *argv[]) {
                      "X.SubSerie = NF.SubSerie WHERE NF.EmpresaID = 1 AND NF.Modelo = 1 AND NF.DataEmissao BETWEEN "
                      "'2024-03-01' AND '2024-03-31' ORDER BY NF.NotaFiscalID, X.Sequencia");
 
-  // Memory first, while no other program has run: one month, then ten months.
+  // Memory first, while no other program has run: the program doing no file (the libraries it loads), then one
+  // month, three and ten months. The figure is the largest of the programs run so far, so the smallest goes first.
+  if (executa(QStringLiteral(QUARELA_CLI),
+              {QStringLiteral("valida"), QStringLiteral("cpf"), QStringLiteral("11144477735")}) < 0) {
+    saida << "quarela-cli não pôde ser executado\n";
+    return 1;
+  }
+  const double memoriaBase = memoriaFilhos();
   if (executa(QStringLiteral(QUARELA_CLI), argumentosREDF(QStringLiteral("31/03/2024"))) < 0) {
     saida << "quarela-cli não pôde ser executado\n";
     return 1;
@@ -151,6 +158,6 @@ int main(int argc, char *argv[]) {
   }
   saida << "Memória máxima de quarela-cli redf: um mês " << QString::number(memoriaMes, 'f', 1) << " MB, três meses "
         << QString::number(memoriaTrimestre, 'f', 1) << " MB, dez meses " << QString::number(memoriaAno, 'f', 1)
-        << " MB\n";
+        << " MB (sem gerar arquivo: " << QString::number(memoriaBase, 'f', 1) << " MB)\n";
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "core/DestinoArquivo.h"
 #include "maintenance/BackupBanco.h"
 #include "redf/ArquivoREDF.h"
+#include <QSqlQuery>
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +48,10 @@ public:
   explicit ConexaoCli(const QString &arquivo)
       : m_nome(QStringLiteral("cli-redf-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     m_banco = abreConexao(arquivo, m_nome, &m_erro);
+    // The file is written in one pass over the period's rows, each page read once: SQLite's default 2 MB page
+    // cache would only add to the process's memory. 512 KB keeps the indexes' upper pages at hand.
+    if (m_banco.isOpen())
+      QSqlQuery(m_banco).exec(QStringLiteral("PRAGMA cache_size = -512"));
   }
   ~ConexaoCli() {
     m_banco = QSqlDatabase();

@@ -6,6 +6,7 @@
 #include "app/Sobre.h"
 #include "core/Configuracao.h"
 #include "core/Dados.h"
+#include "core/Mensagem.h"
 #include "core/telas/Janelas.h"
 #include "maintenance/telas/BackupRest.h"
 #include "maintenance/telas/Repara.h"
@@ -15,6 +16,7 @@
 #include "registers/telas/CadPessoas.h"
 #include "registers/telas/CadProdutos.h"
 #include "ui_Principal.h"
+#include "updates/telas/ChecarVersao.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -167,11 +169,24 @@ void TfrmPrincipal::montaBarra() {
   auto *suporte = ajuda->adicionaItem(QStringLiteral("Suporte On-Line via Chat "), QString(), true);
   connect(suporte, &QToolButton::clicked, this, &TfrmPrincipal::abreSuporte);
   ajuda->adicionaSeparador();
-  indisponivel(ajuda->adicionaItem(
+  auto *novaVersao = ajuda->adicionaItem(
       QStringLiteral("Nova versão?"),
       QStringLiteral("Verificar se existe nova versão do programa Quarela disponível (você deve estar conectado com a "
                      "Internet)"),
-      true));
+      true);
+  connect(novaVersao, &QToolButton::clicked, this, [this] {
+    ConfiguraProxy(m_dados.caminhos().arquivoConfigComum);
+    if (!ChecaAtualizacao(m_dados, true, this))
+      return;
+    // The open screens close first, asking about what is still being typed.
+    if (!FechaJanelas(ui->mdiArea)) {
+      Mensagem(QStringLiteral("A nova versão foi instalada e será usada na próxima vez que o programa for aberto."),
+               QStringLiteral("Atualização"), Icone::Informacao);
+      return;
+    }
+    IniciaNovaVersao();
+    QCoreApplication::exit(0);
+  });
   ajuda->adicionaSeparador();
   auto *sobre = ajuda->adicionaItem(QStringLiteral("Sobre ..."), QStringLiteral("Sobre nós..."), true);
   connect(sobre, &QToolButton::clicked, this, &TfrmPrincipal::abreSobre);

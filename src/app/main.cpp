@@ -6,7 +6,7 @@
 #include "core/telas/ConfigBD.h"
 #include "core/telas/DialogosPadrao.h"
 #include "maintenance/BackupBanco.h"
-#include "updates/ChecarVersao.h"
+#include "updates/telas/ChecarVersao.h"
 
 #include <QApplication>
 #include <QDate>
@@ -27,8 +27,10 @@ int main(int argc, char *argv[]) {
   // From the day Parametros.DataSite names on, every start looks for a newer version.
   const QDate dataSite =
       QDate::fromString(dmDados.qrParametros.record(0).value(QStringLiteral("DataSite")).toString(), Qt::ISODate);
-  if (dataSite.isValid() && QDate::currentDate() >= dataSite)
-    ChecaAtualizacao(false);
+  if (dataSite.isValid() && QDate::currentDate() >= dataSite && ChecaAtualizacao(dmDados, false)) {
+    IniciaNovaVersao();
+    return 0;
+  }
   TfrmPrincipal frmPrincipal(dmDados);
   frmPrincipal.mostra();
   {

@@ -51,8 +51,10 @@ inline constexpr Ajuste Contato{"Velmora/Contato", "Vendas e suporte: www.velmor
 inline constexpr Ajuste ServicoCEP{"CEP/Servico"}; // base address of the postal-code service; empty: none
 inline constexpr Ajuste UsuarioCEP{"CEP/Usuario"};
 inline constexpr Ajuste SenhaCEP{"CEP/Senha"};
-inline constexpr Ajuste TempoLimiteCEP{"CEP/TempoLimite", "15"};          // seconds
-inline constexpr Ajuste TempoLimiteInternet{"Internet/TempoLimite", "5"}; // seconds
+inline constexpr Ajuste TempoLimiteCEP{"CEP/TempoLimite", "15"};                                   // seconds
+inline constexpr Ajuste TempoLimiteInternet{"Internet/TempoLimite", "5"};                          // seconds
+inline constexpr Ajuste SiteAtualizacao{"Atualizacao/Site", "https://www.velmorasistemas.com.br"}; // maker's site
+inline constexpr Ajuste EspelhoAtualizacao{"Atualizacao/Espelho", "https://espelho.velmorasistemas.com.br"};
 inline constexpr Ajuste JanelaPrincipal{"Janela/Principal"}; // the main window's size and place; empty: maximised
 // velmora.conf
 inline constexpr Ajuste UsaProxy{"Proxy/Proxy", "0"};

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 namespace {
 constexpr int TamanhoMaximoParteCEP = 255;
@@ -33,6 +34,18 @@ QString textoDaResposta(const QByteArray &corpo) {
 
 QString parte(const QString &texto) { return texto.trimmed().left(TamanhoMaximoParteCEP); }
 } // namespace
+
+void respondeLoginProxy(QNetworkAccessManager &rede) {
+  auto pedidosProxy = std::make_shared<int>(0);
+  QObject::connect(&rede, &QNetworkAccessManager::proxyAuthenticationRequired,
+                   [pedidosProxy](const QNetworkProxy &proxy, QAuthenticator *autenticacao) {
+                     if ((*pedidosProxy)++ > 0)
+                       return; // the proxy refused its login once: no endless retries
+                     const QNetworkProxy conhecido = proxy.user().isEmpty() ? QNetworkProxy::applicationProxy() : proxy;
+                     autenticacao->setUser(conhecido.user());
+                     autenticacao->setPassword(conhecido.password());
+                   });
+}
 
 ServicoCEP leServicoCEP(const QString &arquivoConfigPrograma) {
   const auto ini = abreIni(arquivoConfigPrograma);
@@ -79,15 +92,7 @@ TEndereco interpretaRespostaCEP(const QByteArray &corpo) {
 
 ResultadoCEP consultaServicoCEP(const ServicoCEP &servico, const QString &cep) {
   QNetworkAccessManager rede;
-  int pedidosProxy = 0;
-  QObject::connect(&rede, &QNetworkAccessManager::proxyAuthenticationRequired,
-                   [&pedidosProxy](const QNetworkProxy &proxy, QAuthenticator *autenticacao) {
-                     if (pedidosProxy++ > 0)
-                       return; // the proxy refused its login once: no endless retries
-                     const QNetworkProxy conhecido = proxy.user().isEmpty() ? QNetworkProxy::applicationProxy() : proxy;
-                     autenticacao->setUser(conhecido.user());
-                     autenticacao->setPassword(conhecido.password());
-                   });
+  respondeLoginProxy(rede);
 
   QNetworkRequest pedido(urlConsultaCEP(servico, cep));
   pedido.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Velmora Sistemas"));

@@ -7,6 +7,12 @@
 #include <QUrl>
 #include <atomic>
 
+class QNetworkAccessManager;
+
+// Answers the application proxy's login request with the proxy's user and password, once: a refused login is
+// not retried.
+void respondeLoginProxy(QNetworkAccessManager &rede);
+
 // The reply of a lookup: all five texts are empty when nothing was found.
 struct TEndereco {
   QString logradouro;

@@ -1,3 +1,0 @@
-#include "updates/ChecarVersao.h"
-
-void ChecaAtualizacao(bool) {}

@@ -45,10 +45,8 @@ int valida(const QStringList &args) {
     const QString digitos = SomenteNumeros(args[1]);
     return responde(digitos.size() == 11 && ValidaCPF(digitos));
   }
-  if (tipo == u"cnpj" && args.size() == 2) {
-    const QString digitos = SomenteNumeros(args[1]);
-    return responde(digitos.size() == 14 && ValidaCNPJ(digitos));
-  }
+  if (tipo == u"cnpj" && args.size() == 2) // letters allowed in the first 12 places ("12.ABC.345/01DE-35")
+    return responde(ValidaCNPJ(CaracteresDocumento(args[1])));
   if (tipo == u"ie" && args.size() == 3) {
     static const QRegularExpression formaUF(QStringLiteral("^[A-Z]{2}\\z"));
     if (!formaUF.match(args[1]).hasMatch())

@@ -1,6 +1,8 @@
 #include "core/Busca.h"
 
+#include "core/Texto.h"
 #include "core/Transacao.h"
+#include "core/Validacao.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,6 +19,24 @@ FaixaBusca faixaBusca(const QString &colunaDobrada, const QString &nome, const Q
   // Every text that starts with the typed one sorts below it followed by the last character there is.
   faixa.fim = faixa.inicio + QString::fromUcs4(U"\U0010FFFF");
   return faixa;
+}
+
+CondicaoBusca buscaDocumento(const QString &coluna, const QString &nome, const QString &digitado) {
+  CondicaoBusca busca;
+  busca.nome = u':' + nome;
+  const QString caracteres = CaracteresDocumento(digitado);
+  if (caracteres.isEmpty()) {
+    busca.condicao = QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(coluna, busca.nome);
+    busca.valor = InicioLiteral(digitado);
+    return busca;
+  }
+  // The stored value without the punctuation a CPF or CNPJ is written with, in upper case.
+  busca.condicao =
+      QStringLiteral("UPPER(REPLACE(REPLACE(REPLACE(REPLACE(%1, '.', ''), '/', ''), '-', ''), ' ', '')) LIKE %2 "
+                     "ESCAPE '\\'")
+          .arg(coluna, busca.nome);
+  busca.valor = InicioLiteral(caracteres);
+  return busca;
 }
 
 bool acrescentaColunasBusca(QSqlDatabase &banco, QString *erro) {

@@ -38,6 +38,16 @@ struct FaixaBusca {
 };
 FaixaBusca faixaBusca(const QString &colunaDobrada, const QString &nome, const QString &digitado);
 
+// The condition "the CPF or CNPJ in `coluna` starts with what was typed", punctuation left out on both sides
+// (so "12ABC345", "12.abc.345" and "12.ABC.345/01DE-35" all find "12.ABC.345/01DE-35"), with the bound value
+// of `:<nome>`. A text without digits or letters is compared as it stands.
+struct CondicaoBusca {
+  QString condicao;
+  QString nome; // ":<nome>"
+  QString valor;
+};
+CondicaoBusca buscaDocumento(const QString &coluna, const QString &nome, const QString &digitado);
+
 // Adds the folded columns and their indexes where they are missing and fills every copy that is missing
 // (rows written by another tool), in one transaction. False with the database's text in `erro` on failure.
 bool garanteColunasBusca(QSqlDatabase &banco, QString *erro);

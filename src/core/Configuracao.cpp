@@ -1,6 +1,7 @@
 #include "core/Configuracao.h"
 
 #include "core/Texto.h"
+#include "core/Validacao.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,12 +108,13 @@ CnpjsEspeciais leCnpjsEspeciais(const QString &arquivoConfigPrograma) {
 }
 
 PerfilInstalacao perfilInstalacao(const QString &cnpj, const CnpjsEspeciais &especiais) {
-  const QString digitos = SomenteNumeros(cnpj);
-  if (digitos.isEmpty())
+  // Compared without punctuation, letters kept: a CNPJ with letters is never taken for another.
+  const QString caracteres = CaracteresDocumento(cnpj);
+  if (caracteres.isEmpty())
     return PerfilInstalacao::Outra;
-  if (digitos == SomenteNumeros(especiais.a))
+  if (caracteres == CaracteresDocumento(especiais.a))
     return PerfilInstalacao::A;
-  if (digitos == SomenteNumeros(especiais.b))
+  if (caracteres == CaracteresDocumento(especiais.b))
     return PerfilInstalacao::B;
   return PerfilInstalacao::Outra;
 }

@@ -1,6 +1,7 @@
 #include "core/Validacao.h"
 #include "core/Texto.h"
 
+#include <QRegularExpression>
 #include <array>
 #include <initializer_list>
 
@@ -217,13 +218,19 @@ bool roraima(const Digitos &d) {
   return d.tamanho == 9 && d(9) == soma(d, 1, {1, 2, 3, 4, 5, 6, 7, 8}) % 9 && prefixo(d) == 24;
 }
 
-// A rural registration ("P-...") arrives here without its letter and is checked the same way.
+// The commercial form: twelve digits, d9 and d12 check digits.
 bool saoPaulo(const Digitos &d) {
   if (d.tamanho != 12)
     return false;
   const int dv9 = soma(d, 1, {1, 3, 4, 5, 6, 7, 8, 10}) % 11 % 10;
   const int dv12 = (soma(d, 1, {3, 2, 10, 9, 8, 7, 6, 5}) + dv9 * 4 + d(10) * 3 + d(11) * 2) % 11 % 10;
   return d(9) == dv9 && d(12) == dv12;
+}
+
+// A rural producer's registration ("P-0MMMSSSSD.R/NNN", without its letter): twelve digits whose only check
+// is d9; the last three number the producer's properties.
+bool saoPauloRural(const Digitos &d) {
+  return d.tamanho == 12 && d(9) == soma(d, 1, {1, 3, 4, 5, 6, 7, 8, 10}) % 11 % 10;
 }
 
 struct RegraEstado {
@@ -281,9 +288,21 @@ bool ValidaCPF(const QString &cpf) {
 }
 
 bool ValidaCNPJ(const QString &cnpj) {
-  if (cnpj.size() != 14 || !somenteAlgarismos(cnpj))
+  if (cnpj.size() != 14)
     return false;
-  const Digitos d = Digitos::de(cnpj);
+  QString maiusculo = cnpj;
+  for (qsizetype i = 0; i < maiusculo.size(); ++i) {
+    const QChar c = maiusculo[i];
+    if (c >= u'a' && c <= u'z')
+      maiusculo[i] = QChar(c.unicode() - u'a' + u'A');
+    else if (!(c >= u'0' && c <= u'9') && !(c >= u'A' && c <= u'Z'))
+      return false;
+  }
+  // The check digits stay digits.
+  if (!somenteAlgarismos(maiusculo.right(2)))
+    return false;
+  // A letter counts as its code minus 48, as a digit does.
+  const Digitos d = Digitos::de(maiusculo);
   const int dv13 = modulo11(soma(d, 1, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
   const int dv14 = modulo11(soma(d, 1, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3}) + dv13 * 2);
   return d(13) == dv13 && d(14) == dv14;
@@ -298,5 +317,75 @@ bool ValidaIE(const QString &ie, const QString &uf) {
   // Every state's form has at most 14 digits.
   if (!regra || numeros.size() > MaximoDigitos)
     return false;
+  if (regra->valida == saoPaulo && ie.trimmed().startsWith(u'P', Qt::CaseInsensitive))
+    return saoPauloRural(Digitos::de(numeros));
   return regra->valida(Digitos::de(numeros));
+}
+
+QString CaracteresDocumento(const QString &texto) {
+  QString caracteres;
+  for (const QChar c : texto) {
+    if (c >= u'0' && c <= u'9')
+      caracteres += c;
+    else if (c.isLetter())
+      caracteres += c.toUpper();
+  }
+  return caracteres;
+}
+
+QString FormataDocumento(const QString &caracteres) {
+  if (caracteres.size() == 11)
+    return QStringLiteral("%1.%2.%3-%4")
+        .arg(caracteres.mid(0, 3), caracteres.mid(3, 3), caracteres.mid(6, 3), caracteres.mid(9));
+  if (caracteres.size() == 14)
+    return QStringLiteral("%1.%2.%3/%4-%5")
+        .arg(caracteres.mid(0, 2), caracteres.mid(2, 3), caracteres.mid(5, 3), caracteres.mid(8, 4),
+             caracteres.mid(12));
+  return caracteres;
+}
+
+QString DocumentoArquivo(const QString &texto) {
+  // The form of a CNPJ, punctuated or not, with a letter somewhere in its first 12 places.
+  static const QRegularExpression formaCNPJ(
+      QStringLiteral("^\\s*[0-9A-Za-z]{2}\\.?[0-9A-Za-z]{3}\\.?[0-9A-Za-z]{3}/?[0-9A-Za-z]{4}-?[0-9]{2}\\s*$"));
+  const QString caracteres = CaracteresDocumento(texto);
+  if (!somenteAlgarismos(caracteres) && formaCNPJ.match(texto).hasMatch())
+    return caracteres;
+  return SomenteNumeros(texto);
+}
+
+QString DocumentoFiscal::mensagem() const {
+  switch (especie) {
+  case EspecieDocumento::CPFIncorreto:
+    return QStringLiteral("Este CPF está incorreto!");
+  case EspecieDocumento::CNPJIncorreto:
+    return QStringLiteral("Este CNPJ está incorreto!");
+  case EspecieDocumento::Outro:
+    return QStringLiteral("O número digitado não é CNPJ nem CPF!");
+  case EspecieDocumento::Vazio:
+  case EspecieDocumento::CPF:
+  case EspecieDocumento::CNPJ:
+    break;
+  }
+  return {};
+}
+
+DocumentoFiscal ClassificaDocumento(const QString &texto) {
+  DocumentoFiscal d;
+  d.caracteres = CaracteresDocumento(texto);
+  // Every CPF and CNPJ ends in two digits: a text without any digit ("isento") holds no document.
+  if (SomenteNumeros(d.caracteres).isEmpty()) {
+    d.caracteres.clear();
+    return d;
+  }
+  const bool comLetra = !somenteAlgarismos(d.caracteres);
+  if (d.caracteres.size() == 11 && !comLetra)
+    d.especie = ValidaCPF(d.caracteres) ? EspecieDocumento::CPF : EspecieDocumento::CPFIncorreto;
+  else if (d.caracteres.size() == 14)
+    d.especie = ValidaCNPJ(d.caracteres) ? EspecieDocumento::CNPJ : EspecieDocumento::CNPJIncorreto;
+  else
+    d.especie = EspecieDocumento::Outro;
+  if (d.valido())
+    d.formatado = FormataDocumento(d.caracteres);
+  return d;
 }

@@ -595,31 +595,30 @@ std::optional<FalhaNota> verificaGravacao(const DocumentoNota &documento, Perfil
 }
 
 DocumentoDigitado verificaDocumento(const QString &texto) {
+  const DocumentoFiscal documento = ClassificaDocumento(texto);
   DocumentoDigitado d;
-  d.digitos = SomenteNumeros(texto);
-  if (d.digitos.isEmpty())
-    return d;
-  if (d.digitos.size() == 11) {
-    if (ValidaCPF(d.digitos)) {
-      d.tipo = TipoDocumento::CPF;
-      d.formatado =
-          d.digitos.left(3) + u'.' + d.digitos.mid(3, 3) + u'.' + d.digitos.mid(6, 3) + u'-' + d.digitos.right(2);
-    } else {
-      d.tipo = TipoDocumento::CPFInvalido;
-      d.mensagem = QStringLiteral("Este CPF está incorreto!");
-    }
-  } else if (d.digitos.size() == 14) {
-    if (ValidaCNPJ(d.digitos)) {
-      d.tipo = TipoDocumento::CNPJ;
-      d.formatado = d.digitos.left(2) + u'.' + d.digitos.mid(2, 3) + u'.' + d.digitos.mid(5, 3) + u'/' +
-                    d.digitos.mid(8, 4) + u'-' + d.digitos.right(2);
-    } else {
-      d.tipo = TipoDocumento::CNPJInvalido;
-      d.mensagem = QStringLiteral("Este CNPJ está incorreto!");
-    }
-  } else {
+  d.digitos = documento.caracteres;
+  d.formatado = documento.formatado;
+  d.mensagem = documento.mensagem();
+  switch (documento.especie) {
+  case EspecieDocumento::Vazio:
+    d.tipo = TipoDocumento::Vazio;
+    break;
+  case EspecieDocumento::CPF:
+    d.tipo = TipoDocumento::CPF;
+    break;
+  case EspecieDocumento::CNPJ:
+    d.tipo = TipoDocumento::CNPJ;
+    break;
+  case EspecieDocumento::CPFIncorreto:
+    d.tipo = TipoDocumento::CPFInvalido;
+    break;
+  case EspecieDocumento::CNPJIncorreto:
+    d.tipo = TipoDocumento::CNPJInvalido;
+    break;
+  case EspecieDocumento::Outro:
     d.tipo = TipoDocumento::Outro;
-    d.mensagem = QStringLiteral("O número digitado não é CNPJ nem CPF!");
+    break;
   }
   return d;
 }

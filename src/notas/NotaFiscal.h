@@ -203,8 +203,8 @@ std::optional<FalhaNota> verificaGravacao(const DocumentoNota &documento, Perfil
 enum class TipoDocumento { Vazio, CPF, CNPJ, CPFInvalido, CNPJInvalido, Outro };
 struct DocumentoDigitado {
   TipoDocumento tipo = TipoDocumento::Vazio;
-  QString digitos;   // what the field keeps when the check fails
-  QString formatado; // "999.999.999-99" or "99.999.999/9999-99" when valid
+  QString digitos;   // what the field keeps when the check fails: its digits and letters (CaracteresDocumento)
+  QString formatado; // "999.999.999-99" or "99.999.999/9999-99" ("12.ABC.345/01DE-35") when valid
   QString mensagem;  // the error message when invalid
 };
 DocumentoDigitado verificaDocumento(const QString &texto);

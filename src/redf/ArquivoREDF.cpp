@@ -4,6 +4,7 @@
 #include "core/DestinoArquivo.h"
 #include "core/Formatacao.h"
 #include "core/Texto.h"
+#include "core/Validacao.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -303,6 +304,8 @@ struct NotaREDF {
   QString texto(ColunaNota coluna) const { return valores[coluna].toString(); }
   QString primeiros(ColunaNota coluna, int n) const { return ::primeiros(texto(coluna), n); }
   QString digitos(ColunaNota coluna) const { return SomenteNumeros(texto(coluna)); }
+  // A CPF or CNPJ without punctuation, the letters of a CNPJ kept.
+  QString documento(ColunaNota coluna) const { return DocumentoArquivo(texto(coluna)); }
   Dinheiro dinheiro(ColunaNota coluna) const { return dinheiroDe(valor(coluna)); }
   QString valorMascara(ColunaNota coluna) const { return FormataNumero(dinheiro(coluna), MascaraValor); }
   QString decimalMascara(ColunaNota coluna, const MascaraNumero &mascara) const {
@@ -587,7 +590,7 @@ bool ArquivoREDF::seleciona() {
 QByteArray ArquivoREDF::cabecalho() const {
   const QDate ultimo = m_pedido.fim > m_pedido.hoje ? m_pedido.hoje : m_pedido.fim;
   const QStringList campos{QStringLiteral("10"), m_pedido.modelo == 2 ? QStringLiteral("1.00") : QStringLiteral("1,00"),
-                           SomenteNumeros(m_cnpj), data(m_pedido.inicio), data(ultimo)};
+                           DocumentoArquivo(m_cnpj), data(m_pedido.inicio), data(ultimo)};
   return MarcaOrdem + campos.join(u'|').toUtf8() + FimLinha;
 }
 
@@ -638,7 +641,7 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
           SomenteNumeros(cfop),
           QString(),
           QString(),
-          nota.digitos(cCNPJCPF),
+          nota.documento(cCNPJCPF),
           nota.primeiros(cRazaoSocial, 60),
           nota.primeiros(cLogradouro, 60),
           nota.valor(cNumero).isNull() ? QStringLiteral("0") : nota.primeiros(cNumero, 60),
@@ -701,7 +704,7 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
         escritor.registro({
             QStringLiteral("50"),
             freteConta,
-            nota.digitos(cCNPJTransp),
+            nota.documento(cCNPJTransp),
             nota.primeiros(cNomeTransp, 60),
             nota.digitos(cInscEstadualTransp),
             nota.primeiros(cEnderecoTransp, 60),
@@ -746,7 +749,7 @@ ResultadoREDF ArquivoREDF::grava(const QString &caminho, const std::function<voi
           FormataNumero(nota.valor(cNotaFiscalID).toLongLong(), MascaraNumeroNota),
           data(emissao),
           data(emissao),
-          nota.digitos(cCNPJCPF),
+          nota.documento(cCNPJCPF),
           nota.primeiros(cRazaoSocial, 60),
           nota.primeiros(cLogradouro, 60),
           nota.primeiros(cNumero, 60),

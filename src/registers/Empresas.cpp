@@ -153,8 +153,8 @@ ResultadoExclusao excluiEmpresa(const QSqlDatabase &banco, int empresaID) {
 }
 
 bool cnpjEmpresaValido(const QString &cnpj) {
-  const QString digitos = SomenteNumeros(cnpj);
-  return digitos.isEmpty() || ValidaCNPJ(digitos);
+  const QString caracteres = CaracteresDocumento(cnpj);
+  return caracteres.isEmpty() || ValidaCNPJ(caracteres);
 }
 
 std::optional<QTime> leHoraMascara(const QString &texto) {

@@ -22,7 +22,7 @@ struct Empresa {
   QString bairro;
   int municipioID = 0; // 0: none chosen
   QString telefone;
-  QString cnpj; // "99.999.999/9999-99"
+  QString cnpj; // "99.999.999/9999-99", letters allowed in the first 12 places ("12.ABC.345/01DE-35")
   QString inscEstadual;
   QString inscMunicipal;
   QByteArray logotipo;
@@ -46,7 +46,8 @@ std::optional<Empresa> leEmpresa(const QSqlDatabase &banco, int empresaID, QStri
 // error text, empty on success.
 QString gravaEmpresa(const QSqlDatabase &banco, const Empresa &empresa, std::optional<int> codigoOriginal);
 ResultadoExclusao excluiEmpresa(const QSqlDatabase &banco, int empresaID);
-// The CNPJ check of the register: a CNPJ without digits passes; otherwise its 14 digits must be valid.
+// The CNPJ check of the register: a CNPJ without digits or letters passes; otherwise its 14 characters
+// (letters allowed in the first 12) must be valid.
 bool cnpjEmpresaValido(const QString &cnpj);
 
 // A time typed as "hh:mm:ss" in a mask whose blanks are spaces: nullopt when nothing was typed, an

@@ -70,26 +70,26 @@ std::optional<int> proximaPessoa(const QSqlDatabase &banco, QString *erro) {
                        QStringLiteral("1"), erro);
 }
 
-QString formataDocumento(const QString &digitos) {
-  if (digitos.size() == 11)
-    return QStringLiteral("%1.%2.%3-%4").arg(digitos.mid(0, 3), digitos.mid(3, 3), digitos.mid(6, 3), digitos.mid(9));
-  if (digitos.size() == 14)
-    return QStringLiteral("%1.%2.%3/%4-%5")
-        .arg(digitos.mid(0, 2), digitos.mid(2, 3), digitos.mid(5, 3), digitos.mid(8, 4), digitos.mid(12));
-  return digitos;
-}
+QString formataDocumento(const QString &digitos) { return FormataDocumento(digitos); }
 
 DocumentoPessoa confereDocumento(const QString &texto) {
   if (texto.trimmed().isEmpty())
     return {};
-  const QString digitos = SomenteNumeros(texto);
-  if (digitos.size() == 11)
-    return ValidaCPF(digitos) ? DocumentoPessoa{SituacaoDocumento::CPF, formataDocumento(digitos)}
-                              : DocumentoPessoa{SituacaoDocumento::CPFIncorreto, digitos};
-  if (digitos.size() == 14)
-    return ValidaCNPJ(digitos) ? DocumentoPessoa{SituacaoDocumento::CNPJ, formataDocumento(digitos)}
-                               : DocumentoPessoa{SituacaoDocumento::CNPJIncorreto, digitos};
-  return {SituacaoDocumento::NaoEDocumento, digitos};
+  const DocumentoFiscal documento = ClassificaDocumento(texto);
+  switch (documento.especie) {
+  case EspecieDocumento::CPF:
+    return {SituacaoDocumento::CPF, documento.formatado};
+  case EspecieDocumento::CNPJ:
+    return {SituacaoDocumento::CNPJ, documento.formatado};
+  case EspecieDocumento::CPFIncorreto:
+    return {SituacaoDocumento::CPFIncorreto, documento.caracteres};
+  case EspecieDocumento::CNPJIncorreto:
+    return {SituacaoDocumento::CNPJIncorreto, documento.caracteres};
+  case EspecieDocumento::Vazio:
+  case EspecieDocumento::Outro:
+    break;
+  }
+  return {SituacaoDocumento::NaoEDocumento, documento.caracteres};
 }
 
 std::optional<FalhaPessoa> preparaPessoa(const QSqlDatabase &banco, Pessoa &pessoa, bool inserindo) {
@@ -229,6 +229,12 @@ bool pesquisaPessoas(QSqlQuery &consulta, const FiltrosPessoas &filtros, const Q
       sql += QStringLiteral(" AND ") + faixa.condicao;
       valores.append({faixa.nomeInicio, faixa.inicio});
       valores.append({faixa.nomeFim, faixa.fim});
+      continue;
+    }
+    if (nome == u"CPF_CNPJ") { // with or without its punctuation
+      const CondicaoBusca busca = buscaDocumento(QStringLiteral("P.CPF_CNPJ"), nome, *texto);
+      sql += QStringLiteral(" AND ") + busca.condicao;
+      valores.append({busca.nome, busca.valor});
       continue;
     }
     sql += QStringLiteral(" AND P.%1 LIKE :%1 ESCAPE '\\'").arg(nome);

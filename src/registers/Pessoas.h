@@ -36,11 +36,12 @@ std::optional<int> proximaPessoa(const QSqlDatabase &banco, QString *erro = null
 enum class SituacaoDocumento { Vazio, CPF, CNPJ, CPFIncorreto, CNPJIncorreto, NaoEDocumento };
 struct DocumentoPessoa {
   SituacaoDocumento situacao = SituacaoDocumento::Vazio;
-  QString valor; // formatted when valid; the bare digits when wrong; empty for an empty field
+  QString valor; // formatted when valid; the bare characters when wrong; empty for an empty field
 };
-// The CPF or CNPJ as typed: 11 digits a CPF ("999.999.999-99"), 14 a CNPJ ("99.999.999/9999-99").
+// The CPF or CNPJ as typed: 11 digits a CPF ("999.999.999-99"), 14 characters a CNPJ ("99.999.999/9999-99",
+// letters allowed in the first 12: "12.ABC.345/01DE-35"). See ClassificaDocumento.
 DocumentoPessoa confereDocumento(const QString &texto);
-// Formats 11 digits as a CPF and 14 as a CNPJ; any other text unchanged.
+// Formats 11 digits as a CPF and 14 characters as a CNPJ; any other text unchanged.
 QString formataDocumento(const QString &digitos);
 
 enum class CampoPessoa { Nenhum, Codigo, Nome, Endereco, Numero, Bairro, Municipio, CpfCnpj };

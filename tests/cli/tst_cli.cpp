@@ -16,9 +16,15 @@ private slots:
     QTest::newRow("cpf curto") << QStringList{"valida", "cpf", "52998224725 1"} << 1 << "invalido\n";
     QTest::newRow("cnpj") << QStringList{"valida", "cnpj", "11.222.333/0001-81"} << 0 << "valido\n";
     QTest::newRow("cnpj com 13 digitos") << QStringList{"valida", "cnpj", "1122233300018"} << 1 << "invalido\n";
+    QTest::newRow("cnpj com letras") << QStringList{"valida", "cnpj", "12.ABC.345/01DE-35"} << 0 << "valido\n";
+    QTest::newRow("cnpj com letras minusculas") << QStringList{"valida", "cnpj", "12abc34501de35"} << 0 << "valido\n";
+    QTest::newRow("cnpj com letras errado") << QStringList{"valida", "cnpj", "12.ABC.345/01DE-36"} << 1 << "invalido\n";
+    QTest::newRow("cnpj com letra no controle")
+        << QStringList{"valida", "cnpj", "12.ABC.345/01DE-3A"} << 1 << "invalido\n";
     QTest::newRow("ie sp") << QStringList{"valida", "ie", "SP", "110.042.490.114"} << 0 << "valido\n";
     QTest::newRow("ie sp errada") << QStringList{"valida", "ie", "SP", "110.042.490.115"} << 1 << "invalido\n";
     QTest::newRow("ie isento") << QStringList{"valida", "ie", "AL", "ISENTO"} << 0 << "valido\n";
+    QTest::newRow("ie sp rural") << QStringList{"valida", "ie", "SP", "P-01100424.3/002"} << 0 << "valido\n";
   }
   void valida() {
     QFETCH(QStringList, argumentos);

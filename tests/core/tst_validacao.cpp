@@ -102,6 +102,24 @@ private slots:
     QTest::newRow("vazio") << "" << false;
     QTest::newRow("letra") << "1122233300018X" << false;
     QTest::newRow("algarismo arabe-indico") << QStringLiteral("1122233300018\u0661") << false;
+    // Letters in the first 12 places count as their code minus 48 ("A" 17, "Z" 42).
+    QTest::newRow("alfanumerico") << "12ABC34501DE35" << true;
+    QTest::newRow("alfanumerico em minusculas") << "12abc34501de35" << true;
+    QTest::newRow("alfanumerico misturado") << "12aBc34501De35" << true;
+    QTest::newRow("so Z") << "ZZZZZZZZZZZZ62" << true;
+    QTest::newRow("so A") << "AAAAAAAAAAAA45" << true;
+    QTest::newRow("letras alternadas") << "A1B2C3D4E5F668" << true;
+    QTest::newRow("letras so na ordem") << "0000000000AB18" << true;
+    QTest::newRow("alfanumerico primeiro digito errado") << "12ABC34501DE45" << false;
+    QTest::newRow("alfanumerico segundo digito errado") << "12ABC34501DE36" << false;
+    QTest::newRow("alfanumerico digitos trocados") << "12ABC34501DE53" << false;
+    QTest::newRow("alfanumerico letra trocada") << "12ABD34501DE35" << false;
+    QTest::newRow("alfanumerico letras trocadas de lugar") << "12ACB34501DE35" << false;
+    QTest::newRow("digito de controle letra") << "12ABC34501DE3F" << false;
+    QTest::newRow("alfanumerico pontuado") << "12.ABC.345/01DE-35" << false;
+    QTest::newRow("alfanumerico treze") << "12ABC34501DE3" << false;
+    QTest::newRow("letra acentuada") << QStringLiteral("12\u00C1BC34501DE35") << false;
+    QTest::newRow("simbolo") << "12AB#34501DE35" << false;
   }
   void cnpj() {
     QFETCH(QString, cnpj);
@@ -122,6 +140,105 @@ private slots:
     QCOMPARE(mudados.size(), 14 * 9);
     for (const QString &mudado : mudados)
       QVERIFY2(!ValidaCNPJ(mudado), qPrintable(mudado));
+  }
+
+  // Every other character in any place of an alphanumeric CNPJ makes it invalid, except one whose value
+  // differs by a multiple of 11 ("6" and "A", 6 and 17): modulo 11 cannot see those, a known limit of the form.
+  void cnpjAlfanumericoComUmCaracterTrocado() {
+    const QString valido = QStringLiteral("12ABC34501DE35");
+    QVERIFY(ValidaCNPJ(valido));
+    const QString permitidos = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    int invisiveis = 0;
+    for (qsizetype i = 0; i < valido.size(); ++i) {
+      const QString possiveis = i < 12 ? permitidos : permitidos.left(10);
+      for (const QChar c : possiveis) {
+        if (c == valido[i])
+          continue;
+        QString mudado = valido;
+        mudado[i] = c;
+        const bool mesmoResto = (c.unicode() - valido[i].unicode()) % 11 == 0;
+        QVERIFY2(ValidaCNPJ(mudado) == mesmoResto, qPrintable(mudado));
+        invisiveis += mesmoResto ? 1 : 0;
+        if (c.isDigit() && valido[i].isDigit())
+          QVERIFY2(!ValidaCNPJ(mudado), qPrintable(mudado)); // between digits every change is seen, as always
+      }
+    }
+    QVERIFY(ValidaCNPJ(QStringLiteral("126BC34501DE35"))); // "6" for "A": the same remainder
+    QVERIFY(invisiveis > 0);
+  }
+
+  void classificaDocumento_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("especie");
+    QTest::addColumn<QString>("caracteres");
+    QTest::addColumn<QString>("formatado");
+    const auto linha = [](const char *nome, const char *texto, EspecieDocumento especie, const char *caracteres,
+                          const char *formatado) {
+      QTest::newRow(nome) << QString::fromUtf8(texto) << int(especie) << QString::fromUtf8(caracteres)
+                          << QString::fromUtf8(formatado);
+    };
+    linha("CPF", "111.444.777-35", EspecieDocumento::CPF, "11144477735", "111.444.777-35");
+    linha("CPF errado", "11144477734", EspecieDocumento::CPFIncorreto, "11144477734", "");
+    linha("CNPJ numerico", "11222333000181", EspecieDocumento::CNPJ, "11222333000181", "11.222.333/0001-81");
+    linha("CNPJ numerico errado", "11.222.333/0001-82", EspecieDocumento::CNPJIncorreto, "11222333000182", "");
+    linha("CNPJ com letras pontuado", "12.ABC.345/01DE-35", EspecieDocumento::CNPJ, "12ABC34501DE35",
+          "12.ABC.345/01DE-35");
+    linha("CNPJ com letras minusculas", " 12abc34501de35 ", EspecieDocumento::CNPJ, "12ABC34501DE35",
+          "12.ABC.345/01DE-35");
+    linha("CNPJ com letras errado", "12.ABC.345/01DE-36", EspecieDocumento::CNPJIncorreto, "12ABC34501DE36", "");
+    // A value with a letter is a CNPJ, never a CPF, whatever its count of digits.
+    linha("onze com letra", "5299822472A", EspecieDocumento::Outro, "5299822472A", "");
+    linha("onze digitos e uma letra", "A52998224725", EspecieDocumento::Outro, "A52998224725", "");
+    linha("treze com letra", "12ABC34501DE3", EspecieDocumento::Outro, "12ABC34501DE3", "");
+    linha("treze digitos", "1122233300018", EspecieDocumento::Outro, "1122233300018", "");
+    linha("letra acentuada", "12.ÁBC.345/01DE-35", EspecieDocumento::CNPJIncorreto, "12ÁBC34501DE35", "");
+    linha("sem digitos", "isento", EspecieDocumento::Vazio, "", "");
+    linha("so pontuacao", "  .   .   /    -  ", EspecieDocumento::Vazio, "", "");
+  }
+  void classificaDocumento() {
+    QFETCH(QString, texto);
+    QFETCH(int, especie);
+    QFETCH(QString, caracteres);
+    QFETCH(QString, formatado);
+    const DocumentoFiscal documento = ClassificaDocumento(texto);
+    QCOMPARE(int(documento.especie), especie);
+    QCOMPARE(documento.caracteres, caracteres);
+    QCOMPARE(documento.formatado, formatado);
+    QCOMPARE(documento.valido(), !formatado.isEmpty());
+    QCOMPARE(documento.mensagem().isEmpty(), documento.valido() || caracteres.isEmpty());
+  }
+
+  // What a file receives: the letters of a CNPJ kept, every other value by its digits as before.
+  void documentoArquivo_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("CNPJ com letras") << "12.ABC.345/01DE-35"
+                                     << "12ABC34501DE35";
+    QTest::newRow("CNPJ com letras minusculas") << "12.abc.345/01de-35"
+                                                << "12ABC34501DE35";
+    QTest::newRow("CNPJ numerico") << "11.222.333/0001-81"
+                                   << "11222333000181";
+    QTest::newRow("CPF") << "111.444.777-35"
+                         << "11144477735";
+    QTest::newRow("vazio") << ""
+                           << "";
+    QTest::newRow("palavra") << "ISENTO"
+                             << "";
+    QTest::newRow("CPF com prefixo") << "CPF 111.444.777-35"
+                                     << "11144477735";
+    QTest::newRow("CNPJ com letras sem pontuacao") << "12ABC34501DE35"
+                                                   << "12ABC34501DE35";
+    QTest::newRow("CNPJ com letras e digitos errados") << "12.ABC.345/01DE-99"
+                                                       << "12ABC34501DE99";
+    QTest::newRow("digitos de controle com letra") << "12.ABC.345/01DE-3F"
+                                                   << "12345013";
+    QTest::newRow("palavra com 14 caracteres") << "CPF 1114447773"
+                                               << "1114447773";
+  }
+  void documentoArquivo() {
+    QFETCH(QString, texto);
+    QFETCH(QString, esperado);
+    QCOMPARE(DocumentoArquivo(texto), esperado);
   }
 
   // Valid registrations as typed; any other last digit must make them invalid.
@@ -181,7 +298,6 @@ private slots:
     linha("RR", "RR", "24006628-1");
     linha("SC", "SC", "251.040.852");
     linha("SP", "SP", "110.042.490.114");
-    linha("SP com P", "SP", "P-01100424.3/007");
     linha("SE", "SE", "27123456-3");
     linha("TO", "TO", "29.022.783-6");
   }
@@ -220,7 +336,6 @@ private slots:
     linha("SP 00", "SP", "00", false);
     linha("SP 13 digitos", "SP", "1100424901140", false);
     linha("SP d9 errado", "SP", "110042491118", false);
-    linha("SP rural com d12 errado", "SP", "P-01100424.3/002", false);
     linha("SP rural sem P com d12 errado", "SP", "01100424.3/002", false);
     linha("SP rural sem P", "SP", "01100424.3/007", true);
     linha("AC d12 errado", "AC", "0100482300120", false);
@@ -263,6 +378,32 @@ private slots:
       ufs << QString::fromLatin1(uf);
     for (const QString &uf : ufs)
       QVERIFY2(ValidaIE(ie, uf), qPrintable(uf));
+  }
+
+  // A rural producer's registration in São Paulo ("P-0MMMSSSSD.R/NNN"): only the ninth digit checks; the
+  // last three number the producer's properties. The commercial form keeps both check digits.
+  void ieRuralSaoPaulo_data() {
+    QTest::addColumn<QString>("ie");
+    QTest::addColumn<bool>("esperado");
+    QTest::newRow("rural") << "P-01100424.3/002" << true;
+    QTest::newRow("rural propriedade 7") << "P-01100424.3/007" << true;
+    QTest::newRow("rural propriedade 999") << "P-01100424.3/999" << true;
+    QTest::newRow("rural sem pontuacao") << "P011004243002" << true;
+    QTest::newRow("rural p minusculo com brancos") << " p-01100424.3/002" << true;
+    QTest::newRow("rural nono digito errado") << "P-01100424.4/002" << false;
+    QTest::newRow("rural nono digito errado 2") << "P-01100424.2/002" << false;
+    QTest::newRow("rural onze digitos") << "P-01100424.3/02" << false;
+    QTest::newRow("rural treze digitos") << "P-01100424.3/0020" << false;
+    // Without the letter it is the commercial form, whose twelfth digit checks too.
+    QTest::newRow("comercial com d12 errado") << "01100424.3/002" << false;
+    QTest::newRow("comercial") << "01100424.3/007" << true;
+  }
+  void ieRuralSaoPaulo() {
+    QFETCH(QString, ie);
+    QFETCH(bool, esperado);
+    QCOMPARE(ValidaIE(ie, QStringLiteral("SP")), esperado);
+    // The letter means nothing in another state: the digits are checked by that state's form.
+    QVERIFY(!ValidaIE(ie, QStringLiteral("RJ")));
   }
 
   // The nine-digit form is checked as "00000000" followed by its digits 4 to 9.

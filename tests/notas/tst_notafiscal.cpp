@@ -462,6 +462,12 @@ private slots:
                                << "O número digitado não é CNPJ nem CPF!";
     QTest::newRow("nothing typed") << "   .   .   -  " << int(TipoDocumento::Vazio) << QString() << QString()
                                    << QString();
+    QTest::newRow("CNPJ with letters") << "12.abc.345/01de-35" << int(TipoDocumento::CNPJ) << "12ABC34501DE35"
+                                       << "12.ABC.345/01DE-35" << QString();
+    QTest::newRow("wrong CNPJ with letters") << "12ABC34501DE36" << int(TipoDocumento::CNPJInvalido) << "12ABC34501DE36"
+                                             << QString() << "Este CNPJ está incorreto!";
+    QTest::newRow("11 characters with a letter") << "111.444.777-3X" << int(TipoDocumento::Outro) << "1114447773X"
+                                                 << QString() << "O número digitado não é CNPJ nem CPF!";
   }
   void verificaDocumento() {
     QFETCH(QString, texto);

@@ -434,6 +434,11 @@ private slots:
     QTest::newRow("13 digits") << "1234567890123"
                                << "1234567890123"
                                << "O número digitado não é CNPJ nem CPF!";
+    QTest::newRow("CNPJ with letters typed in lower case") << "12.abc.345/01de-35"
+                                                           << "12.ABC.345/01DE-35" << QString();
+    QTest::newRow("wrong CNPJ with letters") << "12ABC34501DE36"
+                                             << "12ABC34501DE36"
+                                             << "Este CNPJ está incorreto!";
   }
   // A valid document is stored with its punctuation and fills the recipient from the participant with that
   // text; a wrong one keeps the digits, shows its message and keeps the focus.
@@ -446,6 +451,10 @@ private slots:
         QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, CPF_CNPJ, Endereco, Numero, Bairro, MunicipioID, CEP, IE) "
                        "VALUES (1, 'Ana Souza', '529.982.247-25', 'Rua Dois', 22, 'Vila', 3550308, '01310100', "
                        "'ISENTO')")));
+    QVERIFY(base->executa(
+        QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, CPF_CNPJ, Endereco, Numero, Bairro, MunicipioID, CEP, IE) "
+                       "VALUES (2, 'Nova Ltda', '12.ABC.345/01DE-35', 'Rua Tres', 3, 'Centro', 3550308, '01310100', "
+                       "'ISENTO')")));
     abre();
     bt("btNovo")->click();
     preenche("txtCNPJCPF", digitado);
@@ -455,7 +464,10 @@ private slots:
     if (!mensagem.isEmpty())
       QCOMPARE(focado(), QStringLiteral("txtCNPJCPF"));
     const bool achado = guardado == u"529.982.247-25";
-    QCOMPARE(tela->documento().nota.razaoSocial, achado ? QStringLiteral("Ana Souza") : QString());
+    const bool comLetras = guardado == u"12.ABC.345/01DE-35";
+    QCOMPARE(tela->documento().nota.razaoSocial, achado      ? QStringLiteral("Ana Souza")
+                                                 : comLetras ? QStringLiteral("Nova Ltda")
+                                                             : QString());
     if (achado) {
       QCOMPARE(tela->documento().nota.numero, std::optional(22));
       QCOMPARE(tela->documento().nota.cep, QStringLiteral("01310-100"));

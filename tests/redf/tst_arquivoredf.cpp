@@ -162,6 +162,41 @@ private slots:
     comparaArquivo(g.bytes, esperado(QStringLiteral("modelo2.txt")));
   }
 
+  // A CNPJ with letters is written as its 14 characters, letters kept, wherever a CNPJ goes: the header's
+  // company, a model-1 nota's recipient (record 20) and carrier (record 50), a model-2 nota's customer. Its
+  // digits alone would name another company. The numeric CNPJs of the other files keep their bytes.
+  void cnpjComLetras() {
+    BancoTeste banco;
+    QVERIFY(preparaEmpresas(banco) && preparaMarco(banco) && preparaMaio(banco));
+    QVERIFY(banco.executa(QStringLiteral("UPDATE Empresas SET CNPJ = '12.ABC.345/01DE-35' WHERE EmpresaID = 1")));
+    QVERIFY(banco.executa(QStringLiteral("UPDATE NotasFiscais SET CNPJCPF = 'A1.B2C.3D4/E5F6-68', "
+                                         "CNPJTransp = '12.ABC.345/01DE-35' WHERE NotaFiscalID = 12 AND Modelo = 1")));
+    QVERIFY(banco.executa(QStringLiteral("UPDATE NotasFiscais SET CNPJCPF = 'A1.B2C.3D4/E5F6-68' "
+                                         "WHERE NotaFiscalID = 7 AND Modelo = 2")));
+
+    const Gerado m1 = gera(banco, marco(), caminho(QStringLiteral("letras-modelo1.txt")));
+    QCOMPARE(m1.resultado, ResultadoREDF::Sucesso);
+    QCOMPARE(registros(m1.bytes, QStringLiteral("10")).value(0).value(2), QStringLiteral("12ABC34501DE35"));
+    const QList<QStringList> r20 = registros(m1.bytes, QStringLiteral("20"));
+    QCOMPARE(r20.value(0).value(5), QStringLiteral("000000012"));
+    QCOMPARE(r20.value(0).value(12), QStringLiteral("A1B2C3D4E5F668"));
+    QCOMPARE(registros(m1.bytes, QStringLiteral("50")).value(0).value(2), QStringLiteral("12ABC34501DE35"));
+    // Everything else is the file of numeric CNPJs.
+    QByteArray igual = esperado(QStringLiteral("modelo1-inclusao.txt"));
+    igual.replace("33000167000101", "12ABC34501DE35")
+        .replace("|60701190000104|", "|A1B2C3D4E5F668|")
+        .replace("|61797924000155|", "|12ABC34501DE35|");
+    comparaArquivo(m1.bytes, igual);
+
+    const Gerado m2 = gera(banco, pedido(2, TipoREDF::Inclusao, {2024, 5, 1}, {2024, 5, 31}, {2024, 6, 10}),
+                           caminho(QStringLiteral("letras-modelo2.txt")));
+    QCOMPARE(m2.resultado, ResultadoREDF::Sucesso);
+    QCOMPARE(registros(m2.bytes, QStringLiteral("10")).value(0).value(2), QStringLiteral("12ABC34501DE35"));
+    QByteArray igual2 = esperado(QStringLiteral("modelo2.txt"));
+    igual2.replace("33000167000101", "12ABC34501DE35").replace("|52998224725|", "|A1B2C3D4E5F668|");
+    comparaArquivo(m2.bytes, igual2);
+  }
+
   // The header never carries a day after today, while the selection still covers the whole period.
   void periodoTerminandoNoFuturo_data() {
     QTest::addColumn<int>("modelo");

@@ -80,6 +80,17 @@ private slots:
     QTest::newRow("13 dígitos") << QStringLiteral("1122233300018") << SituacaoDocumento::NaoEDocumento
                                 << QStringLiteral("1122233300018");
     QTest::newRow("sem dígitos") << QStringLiteral("isento") << SituacaoDocumento::NaoEDocumento << QString();
+    // A CNPJ may have letters in its first 12 places; a value with a letter is never a CPF.
+    QTest::newRow("CNPJ com letras") << QStringLiteral("12.ABC.345/01DE-35") << SituacaoDocumento::CNPJ
+                                     << QStringLiteral("12.ABC.345/01DE-35");
+    QTest::newRow("CNPJ com letras minúsculas sem pontuação")
+        << QStringLiteral("12abc34501de35") << SituacaoDocumento::CNPJ << QStringLiteral("12.ABC.345/01DE-35");
+    QTest::newRow("CNPJ com letras errado")
+        << QStringLiteral("12.ABC.345/01DE-53") << SituacaoDocumento::CNPJIncorreto << QStringLiteral("12ABC34501DE53");
+    QTest::newRow("13 com letra") << QStringLiteral("12.ABC.345/01DE-3") << SituacaoDocumento::NaoEDocumento
+                                  << QStringLiteral("12ABC34501DE3");
+    QTest::newRow("11 com letra") << QStringLiteral("529.982.247-2X") << SituacaoDocumento::NaoEDocumento
+                                  << QStringLiteral("5299822472X");
   }
   void documento() {
     QFETCH(QString, digitado);
@@ -160,6 +171,13 @@ private slots:
                                 << QStringLiteral("1122233300018");
     QTest::newRow("CNPJ errado") << QStringLiteral("11222333000182") << false
                                  << QStringLiteral("Este CNPJ está incorreto!") << QStringLiteral("11222333000182");
+    QTest::newRow("CNPJ com letras de outro, em minúsculas")
+        << QStringLiteral("12abc34501de35") << true << duplicado << QStringLiteral("12.ABC.345/01DE-35");
+    QTest::newRow("CNPJ com letras novo")
+        << QStringLiteral("a1b2c3d4e5f668") << true << QString() << QStringLiteral("A1.B2C.3D4/E5F6-68");
+    QTest::newRow("CNPJ com letras errado")
+        << QStringLiteral("A1.B2C.3D4/E5F6-86") << true << QStringLiteral("Este CNPJ está incorreto!")
+        << QStringLiteral("A1B2C3D4E5F686");
   }
   void documentoNaGravacao() {
     QFETCH(QString, digitado);
@@ -169,6 +187,7 @@ private slots:
     QVERIFY(insere(*banco, 1, QStringLiteral("Ana"), QStringLiteral("529.982.247-25")));
     QVERIFY(insere(*banco, 2, QStringLiteral("Bar do Zé"), QStringLiteral("11.222.333/0001-81")));
     QVERIFY(insere(*banco, 3, QStringLiteral("Sem documento")));
+    QVERIFY(insere(*banco, 5, QStringLiteral("Nova Ltda"), QStringLiteral("12.ABC.345/01DE-35")));
     Pessoa p = completa(inserindo ? 4 : 2, municipio(*banco, "Campinas", "SP"));
     p.cpfCnpj = digitado;
     const auto falha = preparaPessoa(banco->banco(), p, inserindo);
@@ -232,6 +251,41 @@ private slots:
     QCOMPARE(proximaPessoa(banco->banco()), std::optional<int>(42));
     QString erro;
     QCOMPARE(codigosPessoas(banco->banco(), &erro), std::optional<QList<int>>(QList<int>{5, 41}));
+  }
+
+  // A CPF or CNPJ is found by its start with or without punctuation, letters in any case.
+  void pesquisaPorDocumento_data() {
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QList<int>>("esperados");
+    QTest::newRow("CPF pontuado") << QStringLiteral("529.") << QList<int>{1};
+    QTest::newRow("CPF sem pontuação") << QStringLiteral("5299822") << QList<int>{1};
+    QTest::newRow("CNPJ com letras sem pontuação") << QStringLiteral("12ABC") << QList<int>{2};
+    QTest::newRow("CNPJ com letras em minúsculas") << QStringLiteral("12.abc.3") << QList<int>{2};
+    QTest::newRow("CNPJ com letras inteiro") << QStringLiteral("12abc34501de35") << QList<int>{2};
+    QTest::newRow("CNPJ com letras pontuado") << QStringLiteral("12.ABC.345/01DE-35") << QList<int>{2};
+    QTest::newRow("pontuação diferente") << QStringLiteral("12-ABC") << QList<int>{2};
+    QTest::newRow("CNPJ numérico") << QStringLiteral("11222333000181") << QList<int>{3};
+    QTest::newRow("início comum") << QStringLiteral("1") << QList<int>{2, 3};
+    QTest::newRow("meio, não início") << QStringLiteral("ABC") << QList<int>{};
+    QTest::newRow("só pontuação") << QStringLiteral(".") << QList<int>{};
+    QTest::newRow("curinga sem efeito") << QStringLiteral("1%5") << QList<int>{};
+  }
+  void pesquisaPorDocumento() {
+    QFETCH(QString, digitado);
+    QFETCH(QList<int>, esperados);
+    QVERIFY(insere(*banco, 1, QStringLiteral("Ana"), QStringLiteral("529.982.247-25")));
+    QVERIFY(insere(*banco, 2, QStringLiteral("Beta Nova"), QStringLiteral("12.ABC.345/01DE-35")));
+    QVERIFY(insere(*banco, 3, QStringLiteral("Casa Velha"), QStringLiteral("11.222.333/0001-81")));
+    QVERIFY(insere(*banco, 4, QStringLiteral("Sem documento")));
+    FiltrosPessoas filtros;
+    filtros.cpfCnpj = digitado;
+    QSqlQuery consulta(banco->banco());
+    QString erro;
+    QVERIFY2(pesquisaPessoas(consulta, filtros, QStringLiteral("P.Nome"), &erro), qPrintable(erro));
+    QList<int> achados;
+    while (consulta.next())
+      achados << consulta.value(QStringLiteral("PessoaID")).toInt();
+    QCOMPARE(achados, esperados);
   }
 
   void pesquisa_data() {

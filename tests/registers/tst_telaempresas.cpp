@@ -178,6 +178,35 @@ private slots:
     QVERIFY(botao(*tela, "btExclui")->isEnabled());
   }
 
+  // The CNPJ field takes letters in its first 12 places, typed in any case, and keeps them in upper case; its
+  // last two places stay digits.
+  void cnpjComLetrasDigitado() {
+    inicia();
+    RespostasTeste respostas;
+    auto tela = abre();
+    botao(*tela, "btNovo")->click();
+    digita(edit(*tela, "txtRazaoSocial"), QStringLiteral("Nova Ltda"));
+    QLineEdit *cnpj = edit(*tela, "txtCNPJ");
+    cnpj->setFocus();
+    cnpj->setCursorPosition(0);
+    QTest::keyClicks(cnpj, QStringLiteral("12abc34501deXY35"));
+    QCOMPARE(cnpj->text(), QStringLiteral("12.ABC.345/01DE-35"));
+    escolhe(campo<QComboBox>(*tela, "lkMunicipio"), SaoPaulo);
+    botao(*tela, "btGrava")->click();
+    QCOMPARE(respostas.textos(), QStringList());
+    QCOMPARE(valor(QStringLiteral("SELECT CNPJ FROM Empresas")).toString(), QStringLiteral("12.ABC.345/01DE-35"));
+
+    botao(*tela, "btAltera")->click();
+    cnpj->setFocus();
+    cnpj->selectAll();
+    QTest::keyClick(cnpj, Qt::Key_Backspace);
+    cnpj->setCursorPosition(0);
+    QTest::keyClicks(cnpj, QStringLiteral("12ABC34501DE36"));
+    QTest::keyClick(cnpj, Qt::Key_Tab);
+    QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Este CNPJ está incorreto!")});
+    QCOMPARE(QApplication::focusWidget(), cnpj);
+  }
+
   void gravarRecusado_data() {
     QTest::addColumn<QString>("razao");
     QTest::addColumn<QString>("cnpj");

@@ -196,6 +196,11 @@ private slots:
                                 << QStringLiteral("1122233300018");
     QTest::newRow("CPF errado") << QStringLiteral("529.982.247-26") << QStringLiteral("Este CPF está incorreto!")
                                 << QStringLiteral("52998224726");
+    QTest::newRow("CNPJ com letras") << QStringLiteral("12abc34501de35") << QString()
+                                     << QStringLiteral("12.ABC.345/01DE-35");
+    QTest::newRow("CNPJ com letras errado")
+        << QStringLiteral("12.ABC.345/01DE-36") << QStringLiteral("Este CNPJ está incorreto!")
+        << QStringLiteral("12ABC34501DE36");
   }
   void documento() {
     QFETCH(QString, digitado);
@@ -644,6 +649,44 @@ private slots:
     QCOMPARE(codigos(pesquisa), (QList<int>{3, 1, 2}));
     QTest::keyClicks(controle(pesquisa, "Edit1"), QStringLiteral("2"));
     QCOMPARE(codigos(pesquisa), QList<int>{2});
+  }
+
+  // A participant whose CNPJ has letters, typed from the keyboard in lower case, is saved in upper case with
+  // its punctuation and found by the search with or without it.
+  void cnpjComLetrasDigitadoEPesquisado() {
+    DadosTeste d;
+    QVERIFY(d.ok());
+    QVERIFY(insere(d, 1, QStringLiteral("Antiga Ltda"), QStringLiteral("'11.222.333/0001-81'")));
+    RespostasTeste respostas;
+    {
+      TfrmCadPessoas tela(d.dados());
+      tela.show();
+      QVERIFY(QTest::qWaitForWindowActive(&tela));
+      controle<QToolButton>(tela, "btNovo")->click();
+      QTest::keyClicks(controle(tela, "txtNome"), QStringLiteral("Nova Empresa"));
+      preencheObrigatorios(tela);
+      auto *documento = controle(tela, "txtCNPJCPF");
+      documento->setFocus();
+      QTest::keyClicks(documento, QStringLiteral("12.abc.345/01de-35"));
+      QTest::keyClick(documento, Qt::Key_Return, Qt::ControlModifier);
+      QVERIFY2(respostas.mensagens().isEmpty(), qPrintable(respostas.textos().join(u'\n')));
+      QCOMPARE(tela.estado(), EstadoRegistro::Navegando);
+      QCOMPARE(documento->text(), QStringLiteral("12.ABC.345/01DE-35"));
+      QCOMPARE(valor(d, QStringLiteral("SELECT CPF_CNPJ FROM Pessoas WHERE PessoaID = 2")).toString(),
+               QStringLiteral("12.ABC.345/01DE-35"));
+    }
+    TfrmPesqPessoas pesquisa(d.dados());
+    pesquisa.show();
+    QVERIFY(QTest::qWaitForWindowActive(&pesquisa));
+    auto *filtro = controle(pesquisa, "Edit3");
+    QTest::keyClicks(filtro, QStringLiteral("12abc"));
+    QCOMPARE(codigos(pesquisa), QList<int>{2});
+    filtro->clear();
+    QTest::keyClicks(filtro, QStringLiteral("12.ABC.345/01"));
+    QCOMPARE(codigos(pesquisa), QList<int>{2});
+    filtro->clear();
+    QTest::keyClicks(filtro, QStringLiteral("1122233"));
+    QCOMPARE(codigos(pesquisa), QList<int>{1});
   }
 
   void tituloOrdenaEEnterEscolhe() {

@@ -6,6 +6,7 @@
 #include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
+#include "core/Validacao.h"
 #include "core/telas/CampoObrigatorio.h"
 #include "core/telas/Campos.h"
 #include "core/telas/ConsultaCEP.h"
@@ -588,7 +589,9 @@ void TfrmNotaFiscalMod1::MostraEmpresa(int empresa) {
     ui->lblCidade->setText(texto("Municipio") + QStringLiteral(" - ") + texto("UF") + QStringLiteral(" - CEP.: ") +
                            texto("CEP"));
     ui->lblFone->setText(QStringLiteral("FONE : ") + texto("Telefone"));
-    ui->lblCNPJ->setText(FormataDigitos(SomenteNumeros(texto("CNPJ")), u"99.999.999/9999-99"));
+    const QString cnpj = CaracteresDocumento(texto("CNPJ")); // letters kept ("12.ABC.345/01DE-35")
+    ui->lblCNPJ->setText(cnpj.size() == 14 ? FormataDocumento(cnpj)
+                                           : FormataDigitos(SomenteNumeros(cnpj), u"99.999.999/9999-99"));
     ui->lblInscEstadual->setText(texto("InscEstadual"));
     aplicaSimples(r.value(QStringLiteral("SimplesNacional")).toInt() == 1);
     return;

@@ -269,7 +269,7 @@ Empresa TfrmCadEmpresas::empresaDosCampos() const {
   e.bairro = ui->txtBairro->text();
   e.municipioID = ui->lkMunicipio->currentIndex() < 0 ? 0 : ui->lkMunicipio->currentData().toInt();
   e.telefone = textoMascara(ui->txtTelefone);
-  e.cnpj = textoMascara(ui->txtCNPJ);
+  e.cnpj = CaracteresDocumento(ui->txtCNPJ->text()).isEmpty() ? QString() : ui->txtCNPJ->text().trimmed();
   e.inscEstadual = ui->txtInscEst->text();
   e.inscMunicipal = ui->txtInscMun->text();
   e.logotipo = m_logotipo;

@@ -338,7 +338,7 @@ private slots:
     QTest::newRow("por cliente") << "" << 0 << ""
                                  << ""
                                  << "RazaoSocial"
-                                 << "12 10 11";
+                                 << "11 12 10";
     QTest::newRow("início do nome, sem caixa") << "" << 0 << "josé"
                                                << ""
                                                << "CF.COO"

@@ -105,7 +105,7 @@ TfrmCupomFiscal::TfrmCupomFiscal(TdmDados &dados, QWidget *parent)
   }
   ui->RzDBGrid1->setColumnWidth(1, qMax(ui->RzDBGrid1->columnWidth(1), 260));
   ui->RzDBGrid2->horizontalHeader()->setStretchLastSection(true);
-  ui->RzDBGrid2->setMaximumHeight(110);
+  ui->RzDBGrid2->setMinimumHeight(90);
   connect(ui->RzDBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { devolveItem(linha); });
   connect(ui->RzDBGrid2, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { devolvePagamento(linha); });
 
@@ -122,13 +122,15 @@ TfrmCupomFiscal::TfrmCupomFiscal(TdmDados &dados, QWidget *parent)
                                                   {ui->txtNumero, 6},     {ui->txtCNPJCPF, 18}, {ui->txtQtde, 8},
                                                   {ui->txtVlUnit, 9},     {ui->txtDescUnit, 7}, {ui->txtAcrescUnit, 7},
                                                   {ui->txtTotal, 10},     {ui->txtUnidade, 3},  {ui->dtDataEmissao, 10},
-                                                  {ui->dtHoraEmissao, 8}, {ui->txtCodProd, 8},  {ui->txtValorPgto, 10}};
+                                                  {ui->dtHoraEmissao, 8}, {ui->txtCodProd, 14}, {ui->txtValorPgto, 10}};
   for (const auto &[campo, caracteres] : larguras)
     larguraMinima(campo, caracteres);
   larguraMinima(ui->lkECF, 24);
   larguraMinima(ui->lkContabil, 16);
   larguraMinima(ui->cbTributacao, 12);
-  ui->layProd->setColumnStretch(1, 4);
+  ui->layProd->setColumnStretch(1, 2);
+  ui->layProd->setColumnStretch(2, 2);
+  ui->layCli->setColumnStretch(0, 3);
 
   using T = TipoCampo;
   CampoTipado::aplica(ui->dtDataEmissao, T::Data, QStringLiteral("DATA DA EMISSÃO"));

@@ -15,16 +15,20 @@
 #include "registers/telas/PesqProdutos.h"
 #include "ui_CupomFiscal.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QSqlRecord>
+#include <utility>
 
 namespace {
 
 const QString MascaraMoeda = QStringLiteral("###,###,###,###0.00");
 const QString Atencao = QStringLiteral("Atenção");
+// The unit value keeps the three decimals it is typed with (0,333 is not shown as 0,33).
+const QString MascaraUnitario = QStringLiteral("###,###,###,###0.000");
 
 std::optional<Dinheiro> leDinheiro(const QString &texto) {
   const QString limpo = texto.trimmed();
@@ -100,6 +104,8 @@ TfrmCupomFiscal::TfrmCupomFiscal(TdmDados &dados, QWidget *parent)
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->setWordWrap(false);
+    grade->setTabKeyNavigation(false); // Tab moves on to the next field
+
     grade->verticalHeader()->setVisible(false);
     grade->resizeColumnsToContents();
   }
@@ -172,9 +178,21 @@ TfrmCupomFiscal::TfrmCupomFiscal(TdmDados &dados, QWidget *parent)
   });
   preparaListas(this);
   abreListaNoTab(ui->cbTributacao);
-  m_filtros = {new FiltroSaida(ui->txtGNF, [this](Qt::FocusReason) { LocalizaCupom(); }),
-               new FiltroSaida(ui->txtCCF, [this](Qt::FocusReason) { LocalizaCupom(); }),
-               new FiltroSaida(ui->txtCOO, [this](Qt::FocusReason) { LocalizaCupom(); }),
+  auto contadorExit = [this](QLineEdit *campo) {
+    return new FiltroSaida(campo, [this, campo](Qt::FocusReason) {
+      LocalizaCupom();
+      // Shown with six digits once left.
+      for (const Ligacao &l : std::as_const(m_ligacoes))
+        if (l.campo == campo && campo->text() != l.mostra()) {
+          const bool mostrando = std::exchange(m_mostrando, true);
+          campo->setText(l.mostra());
+          m_mostrando = mostrando;
+        }
+    });
+  };
+  m_filtros = {contadorExit(ui->txtGNF),
+               contadorExit(ui->txtCCF),
+               contadorExit(ui->txtCOO),
                new FiltroSaida(ui->txtCNPJCPF, [this](Qt::FocusReason) { txtCNPJCPFExit(); }),
                new FiltroSaida(ui->txtCodProd, [this](Qt::FocusReason) { txtCodProdExit(); }),
                new FiltroSaida(ui->lkECF, [this](Qt::FocusReason) { CarregaTributacoes(); })};
@@ -185,6 +203,12 @@ TfrmCupomFiscal::TfrmCupomFiscal(TdmDados &dados, QWidget *parent)
     ui->plCancelada->setStyleSheet(ui->plCancelada->styleSheet().contains(u"white; font")
                                        ? QStringLiteral("background-color: red; color: red; font-weight: bold;")
                                        : QStringLiteral("background-color: red; color: white; font-weight: bold;"));
+  });
+
+  // The form scrolls to the field that takes the focus, typed through from the keyboard.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *agora) {
+    if (agora && ui->plCupom->isAncestorOf(agora))
+      ui->scrCupom->ensureWidgetVisible(agora, 10, 10);
   });
 
   leIndice();
@@ -320,7 +344,9 @@ void TfrmCupomFiscal::preencheCampos() {
     l.campo->setCursorPosition(0);
   }
   const CupomFiscal &c = m_documento.cupom;
-  ui->lkContabil->setCurrentIndex(c.contabilID ? ui->lkContabil->findData(*c.contabilID) : -1);
+  // With no cupom stored and none being typed, the screen shows nothing.
+  const bool vazio = !m_original && !editando();
+  ui->lkContabil->setCurrentIndex(c.contabilID && !vazio ? ui->lkContabil->findData(*c.contabilID) : -1);
   ui->lkECF->setCurrentIndex(c.ecfEmpresaID ? ui->lkECF->findData(c.ecfEmpresaID) : -1);
   ui->rbCanceladaSim->setChecked(c.cancelada);
   ui->rbCanceladaNao->setChecked(!c.cancelada);
@@ -342,7 +368,7 @@ void TfrmCupomFiscal::mostraItens() {
                               i.descricao,
                               i.unidade,
                               FormataNumero(i.quantidade, u"0.000"),
-                              FormataNumero(i.valor, MascaraMoeda),
+                              FormataNumero(i.valor, MascaraUnitario),
                               mostraDinheiro(i.descontoUnitario.value_or(Dinheiro())),
                               mostraDinheiro(i.acrescimoUnitario.value_or(Dinheiro())),
                               FormataNumero(TotalItemCupom(i), MascaraMoeda),

@@ -6,6 +6,7 @@
 #include "ecf/CupomFiscal.h"
 #include "ecf/telas/CupomFiscal.h"
 #include "ecf/telas/PesqCupomFiscal.h"
+#include "registers/telas/PesqProdutos.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -333,6 +334,59 @@ private slots:
     QCOMPARE(tela->documento().cupom.empresaID, 0);
     incluiItem(QStringLiteral("1"), QStringLiteral("1"));
     QCOMPARE(respostas->textos().last(), QStringLiteral("Selecione a empresa desta Nota Fiscal!"));
+  }
+
+  // A double click brings a line back into the inputs (it leaves the list; "+" adds it again under a new
+  // number); Delete on a payment asks first; F2 in the description searches the cupom's company's products
+  // and fills the description only; Esc asks before dropping the cupom.
+  void linhasVoltamAEntrada() {
+    prepara();
+    QVERIFY(base->executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, Unidade) "
+                                         "VALUES (1, 1, 'P-9', 'Macarrão', 'PC')")));
+    abre();
+    novoCupom(1, QStringLiteral("3"));
+    incluiItem(QStringLiteral("2"), QStringLiteral("1,25"), QStringLiteral("T18"), QStringLiteral("Um"));
+    incluiItem(QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("F1"), QStringLiteral("Dois"));
+    auto *grade = tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid1"));
+    emit grade->cellDoubleClicked(0, 0);
+    QCOMPARE(tela->documento().itens.size(), 1);
+    QCOMPARE(txt("txtDesc")->text(), QStringLiteral("Um"));
+    QCOMPARE(txt("txtQtde")->text(), QStringLiteral("2,000"));
+    QCOMPARE(txt("txtVlUnit")->text(), QStringLiteral("1,250"));
+    QCOMPARE(txt("txtTotal")->text(), QStringLiteral("2,50"));
+    QCOMPARE(lk("cbTributacao")->currentData().toString(), QStringLiteral("T18"));
+    bt("btnInclui")->click();
+    QCOMPARE(tela->documento().itens.last().sequencia, 3);
+    QCOMPARE(tela->documento().itens.last().descricao, QStringLiteral("Um"));
+
+    incluiPagamento(QStringLiteral("Cheque"), QStringLiteral("6,5"));
+    auto *pagamentos = tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid2"));
+    pagamentos->setFocus();
+    pagamentos->setCurrentCell(0, 0);
+    respostas->limpa();
+    QTest::keyClick(pagamentos, Qt::Key_Delete); // answered with its default, No
+    QCOMPARE(respostas->textos(), QStringList{QStringLiteral("Deseja remover a forma de pagamento \"Cheque\" ?")});
+    QCOMPARE(respostas->mensagens().first().titulo, QStringLiteral("Exclusão de Forma de Pagamento"));
+    QCOMPARE(tela->documento().pagamentos.size(), 1);
+
+    bool fixa = false;
+    quandoAbrir<TfrmPesqProdutos>([&fixa](TfrmPesqProdutos *d) {
+      auto *empresa = d->findChild<QLineEdit *>(QStringLiteral("txtEmpresa"));
+      fixa = empresa && !empresa->isEnabled() && empresa->text() == u"1" && d->qrPesquisa.rowCount() == 1;
+      d->accept();
+    });
+    txt("txtDesc")->setFocus();
+    QTest::keyClick(txt("txtDesc"), Qt::Key_F2);
+    QVERIFY(fixa);
+    QCOMPARE(txt("txtDesc")->text(), QStringLiteral("Macarrão"));
+    QVERIFY(txt("txtCodProd")->text().isEmpty());
+
+    respostas->limpa();
+    respostas->responde(BotaoSim);
+    QTest::keyClick(txt("txtDesc"), Qt::Key_Escape);
+    QCOMPARE(respostas->textos(), QStringList{QStringLiteral("Deseja cancelar a edição do lançamento?")});
+    QCOMPARE(tela->estado(), EstadoRegistro::Navegando);
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM CuponsFiscais")).toInt(), 0);
   }
 
   // The search dialog: filters as typed, the chosen row's key.

@@ -724,6 +724,7 @@ void TfrmCupomFiscal::pessoaF2() {
 void TfrmCupomFiscal::produtoF2(bool comCodigo) {
   TfrmPesqProdutos pesquisa(m_dados, this);
   pesquisa.defineEmpresa(m_documento.cupom.empresaID, true);
+  pesquisa.btPesquisaClick();
   if (pesquisa.exec() != QDialog::Accepted)
     return;
   const QSqlRecord r = pesquisa.produtoEscolhido();

@@ -8,6 +8,7 @@
 #include "core/Dados.h"
 #include "core/Mensagem.h"
 #include "core/telas/Janelas.h"
+#include "ecf/telas/CupomFiscal.h"
 #include "maintenance/telas/BackupRest.h"
 #include "maintenance/telas/Repara.h"
 #include "notas/telas/NotaFiscalMod1.h"
@@ -112,8 +113,9 @@ void TfrmPrincipal::montaBarra() {
                                          QStringLiteral("Lançamento das Notas Fiscais de Venda a Consumidor Mod. 2"),
                                          true));
   lancamentos->adicionaSeparador();
-  indisponivel(lancamentos->adicionaItem(QStringLiteral("Cupom Fiscal"),
-                                         QStringLiteral("Lançamentos dos Cupons Fiscais"), true));
+  auto *cupom =
+      lancamentos->adicionaItem(QStringLiteral("Cupom Fiscal"), QStringLiteral("Lançamentos dos Cupons Fiscais"), true);
+  connect(cupom, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmCupomFiscal>(ui->mdiArea, m_dados); });
   indisponivel(lancamentos->adicionaItem(QStringLiteral("Documentos ECF"),
                                          QStringLiteral("Lançamento da Redução Z, Leitura X, etc."), true));
 

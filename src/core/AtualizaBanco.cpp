@@ -122,6 +122,10 @@ bool TdmDados::AtualizaBanco() {
   }
   if (!repetidos->isEmpty())
     Mensagem(*repetidos, QStringLiteral("Aviso"), Icone::Aviso);
+  if (acrescentaModelosECF(conPrincipal, &erro) < 0) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+    return false;
+  }
   if (!garanteColunasBusca(conPrincipal, &erro)) {
     Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
     return false;

@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QUuid>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -47,6 +49,74 @@ bool carregaMunicipios(QSqlDatabase &banco, QString *erro) {
   return true;
 }
 
+} // namespace
+
+int acrescentaModelosECF(QSqlDatabase &banco, QString *erro) {
+  const QString csv = recursoTexto(QStringLiteral(":/dados/ecf-modelos.csv"));
+  if (csv.isEmpty()) {
+    *erro = QStringLiteral("Lista de modelos de ECF ausente.");
+    return -1;
+  }
+  QSqlQuery existentes(banco);
+  if (!existentes.exec(QStringLiteral("SELECT Sigla, Codigo, ECFID FROM ECFs"))) {
+    *erro = existentes.lastError().text();
+    return -1;
+  }
+  QSet<QString> pares;
+  int ultimo = 0;
+  while (existentes.next()) {
+    pares.insert(existentes.value(0).toString() + u';' + existentes.value(1).toString());
+    ultimo = std::max(ultimo, existentes.value(2).toInt());
+  }
+  struct Modelo {
+    QString sigla, codigo, marca, modelo;
+  };
+  QList<Modelo> faltam;
+  const auto linhas = csv.split(u'\n', Qt::SkipEmptyParts);
+  for (qsizetype i = 1; i < linhas.size(); ++i) { // the first line names the columns
+    const auto campos = linhas[i].trimmed().split(u';');
+    if (campos.size() != 4 || campos[0].size() != 2 || campos[1].size() != 1) {
+      *erro = QStringLiteral("Linha %1 da lista de modelos de ECF mal formada.").arg(i + 1);
+      return -1;
+    }
+    if (!pares.contains(campos[0] + u';' + campos[1]))
+      faltam.append({campos[0], campos[1], campos[2], campos[3]});
+  }
+  if (faltam.isEmpty())
+    return 0;
+  // Inside the caller's transaction (a database being created) the rows go with it.
+  sqlite3 *handle = handleDe(banco);
+  std::optional<Transacao> transacao;
+  if (handle && sqlite3_get_autocommit(handle)) {
+    transacao.emplace(banco);
+    if (!transacao->iniciada()) {
+      *erro = transacao->erro();
+      return -1;
+    }
+  }
+  QSqlQuery insere(banco);
+  insere.prepare(QStringLiteral(
+      "INSERT INTO ECFs (ECFID, Marca, Modelo, Codigo, Sigla) VALUES (:id, :marca, :modelo, :cod, :sigla)"));
+  for (const Modelo &m : std::as_const(faltam)) {
+    insere.bindValue(QStringLiteral(":id"), ++ultimo);
+    insere.bindValue(QStringLiteral(":marca"), m.marca);
+    insere.bindValue(QStringLiteral(":modelo"), m.modelo);
+    insere.bindValue(QStringLiteral(":cod"), m.codigo);
+    insere.bindValue(QStringLiteral(":sigla"), m.sigla);
+    if (!insere.exec()) {
+      *erro = insere.lastError().text();
+      return -1;
+    }
+  }
+  if (transacao && !transacao->commit()) {
+    *erro = transacao->erro();
+    return -1;
+  }
+  return int(faltam.size());
+}
+
+namespace {
+
 bool preencheBanco(QSqlDatabase &banco, const QDate &hoje, QString *erro) {
   Transacao transacao(banco);
   if (!transacao.iniciada()) {
@@ -66,6 +136,8 @@ bool preencheBanco(QSqlDatabase &banco, const QDate &hoje, QString *erro) {
     if (!executaScript(banco, script, erro))
       return false;
   }
+  if (acrescentaModelosECF(banco, erro) < 0)
+    return false;
   // The one Parametros row, with the creation day.
   QSqlQuery parametros(banco);
   parametros.prepare(recursoTexto(QStringLiteral(":/dados/referencia/Parametros.sql")).trimmed());

@@ -17,3 +17,8 @@ bool criaBanco(const QString &arquivo, QString *erro, const QDate &hoje = QDate:
 
 // The text of a file the program carries (":/dados/..."); empty when missing.
 QString recursoTexto(const QString &caminho);
+
+// Adds the fiscal-printer models of the program's list (ecf-modelos.csv) that ECFs lacks, matched by brand
+// code and model code, numbered after the highest ECFID; the rows already there stay as they are. In its own
+// transaction, or inside the caller's. The number of rows added; -1 (text in `erro`) on failure.
+int acrescentaModelosECF(QSqlDatabase &banco, QString *erro);

@@ -216,7 +216,9 @@ void TdmDados::atualizaListas() {
   defineConsulta(qrPesqTabSimples, QStringLiteral("SELECT * FROM TabelaSimples"), conPrincipal);
   defineConsulta(qrPesqTabContabil,
                  QStringLiteral("SELECT * FROM TabelaContabil ORDER BY Descricao COLLATE PTBR_NOCASE"), conPrincipal);
-  defineConsulta(qrPesqECFs, QStringLiteral("SELECT * FROM ECFs ORDER BY Marca COLLATE PTBR_NOCASE"), conPrincipal);
+  defineConsulta(qrPesqECFs,
+                 QStringLiteral("SELECT * FROM ECFs ORDER BY Marca COLLATE PTBR_NOCASE, Modelo COLLATE PTBR_NOCASE"),
+                 conPrincipal);
   defineConsulta(qrPesqTiposDocumento,
                  QStringLiteral("SELECT Sigla, Sigla || ' - ' || Descricao AS DescTipo FROM TiposDocumento "
                                 "ORDER BY Descricao COLLATE PTBR_NOCASE"),
@@ -232,7 +234,10 @@ void TdmDados::notificaAlteracao(Cadastro cadastro) {
     abreQrPesqEmpresa();
     posicionaEmpresa(linha >= 0 ? linha : 0); // the first company ever becomes the current one
     if (cadastro == Cadastro::ECF)
-      defineConsulta(qrPesqECFs, QStringLiteral("SELECT * FROM ECFs ORDER BY Marca COLLATE PTBR_NOCASE"), conPrincipal);
+      defineConsulta(
+          qrPesqECFs,
+          QStringLiteral("SELECT * FROM ECFs ORDER BY Marca COLLATE PTBR_NOCASE, Modelo COLLATE PTBR_NOCASE"),
+          conPrincipal);
     break;
   }
   case Cadastro::Participante:

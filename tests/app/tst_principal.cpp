@@ -8,6 +8,7 @@
 #include "app/Splash.h"
 #include "core/telas/EscolheEmpresa.h"
 #include "core/telas/Janelas.h"
+#include "ecf/telas/PesqCupomFiscal.h"
 #include "notas/telas/NotaFiscalMod1.h"
 #include "notas/telas/PesqNotaFiscalMod1.h"
 #include "redf/telas/GeraREDF.h"
@@ -336,6 +337,7 @@ private slots:
       for (const char *item : {"Empresas", "Participantes", "Produtos"})
         QTest::newRow(tela + " " + item) << tamanho << "Cadastros" << item;
       QTest::newRow(tela + " NF - Mod. 1") << tamanho << QString::fromUtf8("Lançamentos") << "NF - Mod. 1";
+      QTest::newRow(tela + " Cupom Fiscal") << tamanho << QString::fromUtf8("Lançamentos") << "Cupom Fiscal";
     }
   }
   void telasCabemNaArea() {
@@ -380,6 +382,7 @@ private slots:
     dialogos.push_back(std::make_unique<TfrmPesqPessoas>(dados.dados()));
     dialogos.push_back(std::make_unique<TfrmPesqProdutos>(dados.dados()));
     dialogos.push_back(std::make_unique<TfrmPesqNotaFiscalMod1>(dados.dados().conPrincipal));
+    dialogos.push_back(std::make_unique<TfrmPesqCupomFiscal>(dados.dados().conPrincipal));
     dialogos.push_back(std::make_unique<TfrmEscolheEmpresa>(dados.dados()));
     dialogos.push_back(std::make_unique<TformParametros>(dados.dados()));
     for (const auto &dialogo : dialogos) {

@@ -232,6 +232,46 @@ private slots:
     QVERIFY2(respostas.mensagens().isEmpty(), qPrintable(respostas.textos().join(u'\n')));
   }
 
+  // A database of the current version that holds only some printer models (one with its brand written
+  // differently, one of its own) gains the models it lacks at start; its own rows stay as they are.
+  void modelosECFAcrescentados() {
+    preparaPasta();
+    QString erro;
+    const QString arquivo = pasta.filePath(QStringLiteral("Dados.db"));
+    QVERIFY2(criaBancoAntigo(arquivo, QStringLiteral("5.2.2.0"), &erro), qPrintable(erro));
+    {
+      QSqlDatabase banco = abreConexao(arquivo, QStringLiteral("modelos"), &erro);
+      QVERIFY2(executaScript(banco,
+                             QStringLiteral("INSERT INTO ECFs (ECFID, Marca, Modelo, Codigo, Sigla) VALUES "
+                                            "(1, 'Bematech S.A.', 'MP-2100 TH FI', 'E', 'BE'), "
+                                            "(9, 'PROPRIA', 'MODELO DA CASA', 'Z', 'ZZ')"),
+                             &erro),
+               qPrintable(erro));
+    }
+    fechaConexao(QStringLiteral("modelos"));
+    auto linhas = [this](const QString &sql) {
+      TdmDados dados(caminhos());
+      QStringList lista;
+      if (!dados.iniciar([](TCaminho) { return false; }))
+        return lista << QStringLiteral("falhou");
+      QSqlQuery consulta(dados.conPrincipal);
+      consulta.exec(sql);
+      while (consulta.next())
+        lista << consulta.value(0).toString();
+      return lista;
+    };
+    RespostasTeste respostas;
+    const QString resumo = QStringLiteral(
+        "SELECT count(*) || ' ' || count(DISTINCT Sigla || Codigo) || ' ' || min(ECFID) || ' ' || max(ECFID) "
+        "FROM ECFs UNION ALL SELECT Marca FROM ECFs WHERE ECFID IN (1, 9) "
+        "UNION ALL SELECT ECFID FROM ECFs WHERE Sigla = 'DR' AND Codigo = '4'");
+    const QStringList esperado{QStringLiteral("184 184 1 191"), QStringLiteral("Bematech S.A."),
+                               QStringLiteral("PROPRIA"), QStringLiteral("40")};
+    QCOMPARE(linhas(resumo), esperado);
+    QCOMPARE(linhas(resumo), esperado); // the next start adds nothing
+    QVERIFY2(respostas.mensagens().isEmpty(), qPrintable(respostas.textos().join(u'\n')));
+  }
+
   void passoRecusadoNaoDeixaNada() {
     preparaPasta();
     QString erro;

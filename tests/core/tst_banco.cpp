@@ -119,6 +119,17 @@ private slots:
     QCOMPARE(banco.valor(QStringLiteral("SELECT count(*) FROM ECFs WHERE length(Sigla) <> 2 OR length(Codigo) <> 1"))
                  .toInt(),
              0);
+    // The whole list of printer models, each pair of codes once; the two first rows keep their numbers.
+    QCOMPARE(banco
+                 .valor(QStringLiteral("SELECT count(*) || ' ' || count(DISTINCT Sigla || Codigo) || ' ' || "
+                                       "count(DISTINCT Sigla) || ' ' || max(ECFID) FROM ECFs"))
+                 .toString(),
+             QStringLiteral("183 183 37 183"));
+    QCOMPARE(banco
+                 .valor(QStringLiteral("SELECT group_concat(Sigla || Codigo || ' ' || Marca || ' ' || Modelo, '|') "
+                                       "FROM (SELECT * FROM ECFs WHERE ECFID <= 2 ORDER BY ECFID)"))
+                 .toString(),
+             QStringLiteral("BEE BEMATECH MP-2100 TH FI|DR4 DARUMA AUTOMACAO FS-345"));
     QCOMPARE(banco
                  .valor(QStringLiteral("SELECT Versao || ' ' || DataSite || ' ' || (RepetirDados + CadastraProduto + "
                                        "BuscaCep + CadCliente) FROM Parametros"))

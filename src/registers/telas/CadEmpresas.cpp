@@ -177,6 +177,8 @@ void TfrmCadEmpresas::preencheListas() {
     ui->lkECF->addItem(ecfs.index(linha, colMarca).data().toString() + QStringLiteral(" - ") +
                            ecfs.index(linha, colModelo).data().toString(),
                        ecfs.index(linha, colECF).data());
+  // The whole model list is long: the field keeps a fixed width and the open list is as wide as its longest entry.
+  larguraMinima(ui->lkECF, 20);
   ui->lkECF->setCurrentIndex(-1);
 }
 

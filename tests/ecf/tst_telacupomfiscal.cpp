@@ -1,0 +1,415 @@
+#include "DadosTeste.h"
+#include "RespostasTeste.h"
+#include "Teclado.h"
+#include "Testes.h"
+#include "core/telas/EscolheEmpresa.h"
+#include "ecf/CupomFiscal.h"
+#include "ecf/telas/CupomFiscal.h"
+#include "ecf/telas/PesqCupomFiscal.h"
+#include "registers/telas/PesqProdutos.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QTest>
+
+class TesteTelaCupomFiscal : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<DadosTeste> base;
+  std::unique_ptr<RespostasTeste> respostas;
+  std::unique_ptr<TfrmCupomFiscal> tela;
+
+  // Company 1 (and 2 when asked) with printer 1 in mode "A", printer 2 in mode "T" and the tax code T18 on
+  // printer 1.
+  void prepara(bool duasEmpresas = false, bool repetir = false) {
+    base = std::make_unique<DadosTeste>();
+    QVERIFY(base->ok());
+    for (int empresa : duasEmpresas ? QList<int>{1, 2} : QList<int>{1})
+      QVERIFY2(base->executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, "
+                                            "SimplesNacional, Endereco, Numero, Bairro) VALUES (%1, 'Empresa %1', "
+                                            "3550308, '11.222.333/0001-81', 0, 'Rua X', 5, 'Centro')")
+                                 .arg(empresa)),
+               qPrintable(base->ultimoErro()));
+    QVERIFY(base->executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
+                                         "ModoOperacao) VALUES (1, 1, 1, 'BE0001', 'A'), (1, 2, 2, 'DR0002', 'T')")));
+    QVERIFY(base->executa(QStringLiteral("INSERT INTO TributacaoECFsEmpresas VALUES (1, 1, 'T18', 18)")));
+    QVERIFY(base->executa(QStringLiteral("UPDATE Parametros SET RepetirDados = %1").arg(repetir ? 1 : 0)));
+    base->dados().notificaAlteracao(Cadastro::Empresa);
+    base->dados().atualizaListas();
+    respostas = std::make_unique<RespostasTeste>();
+  }
+
+  void abre() {
+    tela = std::make_unique<TfrmCupomFiscal>(base->dados());
+    tela->show();
+    tela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(tela.get()));
+  }
+
+  QLineEdit *txt(const char *nome) { return tela->findChild<QLineEdit *>(QLatin1String(nome)); }
+  QPushButton *bt(const char *nome) { return tela->findChild<QPushButton *>(QLatin1String(nome)); }
+  QComboBox *lk(const char *nome) { return tela->findChild<QComboBox *>(QLatin1String(nome)); }
+  QString focado() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+  QVariant valor(const QString &sql) {
+    QSqlQuery q(base->dados().conPrincipal);
+    if (!q.exec(sql) || !q.next())
+      return {};
+    return q.value(0);
+  }
+
+  // Replaces a field's text by typing, then leaves it with Tab.
+  void preenche(const char *nome, const QString &texto, bool sai = true) {
+    QLineEdit *campo = txt(nome);
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClick(campo, Qt::Key_Backspace);
+    if (!campo->inputMask().isEmpty())
+      campo->setCursorPosition(0);
+    digita(campo, texto);
+    if (sai)
+      QTest::keyClick(campo, Qt::Key_Tab);
+  }
+  void escolhe(const char *lista, const QVariant &dado) {
+    QComboBox *combo = lk(lista);
+    const int indice = combo->findData(dado);
+    QVERIFY(indice >= 0);
+    combo->setCurrentIndex(indice);
+    emit combo->activated(indice);
+  }
+
+  // New cupom of company 1 on the printer given, dated 13/05/2024, with the COO given.
+  void novoCupom(int ecf, const QString &coo) {
+    bt("btNovo")->click();
+    QCOMPARE(tela->documento().cupom.empresaID, 1);
+    escolhe("lkECF", ecf);
+    preenche("dtDataEmissao", QStringLiteral("13052024"));
+    preenche("txtCOO", coo);
+  }
+
+  void incluiItem(const QString &quantidade, const QString &unitario, const QString &tributacao = QStringLiteral("F1"),
+                  const QString &descricao = QStringLiteral("Arroz")) {
+    preenche("txtCodProd", QStringLiteral("A1"));
+    preenche("txtDesc", descricao);
+    preenche("txtUnidade", QStringLiteral("UN"));
+    preenche("txtQtde", quantidade);
+    preenche("txtVlUnit", unitario);
+    escolhe("cbTributacao", tributacao);
+    bt("btnInclui")->click();
+  }
+
+  void incluiPagamento(const QString &forma, const QString &quanto) {
+    preenche("txtFormaPgto", forma);
+    preenche("txtValorPgto", quanto);
+    bt("btnIncFormaPgto")->click();
+  }
+
+  QString gravar() {
+    respostas->limpa();
+    bt("btGrava")->click();
+    return respostas->textos().join(u'|');
+  }
+
+private slots:
+  void cleanup() {
+    tela.reset();
+    respostas.reset();
+    base.reset();
+  }
+
+  // 3 × 0,333 is 1,00 on a printer in mode "A" and 0,99 in mode "T"; each item keeps the mode it was typed
+  // with even when the printer's mode changes later.
+  void totalPeloModoDoECF() {
+    prepara();
+    abre();
+    novoCupom(1, QStringLiteral("7"));
+    preenche("txtQtde", QStringLiteral("3"));
+    preenche("txtVlUnit", QStringLiteral("0,333"));
+    QCOMPARE(txt("txtTotal")->text(), QStringLiteral("1,00"));
+    escolhe("lkECF", 2);
+    QCOMPARE(txt("txtTotal")->text(), QStringLiteral("0,99"));
+    incluiItem(QStringLiteral("3"), QStringLiteral("0,333"));
+    escolhe("lkECF", 1);
+    incluiItem(QStringLiteral("3"), QStringLiteral("0,333"));
+    QCOMPARE(tela->documento().itens.size(), 2);
+    QCOMPARE(tela->documento().itens[0].modoOperacao, QStringLiteral("T"));
+    QCOMPARE(tela->documento().itens[1].modoOperacao, QStringLiteral("A"));
+    QCOMPARE(tela->findChild<QLabel *>(QStringLiteral("lblTotalNota"))->text(), QStringLiteral("1,99"));
+    QCOMPARE(gravar(), QString());
+    QVERIFY(base->executa(QStringLiteral("UPDATE ECFsEmpresas SET ModoOperacao = 'A'")));
+    tela->btUltimoClick();
+    tela.reset();
+    abre();
+    auto *grade = tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid1"));
+    QCOMPARE(grade->item(0, 7)->text(), QStringLiteral("0,99"));
+    QCOMPARE(grade->item(1, 7)->text(), QStringLiteral("1,00"));
+  }
+
+  // A whole cupom typed and saved: header, CPF customer formatted, items with a gap after a removal,
+  // payments, discount and surcharge.
+  void cupomCompleto() {
+    prepara();
+    abre();
+    novoCupom(1, QStringLiteral("12"));
+    preenche("dtHoraEmissao", QStringLiteral("143005"));
+    preenche("txtCCF", QStringLiteral("3"));
+    preenche("txtNome", QStringLiteral("José"));
+    preenche("txtCNPJCPF", QStringLiteral("12345678909"));
+    QCOMPARE(txt("txtCNPJCPF")->text(), QStringLiteral("123.456.789-09"));
+    incluiItem(QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("T18"), QStringLiteral("Um"));
+    incluiItem(QStringLiteral("2"), QStringLiteral("1,5"), QStringLiteral("F1"), QStringLiteral("Dois"));
+    incluiItem(QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("I1"), QStringLiteral("Três"));
+    // Delete on the second item, answered Yes: a gap in the numbers.
+    auto *grade = tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid1"));
+    grade->setFocus();
+    grade->setCurrentCell(1, 0);
+    respostas->limpa();
+    respostas->responde(BotaoSim);
+    QTest::keyClick(grade, Qt::Key_Delete);
+    QCOMPARE(respostas->textos(), QStringList{QStringLiteral("Deseja remover o produto \"Dois\" ?")});
+    incluiItem(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("F1"), QStringLiteral("Quatro"));
+    preenche("txtDesconto", QStringLiteral("1"));
+    preenche("txtAcrescimo", QStringLiteral("0,5"));
+    QCOMPARE(tela->findChild<QLabel *>(QStringLiteral("lblTotalNota"))->text(), QStringLiteral("14,50"));
+    incluiPagamento(QStringLiteral("Dinheiro"), QStringLiteral("14,5"));
+    QCOMPARE(gravar(), QString());
+    QCOMPARE(tela->estado(), EstadoRegistro::Navegando);
+    QCOMPARE(valor(QStringLiteral("SELECT group_concat(Sequencia || ':' || Tributacao, ' ') FROM "
+                                  "(SELECT * FROM ProdutosCF ORDER BY Sequencia)"))
+                 .toString(),
+             QStringLiteral("1:T18 3:I1 4:F1"));
+    QCOMPARE(valor(QStringLiteral("SELECT CNPJCPF || ' ' || HoraEmissao || ' ' || CCF || ' ' || Desconto || ' ' || "
+                                  "ContabilID || ' ' || Cancelada FROM CuponsFiscais"))
+                 .toString(),
+             QStringLiteral("123.456.789-09 14:30:05 3 10000 101 0"));
+    QCOMPARE(valor(QStringLiteral("SELECT FormaPagto || ' ' || Valor FROM FormasPagtoCF")).toString(),
+             QStringLiteral("Dinheiro 145000"));
+  }
+
+  // 0 counts as empty: an item of quantity or value 0, a payment of 0 and a COO of 0 are refused.
+  void zeroContaComoVazio() {
+    prepara();
+    abre();
+    novoCupom(1, QStringLiteral("0"));
+    incluiItem(QStringLiteral("1"), QStringLiteral("1"));
+    QCOMPARE(respostas->textos().value(0), QStringLiteral("O campo COO é de preenchimento obrigatório!"));
+    preenche("txtCOO", QStringLiteral("8"));
+    respostas->limpa();
+    incluiItem(QStringLiteral("0"), QStringLiteral("1"));
+    QCOMPARE(respostas->textos(),
+             QStringList{QStringLiteral("O campo Quantidade do Produto é de preenchimento obrigatório!")});
+    QCOMPARE(focado(), QStringLiteral("txtQtde"));
+    respostas->limpa();
+    incluiItem(QStringLiteral("1"), QStringLiteral("0,000"));
+    QCOMPARE(respostas->textos(),
+             QStringList{QStringLiteral("O campo Valor do Produto é de preenchimento obrigatório!")});
+    respostas->limpa();
+    incluiPagamento(QStringLiteral("Dinheiro"), QStringLiteral("0"));
+    QCOMPARE(respostas->textos(),
+             QStringList{QStringLiteral("O campo Valor do Pagamento é de preenchimento obrigatório!")});
+    QVERIFY(tela->documento().itens.isEmpty() && tela->documento().pagamentos.isEmpty());
+    preenche("txtCOO", QStringLiteral("0"));
+    QCOMPARE(gravar(), QStringLiteral("O campo COO é de preenchimento obrigatório!"));
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM CuponsFiscais")).toInt(), 0);
+  }
+
+  // The checks of saving in their order, with the 01/10/2007 limit.
+  void gravacaoRecusada() {
+    prepara();
+    abre();
+    bt("btNovo")->click();
+    QCOMPARE(gravar(), QStringLiteral("O campo ECF é de preenchimento obrigatório!"));
+    escolhe("lkECF", 1);
+    QCOMPARE(gravar(), QStringLiteral("O campo Data da Emissão é de preenchimento obrigatório!"));
+    preenche("dtDataEmissao", QStringLiteral("30092007"));
+    QCOMPARE(gravar(), QStringLiteral("Não é possível lançar cupons anteriores a 01/10/2007!"));
+    QCOMPARE(respostas->mensagens().first().icone, Icone::Erro);
+    QCOMPARE(focado(), QStringLiteral("dtDataEmissao"));
+    preenche("dtDataEmissao", QStringLiteral("01102007"));
+    QCOMPARE(gravar(), QStringLiteral("O campo COO é de preenchimento obrigatório!"));
+    preenche("txtCOO", QStringLiteral("1"));
+    QCOMPARE(gravar(), QString());
+    QCOMPARE(valor(QStringLiteral("SELECT DataEmissao FROM CuponsFiscais")).toString(), QStringLiteral("2007-10-01"));
+  }
+
+  // A save the database refuses keeps every pending change on the screen, still being edited, and names the
+  // database's reason; once the cause is gone, saving again stores it all.
+  void gravacaoFalhaGuardaTudo() {
+    prepara();
+    abre();
+    novoCupom(1, QStringLiteral("5"));
+    preenche("txtNome", QStringLiteral("Maria"));
+    incluiItem(QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("T18"));
+    incluiPagamento(QStringLiteral("Cartão"), QStringLiteral("6"));
+    const DocumentoCupom antes = tela->documento();
+    // The printer's tax code goes away meanwhile (another window of the program).
+    QVERIFY(base->executa(QStringLiteral("DELETE FROM TributacaoECFsEmpresas")));
+    const QString mensagem = gravar();
+    QVERIFY2(mensagem.startsWith(QStringLiteral("Ocorreu um erro na gravação do Cupom Fiscal!")), qPrintable(mensagem));
+    QVERIFY2(mensagem.contains(QStringLiteral("FOREIGN KEY constraint failed")), qPrintable(mensagem));
+    QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
+    QCOMPARE(tela->documento(), antes);
+    QCOMPARE(txt("txtNome")->text(), QStringLiteral("Maria"));
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM CuponsFiscais")).toInt(), 0);
+    QVERIFY(base->executa(QStringLiteral("INSERT INTO TributacaoECFsEmpresas VALUES (1, 1, 'T18', 18)")));
+    QCOMPARE(gravar(), QString());
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM ProdutosCF")).toInt(), 1);
+  }
+
+  // Typing the COO of a stored cupom opens it for changing instead of a duplicate.
+  void cooGravadoAbreOCupom() {
+    prepara();
+    DocumentoCupom gravado;
+    gravado.cupom = {1, 1, 30};
+    gravado.cupom.razaoSocial = QStringLiteral("Guardado");
+    incluiPagamentoCupom(gravado, {0, QStringLiteral("Dinheiro"), Dinheiro::deReais(3)});
+    QString erro;
+    QVERIFY2(gravaCupom(base->dados().conPrincipal, gravado, std::nullopt, &erro), qPrintable(erro));
+    DocumentoCupom outro;
+    outro.cupom = {1, 1, 31};
+    QVERIFY(gravaCupom(base->dados().conPrincipal, outro, std::nullopt, &erro));
+    abre();
+    QCOMPARE(tela->cupomAtual(), std::optional(ChaveCupom{1, 1, 31}));
+    novoCupom(1, QStringLiteral("30"));
+    QCOMPARE(tela->cupomAtual(), std::optional(ChaveCupom{1, 1, 30}));
+    QCOMPARE(tela->estado(), EstadoRegistro::Editando);
+    QCOMPARE(txt("txtNome")->text(), QStringLiteral("Guardado"));
+    QCOMPARE(focado(), QStringLiteral("txtNome"));
+    QCOMPARE(tela->documento().pagamentos.size(), 1);
+  }
+
+  // Deleting asks, then takes the items and payments with the cupom.
+  void excluiComItensEPagamentos() {
+    prepara();
+    DocumentoCupom gravado;
+    gravado.cupom = {1, 1, 30};
+    ProdutoCupom item;
+    item.descricao = QStringLiteral("x");
+    item.quantidade = 1;
+    incluiItemCupom(gravado, item);
+    incluiPagamentoCupom(gravado, {0, QStringLiteral("Dinheiro"), Dinheiro::deReais(3)});
+    QString erro;
+    QVERIFY(gravaCupom(base->dados().conPrincipal, gravado, std::nullopt, &erro));
+    abre();
+    respostas->responde(BotaoSim);
+    bt("btExclui")->click();
+    QCOMPARE(respostas->textos(), QStringList{QStringLiteral("Deseja remover este Cupom Fiscal?")});
+    QCOMPARE(valor(QStringLiteral("SELECT (SELECT count(*) FROM CuponsFiscais) + (SELECT count(*) FROM ProdutosCF) "
+                                  "+ (SELECT count(*) FROM FormasPagtoCF)"))
+                 .toInt(),
+             0);
+    QVERIFY(!tela->cupomAtual());
+    QVERIFY(!bt("btExclui")->isEnabled());
+  }
+
+  // With RepetirDados, New repeats the company, printer and date and proposes the next COO; with several
+  // companies and nothing to repeat, the chooser opens at once.
+  void novoRepeteOuEscolhe() {
+    prepara(true, true);
+    DocumentoCupom gravado;
+    gravado.cupom = {1, 2, 41};
+    gravado.cupom.dataEmissao = QDate(2024, 1, 2);
+    QString erro;
+    QVERIFY(gravaCupom(base->dados().conPrincipal, gravado, std::nullopt, &erro));
+    abre();
+    bt("btNovo")->click();
+    QCOMPARE(tela->documento().cupom.chave(), (ChaveCupom{1, 2, 42}));
+    QCOMPARE(txt("dtDataEmissao")->text(), QStringLiteral("02/01/2024"));
+    QCOMPARE(lk("lkECF")->currentData().toInt(), 2);
+    tela->btCancelaClick();
+    QVERIFY(base->executa(QStringLiteral("UPDATE Parametros SET RepetirDados = 0")));
+    bool abriu = false;
+    quandoAbrir<TfrmEscolheEmpresa>([&abriu](TfrmEscolheEmpresa *d) {
+      abriu = true;
+      d->reject();
+    });
+    bt("btNovo")->click();
+    QVERIFY(abriu);
+    QCOMPARE(tela->documento().cupom.empresaID, 0);
+    incluiItem(QStringLiteral("1"), QStringLiteral("1"));
+    QCOMPARE(respostas->textos().last(), QStringLiteral("Selecione a empresa desta Nota Fiscal!"));
+  }
+
+  // A double click brings a line back into the inputs (it leaves the list; "+" adds it again under a new
+  // number); Delete on a payment asks first; F2 in the description searches the cupom's company's products
+  // and fills the description only; Esc asks before dropping the cupom.
+  void linhasVoltamAEntrada() {
+    prepara();
+    QVERIFY(base->executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, Unidade) "
+                                         "VALUES (1, 1, 'P-9', 'Macarrão', 'PC')")));
+    abre();
+    novoCupom(1, QStringLiteral("3"));
+    incluiItem(QStringLiteral("2"), QStringLiteral("1,25"), QStringLiteral("T18"), QStringLiteral("Um"));
+    incluiItem(QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("F1"), QStringLiteral("Dois"));
+    auto *grade = tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid1"));
+    emit grade->cellDoubleClicked(0, 0);
+    QCOMPARE(tela->documento().itens.size(), 1);
+    QCOMPARE(txt("txtDesc")->text(), QStringLiteral("Um"));
+    QCOMPARE(txt("txtQtde")->text(), QStringLiteral("2,000"));
+    QCOMPARE(txt("txtVlUnit")->text(), QStringLiteral("1,250"));
+    QCOMPARE(txt("txtTotal")->text(), QStringLiteral("2,50"));
+    QCOMPARE(lk("cbTributacao")->currentData().toString(), QStringLiteral("T18"));
+    bt("btnInclui")->click();
+    QCOMPARE(tela->documento().itens.last().sequencia, 3);
+    QCOMPARE(tela->documento().itens.last().descricao, QStringLiteral("Um"));
+
+    incluiPagamento(QStringLiteral("Cheque"), QStringLiteral("6,5"));
+    auto *pagamentos = tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid2"));
+    pagamentos->setFocus();
+    pagamentos->setCurrentCell(0, 0);
+    respostas->limpa();
+    QTest::keyClick(pagamentos, Qt::Key_Delete); // answered with its default, No
+    QCOMPARE(respostas->textos(), QStringList{QStringLiteral("Deseja remover a forma de pagamento \"Cheque\" ?")});
+    QCOMPARE(respostas->mensagens().first().titulo, QStringLiteral("Exclusão de Forma de Pagamento"));
+    QCOMPARE(tela->documento().pagamentos.size(), 1);
+
+    bool fixa = false;
+    quandoAbrir<TfrmPesqProdutos>([&fixa](TfrmPesqProdutos *d) {
+      auto *empresa = d->findChild<QLineEdit *>(QStringLiteral("txtEmpresa"));
+      fixa = empresa && !empresa->isEnabled() && empresa->text() == u"1" && d->qrPesquisa.rowCount() == 1;
+      d->accept();
+    });
+    txt("txtDesc")->setFocus();
+    QTest::keyClick(txt("txtDesc"), Qt::Key_F2);
+    QVERIFY(fixa);
+    QCOMPARE(txt("txtDesc")->text(), QStringLiteral("Macarrão"));
+    QVERIFY(txt("txtCodProd")->text().isEmpty());
+
+    respostas->limpa();
+    respostas->responde(BotaoSim);
+    QTest::keyClick(txt("txtDesc"), Qt::Key_Escape);
+    QCOMPARE(respostas->textos(), QStringList{QStringLiteral("Deseja cancelar a edição do lançamento?")});
+    QCOMPARE(tela->estado(), EstadoRegistro::Navegando);
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM CuponsFiscais")).toInt(), 0);
+  }
+
+  // The search dialog: filters as typed, the chosen row's key.
+  void pesquisa() {
+    prepara();
+    QString erro;
+    for (int coo : {3, 4}) {
+      DocumentoCupom d;
+      d.cupom = {1, coo == 3 ? 1 : 2, coo};
+      d.cupom.razaoSocial = coo == 3 ? QStringLiteral("Ana") : QStringLiteral("Bruno");
+      QVERIFY(gravaCupom(base->dados().conPrincipal, d, std::nullopt, &erro));
+    }
+    TfrmPesqCupomFiscal dialogo(base->dados().conPrincipal);
+    QCOMPARE(dialogo.resultado().rowCount(), 2);
+    auto *cliente = dialogo.findChild<QLineEdit *>(QStringLiteral("txtRazao"));
+    digita(cliente, QStringLiteral("br"));
+    QCOMPARE(dialogo.resultado().rowCount(), 1);
+    QCOMPARE(dialogo.chave(), std::optional(ChaveCupom{1, 2, 4}));
+    QCOMPARE(dialogo.resultado().record(0).value(QStringLiteral("NroSerie")).toString(), QStringLiteral("DR0002"));
+    digita(cliente, QStringLiteral("x"));
+    QCOMPARE(dialogo.chave(), std::nullopt);
+  }
+};
+
+QUARELA_TESTE(TesteTelaCupomFiscal)
+#include "tst_telacupomfiscal.moc"

@@ -389,3 +389,9 @@ DocumentoFiscal ClassificaDocumento(const QString &texto) {
     d.formatado = FormataDocumento(d.caracteres);
   return d;
 }
+
+QString MostraCNPJ(const QString &cnpj) {
+  const QString caracteres = CaracteresDocumento(cnpj);
+  return caracteres.size() == 14 ? FormataDocumento(caracteres)
+                                 : FormataDigitos(SomenteNumeros(caracteres), u"99.999.999/9999-99");
+}

@@ -22,6 +22,10 @@ QString CaracteresDocumento(const QString &texto);
 // unchanged.
 QString FormataDocumento(const QString &caracteres);
 
+// A company's stored CNPJ as a screen shows it, punctuated, its letters kept ("12.ABC.345/01DE-35"); an
+// incomplete number is punctuated as far as its digits go.
+QString MostraCNPJ(const QString &cnpj);
+
 // A stored CPF or CNPJ as a file receives it, without punctuation. A CNPJ with letters (the form
 // "NN.NNN.NNN/NNNN-99", punctuated or not, N a digit or letter) keeps them, in upper case: its digits alone
 // would be another company's number. Any other value gives its digits only (SomenteNumeros), so a numeric

@@ -345,7 +345,8 @@ QList<TributacaoCupom> CarregaTributacoes(const QSqlDatabase &banco, int empresa
 
 std::optional<FalhaCupom> verificaInclusaoCupom(const CupomFiscal &cupom) {
   if (cupom.empresaID == 0)
-    return FalhaCupom{QStringLiteral("Selecione a empresa desta Nota Fiscal!")};
+    return FalhaCupom{QStringLiteral("Selecione a empresa desta Nota Fiscal!"), QStringLiteral("Atenção"), Icone::Aviso,
+                      QString()};
   if (cupom.ecfEmpresaID == 0)
     return FalhaCupom{QStringLiteral("Selecione o ECF desta Nota Fiscal!"), QStringLiteral("Atenção"), Icone::Aviso,
                       QStringLiteral("lkECF")};

@@ -384,7 +384,9 @@ private slots:
     const QStringList nomes{QStringLiteral("José Souza"), QStringLiteral("50% Mais"), QStringLiteral("D'Ávila")};
     for (int i = 0; i < 3; ++i) {
       DocumentoCupom doc;
-      doc.cupom = {1, 1, 10 + i};
+      doc.cupom.empresaID = 1;
+      doc.cupom.ecfEmpresaID = 1;
+      doc.cupom.coo = 10 + i;
       doc.cupom.razaoSocial = nomes[i];
       QVERIFY(gravaCupom(banco.banco(), doc, std::nullopt, nullptr));
     }

@@ -266,13 +266,17 @@ private slots:
   void cooGravadoAbreOCupom() {
     prepara();
     DocumentoCupom gravado;
-    gravado.cupom = {1, 1, 30};
+    gravado.cupom.empresaID = 1;
+    gravado.cupom.ecfEmpresaID = 1;
+    gravado.cupom.coo = 30;
     gravado.cupom.razaoSocial = QStringLiteral("Guardado");
     incluiPagamentoCupom(gravado, {0, QStringLiteral("Dinheiro"), Dinheiro::deReais(3)});
     QString erro;
     QVERIFY2(gravaCupom(base->dados().conPrincipal, gravado, std::nullopt, &erro), qPrintable(erro));
     DocumentoCupom outro;
-    outro.cupom = {1, 1, 31};
+    outro.cupom.empresaID = 1;
+    outro.cupom.ecfEmpresaID = 1;
+    outro.cupom.coo = 31;
     QVERIFY(gravaCupom(base->dados().conPrincipal, outro, std::nullopt, &erro));
     abre();
     QCOMPARE(tela->cupomAtual(), std::optional(ChaveCupom{1, 1, 31}));
@@ -288,7 +292,9 @@ private slots:
   void excluiComItensEPagamentos() {
     prepara();
     DocumentoCupom gravado;
-    gravado.cupom = {1, 1, 30};
+    gravado.cupom.empresaID = 1;
+    gravado.cupom.ecfEmpresaID = 1;
+    gravado.cupom.coo = 30;
     ProdutoCupom item;
     item.descricao = QStringLiteral("x");
     item.quantidade = 1;
@@ -313,7 +319,9 @@ private slots:
   void novoRepeteOuEscolhe() {
     prepara(true, true);
     DocumentoCupom gravado;
-    gravado.cupom = {1, 2, 41};
+    gravado.cupom.empresaID = 1;
+    gravado.cupom.ecfEmpresaID = 2;
+    gravado.cupom.coo = 41;
     gravado.cupom.dataEmissao = QDate(2024, 1, 2);
     QString erro;
     QVERIFY(gravaCupom(base->dados().conPrincipal, gravado, std::nullopt, &erro));
@@ -395,7 +403,9 @@ private slots:
     QString erro;
     for (int coo : {3, 4}) {
       DocumentoCupom d;
-      d.cupom = {1, coo == 3 ? 1 : 2, coo};
+      d.cupom.empresaID = 1;
+      d.cupom.ecfEmpresaID = coo == 3 ? 1 : 2;
+      d.cupom.coo = coo;
       d.cupom.razaoSocial = coo == 3 ? QStringLiteral("Ana") : QStringLiteral("Bruno");
       QVERIFY(gravaCupom(base->dados().conPrincipal, d, std::nullopt, &erro));
     }

@@ -4,6 +4,7 @@
 #include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
+#include "core/Validacao.h"
 #include "core/telas/CampoObrigatorio.h"
 #include "core/telas/Campos.h"
 #include "core/telas/EscolheEmpresa.h"
@@ -417,7 +418,7 @@ void TfrmCupomFiscal::MostraEmpresa(int empresa) {
     ui->lblCidade->setText(texto("Municipio") + QStringLiteral(" - ") + texto("UF") + QStringLiteral(" - CEP.: ") +
                            texto("CEP"));
     ui->lblFone->setText(QStringLiteral("FONE : ") + texto("Telefone"));
-    ui->lblCNPJ->setText(FormataDigitos(SomenteNumeros(texto("CNPJ")), u"99.999.999/9999-99"));
+    ui->lblCNPJ->setText(MostraCNPJ(texto("CNPJ")));
     ui->lblInscEstadual->setText(texto("InscEstadual"));
     return;
   }

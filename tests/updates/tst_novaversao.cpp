@@ -282,6 +282,21 @@ private slots:
     QCOMPARE(le(programa->filePath(QStringLiteral("quarela"))), QByteArray("programa antigo"));
   }
 
+  void programaDoSistemaSoAvisa() {
+    // A program folder this user cannot write (here: a path that is no folder, as root writes anywhere).
+    ParametrosAtualizacao p = parametros();
+    p.pastaPrograma = p.executavel;
+    RespostasTeste respostas;
+    QCOMPARE(int(ProcuraNovaVersao(p, false, banco->banco(), {})), int(ResultadoAtualizacao::PeloSistema));
+    QCOMPARE(respostas.mensagens().size(), 1);
+    QVERIFY(respostas.textos().first().startsWith(
+        QStringLiteral("Existe uma nova versão do Quarela disponível (5.2.3.0)")));
+    QVERIFY(respostas.textos().first().contains(QStringLiteral("gerenciador de pacotes")));
+    QCOMPARE(site->pedidos().size(), 1);
+    QCOMPARE(le(p.executavel), QByteArray("programa antigo"));
+    QCOMPARE(dataSite(), daquiA25Dias());
+  }
+
   void falhasNaoSubstituemNada_data() {
     QTest::addColumn<QString>("caso");
     QTest::newRow("assinatura de outra chave") << "outra chave";

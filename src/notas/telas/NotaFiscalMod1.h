@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/Dados.h"
-#include "core/telas/ConsultaCEP.h"
 #include "core/telas/TelaRegistro.h"
 #include "notas/NotaFiscal.h"
+#include "notas/telas/PartesNota.h"
 
 #include <QList>
 #include <functional>
@@ -46,24 +46,13 @@ protected:
   bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;
 
 private:
-  struct Ligacao {
-    QLineEdit *campo;
-    std::function<QString()> mostra;
-    std::function<void(const QString &)> guarda;
-  };
   void ligaCampos();
   // The field kinds of the nota's fields and of the product being typed.
   void aplicaTipos();
-  void ligaTexto(QLineEdit *campo, QString NotaFiscal::*membro, bool maiusculas = false);
-  void ligaDinheiro(QLineEdit *campo, std::optional<Dinheiro> NotaFiscal::*membro);
-  void ligaData(QLineEdit *campo, QDate NotaFiscal::*membro);
   void ligaDataFatura(QLineEdit *campo, QDate FaturaNota::*membro);
   void ligaNumeroFatura(QLineEdit *campo, std::optional<qint64> FaturaNota::*membro);
   void ligaTextoFatura(QLineEdit *campo, QString FaturaNota::*membro);
-  void liga(QLineEdit *campo, std::function<QString()> mostra, std::function<void(const QString &)> guarda);
   FaturaNota &fatura();
-  // Puts a browsed nota into editing as typing does; false when it cannot be edited.
-  bool aoDigitar();
 
   void leIndice();
   void mostraNota();
@@ -72,19 +61,14 @@ private:
   void mostraItens();
   void mostraTotais();
   void mostraExtenso();
-  void MostraEmpresa(int empresa);
-  void LimpaEmpresa();
   void aplicaSimples(bool simples);
 
   void txtSerieExit(Qt::FocusReason motivo);
   void txtNotaFiscalExit();
   void dtDataEmissaoExit();
   void documentoExit(bool destinatario);
-  void txtCEPExit();
   void txtCodProdExit();
   void txtPercIPIProdExit();
-  void pessoaF2(bool destinatario);
-  void municipioF2(bool destinatario);
   void txtCodProdF2();
   void txtCFOPF2();
   void removeItem(int linha);
@@ -92,7 +76,6 @@ private:
   void atualizaTotalEntrada();
   void limpaEntrada();
   void itensMudaram();
-  void mostraFalha(const FalhaNota &falha);
 
   std::unique_ptr<Ui::TfrmNotaFiscalMod1> ui;
   TdmDados &m_dados;
@@ -100,10 +83,9 @@ private:
   IndiceNotas m_indice;
   DocumentoNota m_documento;
   std::optional<ChaveNota> m_original;
-  QList<Ligacao> m_ligacoes;
   QList<QObject *> m_filtros;
-  bool m_mostrando = false;
-  BuscaCEP m_buscaCEP;
+  // The company block, the recipient and the searches shared with the model-2 screen.
+  std::unique_ptr<PartesNota> m_partes;
   // The company, series and sub-series the number was last proposed for, and that number: leaving the
   // series again proposes a new number only when one of them changed or the number is still the proposed one.
   std::optional<std::tuple<int, int, int>> m_seriePropostas;

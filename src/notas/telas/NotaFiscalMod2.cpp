@@ -1,0 +1,635 @@
+#include "notas/telas/NotaFiscalMod2.h"
+
+#include "core/Formatacao.h"
+#include "core/FuncoesBanco.h"
+#include "core/Mensagem.h"
+#include "core/Parametros.h"
+#include "core/Texto.h"
+#include "core/telas/CampoObrigatorio.h"
+#include "core/telas/Campos.h"
+#include "core/telas/CursorOcupado.h"
+#include "core/telas/TiposCampo.h"
+#include "notas/ImpostosNota.h"
+#include "notas/ItensNota.h"
+#include "notas/telas/PesqNotaFiscalMod2.h"
+#include "ui_NotaFiscalMod2.h"
+
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString MascaraMoeda = QStringLiteral("###,###,###,###0.00");
+
+// The columns of the items grid.
+enum ColunaItem { ColQuantidade, ColDescricao, ColCFOP, ColSimples, ColReceita, ColUnitario, ColTotal };
+
+} // namespace
+
+TfrmNotaFiscalMod2::TfrmNotaFiscalMod2(TdmDados &dados, QWidget *parent)
+    : TelaRegistro(TipoRegistro::Lancamento, parent), ui(std::make_unique<Ui::TfrmNotaFiscalMod2>()), m_dados(dados) {
+  CursorOcupado ocupado;
+  ui->setupUi(this);
+  usaIndice(m_indice);
+  const ControlesNota controles{ui->imgLogotipo, ui->btnEscolheEmpresa, ui->lblEndereco, ui->lblCidade,    ui->lblFone,
+                                ui->lblCNPJ,     ui->lblInscEstadual,   ui->txtNome,     ui->txtCNPJCPF,   ui->txtCEP,
+                                ui->txtEndereco, ui->txtNumero,         ui->txtBairro,   ui->txtMunicipio, ui->txtUF};
+  m_partes = std::make_unique<PartesNota>(
+      m_dados, *this, m_documento, controles,
+      PartesNota::Regras{.codigoNoBotao = false, .cepDoParticipante = false, .ofereceCadastro = false},
+      PartesNota::Ganchos{[this] { return editando() || iniciaEdicao(); }, [this] { preencheCampos(); },
+                          [this] { mostraTotal(); }, [this](bool simples) { ui->cbSimples->setEnabled(simples); }});
+  preencheListas();
+
+  const QStringList titulos{QStringLiteral("QUANTIDADE"), QStringLiteral("DESCRIÇÃO DOS PRODUTOS"),
+                            QStringLiteral("CFOP"),       QStringLiteral("SIMPLES"),
+                            QStringLiteral("Receita"),    QStringLiteral("VL. UNITÁRIO"),
+                            QStringLiteral("VALOR TOTAL")};
+  QTableWidget *grade = ui->RzDBGrid1;
+  grade->setColumnCount(int(titulos.size()));
+  grade->setHorizontalHeaderLabels(titulos);
+  grade->resizeColumnsToContents();
+  grade->horizontalHeader()->setSectionResizeMode(ColDescricao, QHeaderView::Stretch);
+  grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grade->setSelectionMode(QAbstractItemView::SingleSelection);
+  grade->setWordWrap(false);
+  connect(grade, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { devolveItem(linha); });
+
+  ui->txtCodProd->setMaxLength(60);
+  ui->txtDesc->setMaxLength(120);
+  ui->txtCFOP->setMaxLength(6);
+  ui->txtFone->setMaxLength(14);
+  ui->txtEndereco->setMaxLength(60);
+  ui->txtBairro->setMaxLength(60);
+  ui->txtMunicipio->setMaxLength(60);
+  ui->txtUF->setMaxLength(2);
+  ui->txtTotal->setReadOnly(true);
+  ui->txtTotal->setFocusPolicy(Qt::NoFocus);
+  ui->txtTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  ui->lblTotalNota->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  larguraMinima(ui->txtQtde, 9);
+  larguraMinima(ui->txtCodProd, 8);
+  larguraMinima(ui->txtCFOP, 5);
+  larguraMinima(ui->txtVlUnit, 10);
+  larguraMinima(ui->txtTotal, 11);
+  larguraMinima(ui->cbSimples, 8);
+  larguraMinima(ui->cbTipoReceita, 10);
+  larguraMinima(ui->txtCNPJCPF, 18);   // "99.999.999/9999-99"
+  ui->layProd->setColumnStretch(2, 4); // the description is the wide one
+
+  ligaCampos();
+  for (QLineEdit *campo : {ui->txtQtde, ui->txtVlUnit})
+    connect(campo, &QLineEdit::textEdited, this, &TfrmNotaFiscalMod2::atualizaTotalEntrada);
+  connect(ui->btnInclui, &QPushButton::clicked, this, &TfrmNotaFiscalMod2::btnIncluiClick);
+  connect(ui->btnEscolheEmpresa, &QPushButton::clicked, this, &TfrmNotaFiscalMod2::btnEscolheEmpresaClick);
+  connect(ui->cbSerie, &QComboBox::activated, this, &TfrmNotaFiscalMod2::cbSerieMudou);
+  abreListaNoTab(ui->cbSimples);
+  abreListaNoTab(ui->cbTipoReceita);
+  m_filtros = {new FiltroSaida(ui->cbSerie,
+                               [this](Qt::FocusReason) {
+                                 if (m_documento.nota.serie != SerieD)
+                                   numeraNota();
+                               }),
+               new FiltroSaida(ui->txtSubSerie, [this](Qt::FocusReason) { numeraNota(); }),
+               new FiltroSaida(ui->txtNotaFiscal, [this](Qt::FocusReason) { txtNotaFiscalExit(); }),
+               new FiltroSaida(ui->txtCNPJCPF,
+                               [this](Qt::FocusReason) {
+                                 if (editando())
+                                   m_partes->destinatarioExit();
+                               }),
+               new FiltroSaida(ui->txtCEP, [this](Qt::FocusReason) { m_partes->cepExit(); }),
+               new FiltroSaida(ui->txtCodProd, [this](Qt::FocusReason) { txtCodProdExit(); })};
+
+  leIndice();
+  m_indice.ultimo();
+  mostraNota();
+  ligaComandos();
+  // Closing the window while a nota is being typed would lose it: the user saves or cancels first.
+  defineRecusaFecharEditando(true);
+}
+
+TfrmNotaFiscalMod2::~TfrmNotaFiscalMod2() { qDeleteAll(m_filtros); }
+
+void TfrmNotaFiscalMod2::preencheListas() {
+  if (!m_dados.qrPesqTabSimples.query().isActive())
+    m_dados.atualizaListas();
+  ui->cbSerie->addItem(QStringLiteral("D"), int(SerieD));
+  ui->cbSerie->addItem(QStringLiteral("D única"), int(SerieDUnica));
+  ui->cbSerie->addItem(QStringLiteral("Única"), int(SerieUnica));
+  for (int i = 0; i < m_dados.qrPesqTabSimples.rowCount(); ++i) {
+    const QSqlRecord r = m_dados.qrPesqTabSimples.record(i);
+    ui->cbSimples->addItem(r.value(QStringLiteral("SimplesID")).toString() + QStringLiteral(" - ") +
+                               r.value(QStringLiteral("Descricao")).toString(),
+                           r.value(QStringLiteral("SimplesID")));
+  }
+  ui->cbTipoReceita->addItem(QStringLiteral("1 - Revenda de mercadorias"), 1);
+  ui->cbTipoReceita->addItem(QStringLiteral("2 - Venda de mercadorias industrializadas pelo emitente"), 2);
+  ui->cbTipoReceita->addItem(QStringLiteral("3 - Venda de mercadorias imunes ou sujeitas à substituição tributária"),
+                             3);
+  ui->cbSimples->setCurrentIndex(-1);
+  ui->cbTipoReceita->setCurrentIndex(-1);
+  // The natures of a saída only.
+  QSqlQuery naturezas(m_dados.conPrincipal);
+  if (!naturezas.exec(QStringLiteral("SELECT ContabilID, Descricao FROM TabelaContabil WHERE Tipo = 2 "
+                                     "ORDER BY Descricao")))
+    Mensagem(naturezas.lastError().text(), QStringLiteral("Atenção"), Icone::Erro);
+  while (naturezas.next())
+    ui->lkContabil->addItem(naturezas.value(1).toString(), naturezas.value(0));
+}
+
+void TfrmNotaFiscalMod2::ligaCampos() {
+  ui->txtSubSerie->setValidator(new QIntValidator(0, 999, ui->txtSubSerie));
+  m_partes->liga(
+      ui->txtSubSerie, [this] { return QString::number(m_documento.nota.subSerie); },
+      [this](const QString &texto) { m_documento.nota.subSerie = texto.toInt(); });
+  ui->txtNotaFiscal->setValidator(new QIntValidator(0, 999999999, ui->txtNotaFiscal));
+  m_partes->liga(
+      ui->txtNotaFiscal,
+      [this] {
+        return m_documento.nota.notaFiscalID ? FormataNumero(m_documento.nota.notaFiscalID, u"000000") : QString();
+      },
+      [this](const QString &texto) { m_documento.nota.notaFiscalID = texto.toInt(); });
+  m_partes->ligaData(ui->dtDataEmissao, &NotaFiscal::dataEmissao);
+  m_partes->ligaTexto(ui->txtNome, &NotaFiscal::razaoSocial);
+  m_partes->ligaTexto(ui->txtCNPJCPF, &NotaFiscal::cnpjCpf);
+  ui->txtCEP->setInputMask(QStringLiteral("99999-999; "));
+  m_partes->liga(
+      ui->txtCEP, [this] { return m_documento.nota.cep; },
+      [this](const QString &texto) {
+        // An empty mask is no CEP.
+        m_documento.nota.cep = SomenteNumeros(texto).isEmpty() ? QString() : texto.trimmed();
+      });
+  m_partes->ligaTexto(ui->txtEndereco, &NotaFiscal::logradouro);
+  m_partes->ligaInteiro(ui->txtNumero, &NotaFiscal::numero);
+  m_partes->ligaTexto(ui->txtComplemento, &NotaFiscal::complemento);
+  m_partes->ligaTexto(ui->txtBairro, &NotaFiscal::bairro);
+  m_partes->ligaTexto(ui->txtMunicipio, &NotaFiscal::municipio);
+  m_partes->ligaTexto(ui->txtFone, &NotaFiscal::telefone);
+  m_partes->ligaTexto(ui->txtUF, &NotaFiscal::uf, true);
+  m_partes->ligaTexto(ui->txtInscEstadual, &NotaFiscal::inscEstDest);
+  m_partes->ligaDinheiro(ui->txtDesconto, &NotaFiscal::desconto);
+  connect(ui->lkContabil, &QComboBox::activated, this, [this](int linha) {
+    if (m_partes->mostrando() || !m_partes->aoDigitar())
+      return;
+    m_documento.nota.contabilID = ui->lkContabil->itemData(linha).toInt();
+  });
+
+  using T = TipoCampo;
+  // The nota's fields, checked when left and again when the nota is saved.
+  const std::tuple<QLineEdit *, TipoCampo, const char *, int> daNota[] = {
+      {ui->dtDataEmissao, T::Data, "DATA DA EMISSÃO", 0},
+      {ui->txtFone, T::TelefoneNota, "FONE / FAX", 0},
+      {ui->txtDesconto, T::Dinheiro, "DESCONTO", 2}};
+  for (const auto &[campo, tipo, nome, casas] : daNota) {
+    CampoTipado *tipado = CampoTipado::aplica(campo, tipo, QString::fromUtf8(nome), casas);
+    confereAoGravar(campo);
+    m_partes->ligaCorrecao(tipado, campo);
+  }
+  // The item being typed: checked when left and when it is added to the nota.
+  CampoTipado::aplica(ui->txtQtde, T::Quantidade, QStringLiteral("QUANTIDADE"), 3);
+  CampoTipado::aplica(ui->txtVlUnit, T::Dinheiro, QStringLiteral("VL. UNITÁRIO"), 2);
+}
+
+// ---- showing the nota
+
+void TfrmNotaFiscalMod2::leIndice() {
+  QString erro;
+  if (!m_indice.carrega(m_dados.conPrincipal, &erro))
+    Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
+}
+
+void TfrmNotaFiscalMod2::mostraNota() {
+  m_documento = DocumentoNota{};
+  m_documento.nota.modelo = 2;
+  m_original.reset();
+  if (const auto chave = m_indice.atual()) {
+    QString erro;
+    if (auto lido = carregaNota(m_dados.conPrincipal, *chave, &erro)) {
+      m_documento = *lido;
+      m_original = chave;
+    } else if (!erro.isEmpty()) {
+      Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
+    }
+  }
+  m_numeroConferido = m_documento.nota.notaFiscalID;
+  m_partes->defineCEPMostrado();
+  preencheCampos();
+  if (m_original)
+    m_partes->MostraEmpresa(m_documento.nota.empresaID);
+  else
+    m_partes->LimpaEmpresa();
+  mostraItens();
+  atualizaComandos();
+}
+
+void TfrmNotaFiscalMod2::preencheCampos() {
+  m_partes->preencheCampos();
+  const NotaFiscal &n = m_documento.nota;
+  const QSignalBlocker bloqueioSerie(ui->cbSerie);
+  ui->cbSerie->setCurrentIndex(ui->cbSerie->findData(n.serie));
+  const QSignalBlocker bloqueioNatureza(ui->lkContabil);
+  ui->lkContabil->setCurrentIndex(n.contabilID ? ui->lkContabil->findData(*n.contabilID) : -1);
+  ui->rbCanceladaSim->setChecked(n.cancelada);
+  ui->rbCanceladaNao->setChecked(!n.cancelada);
+  ui->plCancelada->setVisible(n.cancelada);
+  mostraSubSerie();
+  mostraTotal();
+}
+
+void TfrmNotaFiscalMod2::mostraSubSerie() {
+  const bool serieD = m_documento.nota.serie == SerieD;
+  ui->lblSubSerie->setVisible(serieD);
+  ui->txtSubSerie->setVisible(serieD);
+}
+
+void TfrmNotaFiscalMod2::mostraItens() {
+  QTableWidget *grade = ui->RzDBGrid1;
+  grade->setRowCount(int(m_documento.itens.size()));
+  for (int linha = 0; linha < m_documento.itens.size(); ++linha) {
+    const ItemNota &item = m_documento.itens[linha];
+    const QStringList valores{FormataNumero(item.quantidade, u"0.000"),
+                              item.descricao,
+                              item.cfop,
+                              item.simplesID ? QString::number(*item.simplesID) : QString(),
+                              item.tipoReceita ? QString::number(*item.tipoReceita) : QString(),
+                              FormataNumero(item.valor, MascaraMoeda),
+                              FormataNumero(TotalItemMod2(item), MascaraMoeda)};
+    for (int coluna = 0; coluna < valores.size(); ++coluna) {
+      auto *celula = new QTableWidgetItem(valores[coluna]);
+      if (coluna != ColDescricao && coluna != ColCFOP)
+        celula->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      grade->setItem(linha, coluna, celula);
+    }
+  }
+  for (int coluna = 0; coluna < grade->columnCount(); ++coluna)
+    if (coluna != ColDescricao) {
+      const int antes = grade->columnWidth(coluna);
+      grade->resizeColumnToContents(coluna);
+      grade->setColumnWidth(coluna, qMax(antes, grade->columnWidth(coluna)));
+    }
+  mostraTotal();
+}
+
+void TfrmNotaFiscalMod2::mostraTotal() {
+  ui->lblTotalNota->setText(QStringLiteral("TOTAL: ") + FormataNumero(TotalNotaMod2(m_documento), MascaraMoeda));
+}
+
+// ---- field events
+
+void TfrmNotaFiscalMod2::btnEscolheEmpresaClick() {
+  if (m_partes->escolheEmpresa())
+    ui->cbSerie->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmNotaFiscalMod2::cbSerieMudou(int linha) {
+  if (m_partes->mostrando() || !m_partes->aoDigitar())
+    return;
+  m_documento.nota.serie = ui->cbSerie->itemData(linha).toInt();
+  if (m_documento.nota.serie != SerieD)
+    m_documento.nota.subSerie = 0;
+  preencheCampos();
+}
+
+void TfrmNotaFiscalMod2::numeraNota() {
+  if (estado() != EstadoRegistro::Inserindo)
+    return;
+  const NotaFiscal &n = m_documento.nota;
+  // Passing the series again keeps a number the user typed for it.
+  const std::tuple serie{n.empresaID, n.serie, n.subSerie};
+  if (serie == m_seriePropostas && n.notaFiscalID != m_numeroProposto)
+    return;
+  QString erro;
+  const auto numero = ProximoNumeroNF(m_dados.conPrincipal, n.empresaID, 2, n.serie, n.subSerie, &erro);
+  if (!numero) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+    return;
+  }
+  m_documento.nota.notaFiscalID = *numero;
+  m_numeroConferido = *numero;
+  m_seriePropostas = serie;
+  m_numeroProposto = *numero;
+  preencheCampos();
+}
+
+void TfrmNotaFiscalMod2::txtNotaFiscalExit() {
+  if (editando() && m_documento.nota.notaFiscalID != m_numeroConferido)
+    VerificaNotaExistente();
+}
+
+void TfrmNotaFiscalMod2::VerificaNotaExistente() {
+  const NotaFiscal lembrada = m_documento.nota;
+  const ChaveNota chave = lembrada.chave();
+  QString erro;
+  const auto existe = existeNota(m_dados.conPrincipal, chave, &erro);
+  if (!existe) {
+    Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
+    return;
+  }
+  m_numeroConferido = chave.notaFiscalID;
+  if (chave == m_original)
+    return; // the stored nota's own number typed again
+  if (*existe) {
+    btCancelaClick();
+    leIndice();
+    if (m_indice.localiza(chave)) {
+      mostraNota();
+      iniciaEdicao();
+      ui->txtNome->setFocus(Qt::OtherFocusReason);
+    }
+    return;
+  }
+  // A number not used yet starts a fresh nota with it: what was typed before it is dropped.
+  const bool repetir = leParametros(m_dados.conPrincipal).parametros.repetirDados && m_indice.quantidade() > 0;
+  NotaFiscal nova;
+  nova.modelo = 2;
+  nova.modalidadeFrete.reset();
+  nova.empresaID = lembrada.empresaID;
+  nova.notaFiscalID = lembrada.notaFiscalID;
+  nova.serie = lembrada.serie;
+  nova.subSerie = lembrada.subSerie;
+  nova.dataEmissao = repetir ? lembrada.dataEmissao : QDate::currentDate();
+  btCancelaClick();
+  m_novaComNumero = nova;
+  btNovoClick();
+}
+
+void TfrmNotaFiscalMod2::txtCodProdExit() {
+  const QString codigo = ui->txtCodProd->text().trimmed();
+  // Without a code the description typed (or brought back from the grid) stays.
+  if (codigo.isEmpty())
+    return;
+  ui->txtDesc->clear();
+  QString erro;
+  const auto produto = BuscaProduto(m_dados.conPrincipal, codigo, m_documento.nota.empresaID, &erro);
+  if (!produto) {
+    if (erro.isEmpty())
+      m_partes->produtoNaoEncontrado(codigo, ui->txtCodProd, ui->txtDesc);
+    else
+      Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
+    return;
+  }
+  ui->txtDesc->setText(produto->descricao);
+  const PropostaProdutoMod2 proposta = propostaProdutoMod2(m_documento.nota.uf, produto->stid);
+  ui->cbTipoReceita->setCurrentIndex(ui->cbTipoReceita->findData(proposta.tipoReceita));
+  ui->txtCFOP->setText(proposta.cfop);
+}
+
+void TfrmNotaFiscalMod2::produtoF2(bool comCodigo) {
+  const QSqlRecord r = m_partes->produtoF2();
+  if (r.isEmpty())
+    return;
+  if (comCodigo)
+    ui->txtCodProd->setText(r.value(QStringLiteral("Codigo")).toString());
+  ui->txtDesc->setText(r.value(QStringLiteral("Descricao")).toString());
+}
+
+void TfrmNotaFiscalMod2::atualizaTotalEntrada() {
+  const auto quantidade = leDecimal(ui->txtQtde->text());
+  const auto valor = leDinheiro(ui->txtVlUnit->text());
+  if (!quantidade || !valor) {
+    ui->txtTotal->clear();
+    return;
+  }
+  ItemNota item;
+  item.quantidade = *quantidade;
+  item.valor = *valor;
+  ui->txtTotal->setText(FormataNumero(TotalItemMod2(item), MascaraMoeda));
+}
+
+void TfrmNotaFiscalMod2::btnIncluiClick() {
+  if (const auto falha = falhaSemEmpresa(m_documento.nota)) {
+    m_partes->mostraFalha(*falha);
+    return;
+  }
+  for (QLineEdit *campo : {ui->txtQtde, ui->txtVlUnit})
+    if (!CampoTipado::de(campo)->confere())
+      return;
+  const QList<std::pair<QWidget *, QString>> obrigatorios{{ui->txtNotaFiscal, QStringLiteral("Número da Nota Fiscal")},
+                                                          {ui->txtQtde, QStringLiteral("Quantidade do Produto")},
+                                                          {ui->txtDesc, QStringLiteral("Descrição do Produto")},
+                                                          {ui->txtVlUnit, QStringLiteral("Valor do Produto")},
+                                                          {ui->cbTipoReceita, QStringLiteral("Receita")}};
+  for (const auto &[campo, nome] : obrigatorios)
+    if (!CampoObrigatorio(campo, nome))
+      return;
+  QString erro;
+  const auto cfopValido = ValidaCFOP(m_dados.conPrincipal, ui->txtCFOP->text(), tipoValidaCFOP(1), &erro);
+  if (!cfopValido.value_or(false)) {
+    if (cfopValido)
+      Mensagem(QStringLiteral("O CFOP informado é inválido!"), QStringLiteral("Atenção"), Icone::Aviso);
+    else
+      Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+    ui->txtCFOP->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (ui->cbSimples->isEnabled() && !CampoObrigatorio(ui->cbSimples, QStringLiteral("Simples")))
+    return;
+  const auto quantidade = leDecimal(ui->txtQtde->text());
+  const auto valor = leDinheiro(ui->txtVlUnit->text());
+  if (!quantidade || !valor)
+    return; // the field kinds above refused them already
+  if (!editando() && !iniciaEdicao())
+    return;
+  ItemNota item;
+  item.quantidade = *quantidade;
+  item.descricao = ui->txtDesc->text();
+  item.cfop = FormataCFOP(ui->txtCFOP->text());
+  item.simplesID =
+      ui->cbSimples->isEnabled() && ui->cbSimples->currentIndex() >= 0 ? ui->cbSimples->currentData().toInt() : 0;
+  item.tipoReceita = ui->cbTipoReceita->currentData().toInt();
+  item.valor = *valor;
+  incluiItem(m_documento, item);
+  mostraItens();
+  limpaEntrada();
+  ui->txtQtde->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmNotaFiscalMod2::limpaEntrada() {
+  for (QLineEdit *campo : {ui->txtQtde, ui->txtCodProd, ui->txtDesc, ui->txtCFOP, ui->txtVlUnit, ui->txtTotal})
+    campo->clear();
+}
+
+void TfrmNotaFiscalMod2::removeItem(int linha) {
+  if (linha < 0 || linha >= m_documento.itens.size())
+    return;
+  if (Mensagem(QStringLiteral("Deseja remover o produto \"") + m_documento.itens[linha].descricao +
+                   QStringLiteral("\" ?"),
+               QStringLiteral("Exclusão de Produtos"), Icone::Pergunta, BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
+    return;
+  if (!editando() && !iniciaEdicao())
+    return;
+  m_documento.itens.removeAt(linha);
+  mostraItens();
+}
+
+void TfrmNotaFiscalMod2::devolveItem(int linha) {
+  if (linha < 0 || linha >= m_documento.itens.size())
+    return;
+  if (!editando() && !iniciaEdicao())
+    return;
+  const ItemNota item = m_documento.itens.takeAt(linha);
+  ui->txtQtde->setText(FormataNumero(item.quantidade, u"0.000"));
+  ui->txtCodProd->clear();
+  ui->txtDesc->setText(item.descricao);
+  ui->txtCFOP->setText(item.cfop);
+  ui->cbSimples->setCurrentIndex(item.simplesID ? ui->cbSimples->findData(*item.simplesID) : -1);
+  ui->cbTipoReceita->setCurrentIndex(item.tipoReceita ? ui->cbTipoReceita->findData(*item.tipoReceita) : -1);
+  ui->txtVlUnit->setText(FormataNumero(item.valor, MascaraMoeda));
+  atualizaTotalEntrada();
+  mostraItens();
+  ui->txtQtde->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- record hooks
+
+bool TfrmNotaFiscalMod2::incluiRegistro() {
+  std::optional<NotaFiscal> nova = std::exchange(m_novaComNumero, std::nullopt);
+  const bool comNumero = nova.has_value();
+  if (!nova) {
+    const bool repetir = leParametros(m_dados.conPrincipal).parametros.repetirDados;
+    const NotaFiscal *anterior = m_original ? &m_documento.nota : nullptr;
+    QString erro;
+    nova = novaNotaMod2(m_dados.conPrincipal, anterior, repetir, QDate::currentDate(), &erro);
+    if (!nova) {
+      Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
+      return false;
+    }
+  }
+  m_documento = DocumentoNota{*nova, {}, std::nullopt};
+  m_original.reset();
+  m_numeroConferido = m_documento.nota.notaFiscalID;
+  // The number typed for this series stays; a new nota is numbered afresh.
+  m_seriePropostas = comNumero ? std::optional(std::tuple{nova->empresaID, nova->serie, nova->subSerie}) : std::nullopt;
+  m_numeroProposto = -1;
+  m_partes->defineCEPMostrado();
+  preencheCampos();
+  mostraItens();
+  limpaEntrada();
+  m_partes->empresaDaNovaNota();
+  // A nota started by its number goes on after the number; any other starts at the series.
+  (comNumero ? ui->dtDataEmissao : static_cast<QWidget *>(ui->cbSerie))->setFocus();
+  return true;
+}
+
+bool TfrmNotaFiscalMod2::gravaRegistro() {
+  const auto falha =
+      verificaGravacao(m_documento, etapasGravacaoMod2(), m_dados.conPrincipal, [this](const EtapaGravacao &e) {
+        // A hidden field (the sub-series of a series other than D) is decided by the nota's values.
+        const auto *controle = findChild<QWidget *>(e.campo);
+        return controle && controle->isVisibleTo(this) ? campoVazio(controle)
+                                                       : campoVazioNota(m_documento.nota, e.campo);
+      });
+  if (falha) {
+    m_partes->mostraFalha(*falha);
+    return false;
+  }
+  QString erro;
+  const std::optional<ChaveNota> original = estado() == EstadoRegistro::Inserindo ? std::nullopt : m_original;
+  if (!gravaNota(m_dados.conPrincipal, m_documento, original, &erro)) {
+    // Nothing was written and nothing typed is lost: the user corrects and saves again.
+    Mensagem(QStringLiteral("Ocorreu um erro na gravação da Nota Fiscal!\n\n") + erro, QStringLiteral("Atenção"),
+             Icone::Aviso);
+    return false;
+  }
+  m_dados.notificaAlteracao(Cadastro::NotaFiscal);
+  const ChaveNota gravada = m_documento.nota.chave();
+  leIndice();
+  if (!m_indice.localiza(gravada))
+    m_indice.ultimo();
+  mostraNota();
+  return true;
+}
+
+void TfrmNotaFiscalMod2::cancelaRegistro() {
+  const std::optional<ChaveNota> atual = m_original;
+  leIndice();
+  if (!atual || !m_indice.localiza(*atual))
+    m_indice.ultimo();
+  mostraNota();
+  limpaEntrada();
+}
+
+void TfrmNotaFiscalMod2::excluiRegistro() {
+  if (!m_original)
+    return;
+  if (Mensagem(QStringLiteral("Deseja remover esta Nota Fiscal?"), QStringLiteral("Exclusão de Notas"), Icone::Pergunta,
+               BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
+    return;
+  QString erro;
+  if (!excluiNota(m_dados.conPrincipal, *m_original, &erro)) {
+    Mensagem(QStringLiteral("Ocorreu um erro na exclusão da Nota Fiscal!\n\n") + erro, QStringLiteral("Atenção"),
+             Icone::Aviso);
+    return;
+  }
+  m_dados.notificaAlteracao(Cadastro::NotaFiscal);
+  const int posicao = m_indice.posicao();
+  leIndice();
+  m_indice.primeiro();
+  for (int i = 0; i < posicao && !m_indice.noFim(); ++i)
+    m_indice.proximo();
+  if (posicao >= m_indice.quantidade())
+    m_indice.ultimo();
+  mostraNota();
+}
+
+void TfrmNotaFiscalMod2::pesquisaRegistro() {
+  TfrmPesqNotaFiscalMod2 pesquisa(m_dados.conPrincipal, this);
+  if (pesquisa.exec() != QDialog::Accepted)
+    return;
+  const auto escolhida = pesquisa.chave();
+  if (!escolhida)
+    return;
+  leIndice();
+  if (!m_indice.localiza(*escolhida))
+    m_indice.ultimo();
+  mostraNota();
+}
+
+bool TfrmNotaFiscalMod2::condicaoComando(Comando comando) const {
+  switch (comando) {
+  case Comando::Altera:
+  case Comando::Exclui:
+  case Comando::Pesquisa:
+    return m_original.has_value();
+  default:
+    return true;
+  }
+}
+
+bool TfrmNotaFiscalMod2::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
+  // The series is chosen, never typed, while browsing.
+  if (receptor == ui->cbSerie && !editando() && !tecla->text().isEmpty() && tecla->text().at(0).isPrint())
+    return true;
+  if (tecla->key() == Qt::Key_F2 && tecla->modifiers() == Qt::NoModifier) {
+    if (receptor == ui->txtNome) {
+      m_partes->pessoaF2(true);
+      return true;
+    }
+    if (receptor == ui->txtMunicipio) {
+      m_partes->municipioF2(&NotaFiscal::municipio, &NotaFiscal::uf);
+      return true;
+    }
+    if (receptor == ui->txtCodProd || receptor == ui->txtDesc) {
+      produtoF2(receptor == ui->txtCodProd);
+      return true;
+    }
+    if (receptor == ui->txtCFOP) {
+      const QString codigo = m_partes->cfopF2();
+      if (!codigo.isEmpty())
+        ui->txtCFOP->setText(codigo);
+      return true;
+    }
+  }
+  if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier &&
+      (receptor == ui->RzDBGrid1 || ui->RzDBGrid1->isAncestorOf(receptor))) {
+    if (!m_documento.itens.isEmpty() && ui->RzDBGrid1->currentRow() >= 0)
+      removeItem(ui->RzDBGrid1->currentRow());
+    return true;
+  }
+  return false;
+}

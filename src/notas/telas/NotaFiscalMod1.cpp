@@ -33,17 +33,13 @@ const QString MascaraData = QStringLiteral("99/99/9999;_");
 } // namespace
 
 TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
-    : TelaRegistro(TipoRegistro::Lancamento, parent), ui(std::make_unique<Ui::TfrmNotaFiscalMod1>()), m_dados(dados),
-      m_perfil(dados.perfil()) {
+    : TelaNota(dados, 1, parent), ui(std::make_unique<Ui::TfrmNotaFiscalMod1>()), m_perfil(dados.perfil()) {
   ui->setupUi(this);
-  usaIndice(m_indice);
   const ControlesNota controles{ui->imgLogotipo, ui->btnEscolheEmpresa, ui->lblEndereco, ui->lblCidade,    ui->lblFone,
                                 ui->lblCNPJ,     ui->lblInscEstadual,   ui->txtNome,     ui->txtCNPJCPF,   ui->txtCEP,
                                 ui->txtEndereco, ui->txtNumero,         ui->txtBairro,   ui->txtMunicipio, ui->txtUF};
-  m_partes = std::make_unique<PartesNota>(m_dados, *this, m_documento, controles, PartesNota::Regras{},
-                                          PartesNota::Ganchos{[this] { return editando() || iniciaEdicao(); },
-                                                              [this] { preencheCampos(); }, [this] { mostraTotais(); },
-                                                              [this](bool simples) { aplicaSimples(simples); }});
+  criaPartes(
+      controles, PartesNota::Regras{}, [this] { mostraTotais(); }, [this](bool simples) { aplicaSimples(simples); });
   if (!m_dados.qrPesqSTs.query().isActive())
     m_dados.atualizaListas();
 
@@ -334,11 +330,8 @@ void TfrmNotaFiscalMod1::aplicaTipos() {
                          {ui->txtVrFatura, T::Dinheiro, "VALOR", 4},
                          {ui->dtVencimentoFatura, T::Data, "VENCIMENTO", 0},
                          {ui->dtPagtoAte, T::Data, "P/ PAGTO. ATÉ", 0}};
-  for (const auto &[campo, tipo, nome, casas] : daNota) {
-    CampoTipado *tipado = CampoTipado::aplica(campo, tipo, QString::fromUtf8(nome), casas);
-    confereAoGravar(campo);
-    m_partes->ligaCorrecao(tipado, campo);
-  }
+  for (const auto &[campo, tipo, nome, casas] : daNota)
+    tipaCampoNota(campo, tipo, nome, casas);
   // The product being typed: checked when left and when it is added to the nota.
   const Tipo doProduto[] = {
       {ui->txtQtdeProd, T::Quantidade, "QUANTID.", 4}, {ui->txtVlUnitProd, T::Dinheiro, "VL. UNIT.", 4},
@@ -350,30 +343,9 @@ void TfrmNotaFiscalMod1::aplicaTipos() {
 
 // ---- showing the nota
 
-void TfrmNotaFiscalMod1::leIndice() {
-  QString erro;
-  if (!m_indice.carrega(m_dados.conPrincipal, &erro))
-    Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
-}
-
 void TfrmNotaFiscalMod1::mostraNota() {
-  m_documento = DocumentoNota{};
-  m_original.reset();
-  if (const auto chave = m_indice.atual()) {
-    QString erro;
-    if (auto lido = carregaNota(m_dados.conPrincipal, *chave, &erro)) {
-      m_documento = *lido;
-      m_original = chave;
-    } else if (!erro.isEmpty()) {
-      Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
-    }
-  }
-  m_partes->defineCEPMostrado();
+  carregaAtual();
   preencheCampos();
-  if (m_original)
-    m_partes->MostraEmpresa(m_documento.nota.empresaID);
-  else
-    m_partes->LimpaEmpresa();
   mostraItens();
   mostraTotais();
   atualizaComandos();
@@ -439,13 +411,7 @@ void TfrmNotaFiscalMod1::mostraItens() {
       grade->setItem(linha, coluna, new QTableWidgetItem(valores[coluna]));
   }
   // Every value shows whole on one line (a CFOP or NCM is never cut); the description stays the wide column.
-  grade->setWordWrap(false);
-  for (int coluna = 0; coluna < grade->columnCount(); ++coluna)
-    if (coluna != 1) {
-      const int antes = grade->columnWidth(coluna);
-      grade->resizeColumnToContents(coluna);
-      grade->setColumnWidth(coluna, qMax(antes, grade->columnWidth(coluna)));
-    }
+  ajustaColunas(grade, 1);
 }
 
 void TfrmNotaFiscalMod1::mostraTotais() {
@@ -514,70 +480,21 @@ bool TfrmNotaFiscalMod1::gravaRegistro() {
     preencheCampos();
     return false;
   }
-  m_dados.notificaAlteracao(Cadastro::NotaFiscal);
-  const ChaveNota gravada = m_documento.nota.chave();
-  leIndice();
-  if (!m_indice.localiza(gravada))
-    m_indice.ultimo();
-  mostraNota();
+  mostraGravada();
   return true;
 }
 
-void TfrmNotaFiscalMod1::cancelaRegistro() {
-  const std::optional<ChaveNota> atual = m_original;
-  leIndice();
-  if (!atual || !m_indice.localiza(*atual))
-    m_indice.ultimo();
-  mostraNota();
-  limpaEntrada();
-}
-
-void TfrmNotaFiscalMod1::excluiRegistro() {
-  if (!m_original)
-    return;
-  if (Mensagem(QStringLiteral("Deseja remover esta Nota Fiscal?"), QStringLiteral("Exclusão de Notas"), Icone::Pergunta,
-               BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
-    return;
-  QString erro;
-  if (!excluiNota(m_dados.conPrincipal, *m_original, &erro)) {
-    Mensagem(erro, QStringLiteral("Quarela"), Icone::Nenhum);
-    return;
-  }
-  m_dados.notificaAlteracao(Cadastro::NotaFiscal);
-  const int posicao = m_indice.posicao();
-  leIndice();
-  m_indice.primeiro();
-  for (int i = 0; i < posicao && !m_indice.noFim(); ++i)
-    m_indice.proximo();
-  if (posicao >= m_indice.quantidade())
-    m_indice.ultimo();
-  mostraNota();
-}
-
-void TfrmNotaFiscalMod1::pesquisaRegistro() {
+std::optional<ChaveNota> TfrmNotaFiscalMod1::escolheNota() {
   TfrmPesqNotaFiscalMod1 pesquisa(m_dados.conPrincipal, this);
   if (pesquisa.exec() != QDialog::Accepted)
-    return;
-  const auto escolhida = pesquisa.chave();
-  if (!escolhida)
-    return;
-  leIndice();
-  if (!m_indice.localiza(*escolhida))
-    m_indice.ultimo();
-  mostraNota();
+    return std::nullopt;
+  return pesquisa.chave();
 }
 
 bool TfrmNotaFiscalMod1::condicaoComando(Comando comando) const {
-  switch (comando) {
-  case Comando::Altera:
-  case Comando::Exclui:
-  case Comando::Pesquisa:
-    return m_original.has_value();
-  case Comando::Imprime:
+  if (comando == Comando::Imprime)
     return m_original.has_value() && m_perfil != PerfilInstalacao::Outra;
-  default:
-    return true;
-  }
+  return TelaNota::condicaoComando(comando);
 }
 
 bool TfrmNotaFiscalMod1::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
@@ -808,19 +725,6 @@ void TfrmNotaFiscalMod1::itensMudaram() {
   preencheCampos();
   mostraItens();
   mostraTotais();
-}
-
-void TfrmNotaFiscalMod1::removeItem(int linha) {
-  if (linha < 0 || linha >= m_documento.itens.size())
-    return;
-  if (Mensagem(QStringLiteral("Deseja remover o produto \"") + m_documento.itens[linha].descricao +
-                   QStringLiteral("\" ?"),
-               QStringLiteral("Exclusão de Produtos"), Icone::Pergunta, BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
-    return;
-  if (!editando() && !iniciaEdicao())
-    return;
-  m_documento.itens.removeAt(linha);
-  itensMudaram();
 }
 
 void TfrmNotaFiscalMod1::devolveItem(int linha) {

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "core/Dados.h"
-#include "core/telas/TelaRegistro.h"
 #include "notas/NotaFiscal.h"
-#include "notas/telas/PartesNota.h"
+#include "notas/telas/TelaNota.h"
 
 #include <QList>
 #include <functional>
@@ -18,16 +17,11 @@ namespace Ui {
 class TfrmNotaFiscalMod1;
 }
 
-class TfrmNotaFiscalMod1 : public TelaRegistro {
+class TfrmNotaFiscalMod1 : public TelaNota {
   Q_OBJECT
 public:
   explicit TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent = nullptr);
   ~TfrmNotaFiscalMod1() override;
-
-  // The nota as it stands on the screen, with its pending items and invoice.
-  const DocumentoNota &documento() const { return m_documento; }
-  // The key of the stored nota shown (or being edited); nullopt for a new nota or an empty index.
-  std::optional<ChaveNota> notaAtual() const { return m_original; }
 
 public slots:
   void btnEscolheEmpresaClick();
@@ -38,10 +32,11 @@ public slots:
 protected:
   bool incluiRegistro() override;
   bool gravaRegistro() override;
-  void cancelaRegistro() override;
-  void excluiRegistro() override;
-  void pesquisaRegistro() override;
-  void mostraRegistro() override { mostraNota(); }
+  std::optional<ChaveNota> escolheNota() override;
+  void mostraNota() override;
+  void preencheCampos() override;
+  void limpaEntrada() override;
+  void itensMudaram() override;
   bool condicaoComando(Comando comando) const override;
   bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;
 
@@ -54,9 +49,6 @@ private:
   void ligaTextoFatura(QLineEdit *campo, QString FaturaNota::*membro);
   FaturaNota &fatura();
 
-  void leIndice();
-  void mostraNota();
-  void preencheCampos();
   void ajustaLarguras();
   void mostraItens();
   void mostraTotais();
@@ -71,21 +63,12 @@ private:
   void txtPercIPIProdExit();
   void txtCodProdF2();
   void txtCFOPF2();
-  void removeItem(int linha);
   void devolveItem(int linha);
   void atualizaTotalEntrada();
-  void limpaEntrada();
-  void itensMudaram();
 
   std::unique_ptr<Ui::TfrmNotaFiscalMod1> ui;
-  TdmDados &m_dados;
   PerfilInstalacao m_perfil;
-  IndiceNotas m_indice;
-  DocumentoNota m_documento;
-  std::optional<ChaveNota> m_original;
   QList<QObject *> m_filtros;
-  // The company block, the recipient and the searches shared with the model-2 screen.
-  std::unique_ptr<PartesNota> m_partes;
   // The company, series and sub-series the number was last proposed for, and that number: leaving the
   // series again proposes a new number only when one of them changed or the number is still the proposed one.
   std::optional<std::tuple<int, int, int>> m_seriePropostas;

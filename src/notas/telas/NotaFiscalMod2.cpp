@@ -31,18 +31,15 @@ enum ColunaItem { ColQuantidade, ColDescricao, ColCFOP, ColSimples, ColReceita, 
 } // namespace
 
 TfrmNotaFiscalMod2::TfrmNotaFiscalMod2(TdmDados &dados, QWidget *parent)
-    : TelaRegistro(TipoRegistro::Lancamento, parent), ui(std::make_unique<Ui::TfrmNotaFiscalMod2>()), m_dados(dados) {
+    : TelaNota(dados, 2, parent), ui(std::make_unique<Ui::TfrmNotaFiscalMod2>()) {
   CursorOcupado ocupado;
   ui->setupUi(this);
-  usaIndice(m_indice);
   const ControlesNota controles{ui->imgLogotipo, ui->btnEscolheEmpresa, ui->lblEndereco, ui->lblCidade,    ui->lblFone,
                                 ui->lblCNPJ,     ui->lblInscEstadual,   ui->txtNome,     ui->txtCNPJCPF,   ui->txtCEP,
                                 ui->txtEndereco, ui->txtNumero,         ui->txtBairro,   ui->txtMunicipio, ui->txtUF};
-  m_partes = std::make_unique<PartesNota>(
-      m_dados, *this, m_documento, controles,
-      PartesNota::Regras{.codigoNoBotao = false, .cepDoParticipante = false, .ofereceCadastro = false},
-      PartesNota::Ganchos{[this] { return editando() || iniciaEdicao(); }, [this] { preencheCampos(); },
-                          [this] { mostraTotal(); }, [this](bool simples) { ui->cbSimples->setEnabled(simples); }});
+  criaPartes(
+      controles, PartesNota::Regras{.codigoNoBotao = false, .cepDoParticipante = false, .ofereceCadastro = false},
+      [this] { mostraTotal(); }, [this](bool simples) { ui->cbSimples->setEnabled(simples); });
   preencheListas();
 
   const QStringList titulos{QStringLiteral("QUANTIDADE"), QStringLiteral("DESCRIÇÃO DOS PRODUTOS"),
@@ -57,7 +54,6 @@ TfrmNotaFiscalMod2::TfrmNotaFiscalMod2(TdmDados &dados, QWidget *parent)
   grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grade->setSelectionBehavior(QAbstractItemView::SelectRows);
   grade->setSelectionMode(QAbstractItemView::SingleSelection);
-  grade->setWordWrap(false);
   connect(grade, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { devolveItem(linha); });
 
   ui->txtCodProd->setMaxLength(60);
@@ -185,11 +181,8 @@ void TfrmNotaFiscalMod2::ligaCampos() {
       {ui->dtDataEmissao, T::Data, "DATA DA EMISSÃO", 0},
       {ui->txtFone, T::TelefoneNota, "FONE / FAX", 0},
       {ui->txtDesconto, T::Dinheiro, "DESCONTO", 2}};
-  for (const auto &[campo, tipo, nome, casas] : daNota) {
-    CampoTipado *tipado = CampoTipado::aplica(campo, tipo, QString::fromUtf8(nome), casas);
-    confereAoGravar(campo);
-    m_partes->ligaCorrecao(tipado, campo);
-  }
+  for (const auto &[campo, tipo, nome, casas] : daNota)
+    tipaCampoNota(campo, tipo, nome, casas);
   // The item being typed: checked when left and when it is added to the nota.
   CampoTipado::aplica(ui->txtQtde, T::Quantidade, QStringLiteral("QUANTIDADE"), 3);
   CampoTipado::aplica(ui->txtVlUnit, T::Dinheiro, QStringLiteral("VL. UNITÁRIO"), 2);
@@ -197,33 +190,11 @@ void TfrmNotaFiscalMod2::ligaCampos() {
 
 // ---- showing the nota
 
-void TfrmNotaFiscalMod2::leIndice() {
-  QString erro;
-  if (!m_indice.carrega(m_dados.conPrincipal, &erro))
-    Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
-}
-
 void TfrmNotaFiscalMod2::mostraNota() {
-  m_documento = DocumentoNota{};
-  m_documento.nota.modelo = 2;
-  m_original.reset();
-  if (const auto chave = m_indice.atual()) {
-    QString erro;
-    if (auto lido = carregaNota(m_dados.conPrincipal, *chave, &erro)) {
-      m_documento = *lido;
-      m_original = chave;
-    } else if (!erro.isEmpty()) {
-      Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
-    }
-  }
+  carregaAtual();
   m_numeroConferido = m_documento.nota.notaFiscalID;
-  m_partes->defineCEPMostrado();
   preencheCampos();
-  if (m_original)
-    m_partes->MostraEmpresa(m_documento.nota.empresaID);
-  else
-    m_partes->LimpaEmpresa();
-  mostraItens();
+  itensMudaram();
   atualizaComandos();
 }
 
@@ -247,7 +218,7 @@ void TfrmNotaFiscalMod2::mostraSubSerie() {
   ui->txtSubSerie->setVisible(serieD);
 }
 
-void TfrmNotaFiscalMod2::mostraItens() {
+void TfrmNotaFiscalMod2::itensMudaram() {
   QTableWidget *grade = ui->RzDBGrid1;
   grade->setRowCount(int(m_documento.itens.size()));
   for (int linha = 0; linha < m_documento.itens.size(); ++linha) {
@@ -266,12 +237,7 @@ void TfrmNotaFiscalMod2::mostraItens() {
       grade->setItem(linha, coluna, celula);
     }
   }
-  for (int coluna = 0; coluna < grade->columnCount(); ++coluna)
-    if (coluna != ColDescricao) {
-      const int antes = grade->columnWidth(coluna);
-      grade->resizeColumnToContents(coluna);
-      grade->setColumnWidth(coluna, qMax(antes, grade->columnWidth(coluna)));
-    }
+  ajustaColunas(grade, ColDescricao);
   mostraTotal();
 }
 
@@ -444,7 +410,7 @@ void TfrmNotaFiscalMod2::btnIncluiClick() {
   item.tipoReceita = ui->cbTipoReceita->currentData().toInt();
   item.valor = *valor;
   incluiItem(m_documento, item);
-  mostraItens();
+  itensMudaram();
   limpaEntrada();
   ui->txtQtde->setFocus(Qt::OtherFocusReason);
 }
@@ -452,19 +418,6 @@ void TfrmNotaFiscalMod2::btnIncluiClick() {
 void TfrmNotaFiscalMod2::limpaEntrada() {
   for (QLineEdit *campo : {ui->txtQtde, ui->txtCodProd, ui->txtDesc, ui->txtCFOP, ui->txtVlUnit, ui->txtTotal})
     campo->clear();
-}
-
-void TfrmNotaFiscalMod2::removeItem(int linha) {
-  if (linha < 0 || linha >= m_documento.itens.size())
-    return;
-  if (Mensagem(QStringLiteral("Deseja remover o produto \"") + m_documento.itens[linha].descricao +
-                   QStringLiteral("\" ?"),
-               QStringLiteral("Exclusão de Produtos"), Icone::Pergunta, BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
-    return;
-  if (!editando() && !iniciaEdicao())
-    return;
-  m_documento.itens.removeAt(linha);
-  mostraItens();
 }
 
 void TfrmNotaFiscalMod2::devolveItem(int linha) {
@@ -481,7 +434,7 @@ void TfrmNotaFiscalMod2::devolveItem(int linha) {
   ui->cbTipoReceita->setCurrentIndex(item.tipoReceita ? ui->cbTipoReceita->findData(*item.tipoReceita) : -1);
   ui->txtVlUnit->setText(FormataNumero(item.valor, MascaraMoeda));
   atualizaTotalEntrada();
-  mostraItens();
+  itensMudaram();
   ui->txtQtde->setFocus(Qt::OtherFocusReason);
 }
 
@@ -508,7 +461,7 @@ bool TfrmNotaFiscalMod2::incluiRegistro() {
   m_numeroProposto = -1;
   m_partes->defineCEPMostrado();
   preencheCampos();
-  mostraItens();
+  itensMudaram();
   limpaEntrada();
   m_partes->empresaDaNovaNota();
   // A nota started by its number goes on after the number; any other starts at the series.
@@ -536,69 +489,15 @@ bool TfrmNotaFiscalMod2::gravaRegistro() {
              Icone::Aviso);
     return false;
   }
-  m_dados.notificaAlteracao(Cadastro::NotaFiscal);
-  const ChaveNota gravada = m_documento.nota.chave();
-  leIndice();
-  if (!m_indice.localiza(gravada))
-    m_indice.ultimo();
-  mostraNota();
+  mostraGravada();
   return true;
 }
 
-void TfrmNotaFiscalMod2::cancelaRegistro() {
-  const std::optional<ChaveNota> atual = m_original;
-  leIndice();
-  if (!atual || !m_indice.localiza(*atual))
-    m_indice.ultimo();
-  mostraNota();
-  limpaEntrada();
-}
-
-void TfrmNotaFiscalMod2::excluiRegistro() {
-  if (!m_original)
-    return;
-  if (Mensagem(QStringLiteral("Deseja remover esta Nota Fiscal?"), QStringLiteral("Exclusão de Notas"), Icone::Pergunta,
-               BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
-    return;
-  QString erro;
-  if (!excluiNota(m_dados.conPrincipal, *m_original, &erro)) {
-    Mensagem(QStringLiteral("Ocorreu um erro na exclusão da Nota Fiscal!\n\n") + erro, QStringLiteral("Atenção"),
-             Icone::Aviso);
-    return;
-  }
-  m_dados.notificaAlteracao(Cadastro::NotaFiscal);
-  const int posicao = m_indice.posicao();
-  leIndice();
-  m_indice.primeiro();
-  for (int i = 0; i < posicao && !m_indice.noFim(); ++i)
-    m_indice.proximo();
-  if (posicao >= m_indice.quantidade())
-    m_indice.ultimo();
-  mostraNota();
-}
-
-void TfrmNotaFiscalMod2::pesquisaRegistro() {
+std::optional<ChaveNota> TfrmNotaFiscalMod2::escolheNota() {
   TfrmPesqNotaFiscalMod2 pesquisa(m_dados.conPrincipal, this);
   if (pesquisa.exec() != QDialog::Accepted)
-    return;
-  const auto escolhida = pesquisa.chave();
-  if (!escolhida)
-    return;
-  leIndice();
-  if (!m_indice.localiza(*escolhida))
-    m_indice.ultimo();
-  mostraNota();
-}
-
-bool TfrmNotaFiscalMod2::condicaoComando(Comando comando) const {
-  switch (comando) {
-  case Comando::Altera:
-  case Comando::Exclui:
-  case Comando::Pesquisa:
-    return m_original.has_value();
-  default:
-    return true;
-  }
+    return std::nullopt;
+  return pesquisa.chave();
 }
 
 bool TfrmNotaFiscalMod2::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {

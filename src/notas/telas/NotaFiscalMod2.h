@@ -4,9 +4,8 @@
 #pragma once
 
 #include "core/Dados.h"
-#include "core/telas/TelaRegistro.h"
 #include "notas/NotaFiscal.h"
-#include "notas/telas/PartesNota.h"
+#include "notas/telas/TelaNota.h"
 
 #include <QList>
 #include <memory>
@@ -17,16 +16,11 @@ namespace Ui {
 class TfrmNotaFiscalMod2;
 }
 
-class TfrmNotaFiscalMod2 : public TelaRegistro {
+class TfrmNotaFiscalMod2 : public TelaNota {
   Q_OBJECT
 public:
   explicit TfrmNotaFiscalMod2(TdmDados &dados, QWidget *parent = nullptr);
   ~TfrmNotaFiscalMod2() override;
-
-  // The nota as it stands on the screen, with its pending items.
-  const DocumentoNota &documento() const { return m_documento; }
-  // The key of the stored nota shown (or being edited); nullopt for a new nota or an empty index.
-  std::optional<ChaveNota> notaAtual() const { return m_original; }
 
 public slots:
   void btnEscolheEmpresaClick();
@@ -35,21 +29,17 @@ public slots:
 protected:
   bool incluiRegistro() override;
   bool gravaRegistro() override;
-  void cancelaRegistro() override;
-  void excluiRegistro() override;
-  void pesquisaRegistro() override;
-  void mostraRegistro() override { mostraNota(); }
-  bool condicaoComando(Comando comando) const override;
+  std::optional<ChaveNota> escolheNota() override;
+  void mostraNota() override;
+  void preencheCampos() override;
+  void limpaEntrada() override;
+  void itensMudaram() override;
   bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;
 
 private:
   void preencheListas();
   void ligaCampos();
-  void leIndice();
-  void mostraNota();
-  void preencheCampos();
   void mostraSubSerie();
-  void mostraItens();
   void mostraTotal();
 
   void cbSerieMudou(int linha);
@@ -59,17 +49,10 @@ private:
   void txtCodProdExit();
   void produtoF2(bool comCodigo);
   void atualizaTotalEntrada();
-  void limpaEntrada();
-  void removeItem(int linha);
   void devolveItem(int linha);
 
   std::unique_ptr<Ui::TfrmNotaFiscalMod2> ui;
-  TdmDados &m_dados;
-  IndiceNotas m_indice{2};
-  DocumentoNota m_documento;
-  std::optional<ChaveNota> m_original;
   QList<QObject *> m_filtros;
-  std::unique_ptr<PartesNota> m_partes;
   // The number last shown, proposed or checked: leaving the number field with another one looks it up.
   int m_numeroConferido = 0;
   // The nota a new number starts (VerificaNotaExistente): taken by the next incluiRegistro instead of the

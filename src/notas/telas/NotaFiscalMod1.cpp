@@ -35,11 +35,9 @@ const QString MascaraData = QStringLiteral("99/99/9999;_");
 TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
     : TelaNota(dados, 1, parent), ui(std::make_unique<Ui::TfrmNotaFiscalMod1>()), m_perfil(dados.perfil()) {
   ui->setupUi(this);
-  const ControlesNota controles{ui->imgLogotipo, ui->btnEscolheEmpresa, ui->lblEndereco, ui->lblCidade,    ui->lblFone,
-                                ui->lblCNPJ,     ui->lblInscEstadual,   ui->txtNome,     ui->txtCNPJCPF,   ui->txtCEP,
-                                ui->txtEndereco, ui->txtNumero,         ui->txtBairro,   ui->txtMunicipio, ui->txtUF};
   criaPartes(
-      controles, PartesNota::Regras{}, [this] { mostraTotais(); }, [this](bool simples) { aplicaSimples(simples); });
+      controlesNota(*ui), PartesNota::Regras{}, [this] { mostraTotais(); },
+      [this](bool simples) { aplicaSimples(simples); });
   if (!m_dados.qrPesqSTs.query().isActive())
     m_dados.atualizaListas();
 
@@ -95,12 +93,6 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
   ui->txtDuplicataFatura->setMaxLength(16);
   ui->txtPedidoFatura->setMaxLength(13);
   ui->txtCodClienteFatura->setMaxLength(13);
-  ui->txtFone->setMaxLength(14);
-  // The lengths of the recipient's address columns: a looked-up address is cut to them.
-  ui->txtEndereco->setMaxLength(60);
-  ui->txtBairro->setMaxLength(60);
-  ui->txtMunicipio->setMaxLength(60);
-  ui->txtUF->setMaxLength(2);
   for (QLineEdit *campo : {ui->txtQtdeProd, ui->txtVlUnitProd})
     connect(campo, &QLineEdit::textEdited, this, &TfrmNotaFiscalMod1::atualizaTotalEntrada);
   connect(ui->btnIncProd, &QPushButton::clicked, this, &TfrmNotaFiscalMod1::btnIncProdClick);
@@ -193,17 +185,8 @@ void TfrmNotaFiscalMod1::ligaCampos() {
       ui->txtNotaFiscal, [this] { return FormataNumero(m_documento.nota.notaFiscalID, u"000000"); },
       [this](const QString &texto) { m_documento.nota.notaFiscalID = texto.toInt(); });
   m_partes->ligaTexto(ui->txtInscSubstTrib, &NotaFiscal::iESubTrib);
-  m_partes->ligaTexto(ui->txtNome, &NotaFiscal::razaoSocial);
-  m_partes->ligaTexto(ui->txtCNPJCPF, &NotaFiscal::cnpjCpf);
+  m_partes->ligaDestinatario();
   m_partes->ligaTexto(ui->txtCEP, &NotaFiscal::cep);
-  m_partes->ligaTexto(ui->txtEndereco, &NotaFiscal::logradouro);
-  m_partes->ligaInteiro(ui->txtNumero, &NotaFiscal::numero);
-  m_partes->ligaTexto(ui->txtComplemento, &NotaFiscal::complemento);
-  m_partes->ligaTexto(ui->txtBairro, &NotaFiscal::bairro);
-  m_partes->ligaTexto(ui->txtMunicipio, &NotaFiscal::municipio);
-  m_partes->ligaTexto(ui->txtFone, &NotaFiscal::telefone);
-  m_partes->ligaTexto(ui->txtUF, &NotaFiscal::uf, true);
-  m_partes->ligaTexto(ui->txtInscEstadual, &NotaFiscal::inscEstDest);
   m_partes->ligaData(ui->dtDataEmissao, &NotaFiscal::dataEmissao);
   m_partes->ligaData(ui->dtDataSaida, &NotaFiscal::dataSaida);
   ui->dtHoraSaida->setInputMask(QStringLiteral("99:99:99;_"));
@@ -385,7 +368,6 @@ void TfrmNotaFiscalMod1::ajustaLarguras() {
     larguraMinima(campo, digitos);
   larguraMinima(ui->cbST, 8);
   larguraMinima(ui->cbSimples, 8);
-  larguraMinima(ui->txtCNPJCPF, 18); // "99.999.999/9999-99"
 }
 
 void TfrmNotaFiscalMod1::mostraItens() {
@@ -657,10 +639,6 @@ void TfrmNotaFiscalMod1::btnIncProdClick() {
     m_partes->mostraFalha(*falha);
     return;
   }
-  for (QLineEdit *campo : {ui->txtQtdeProd, ui->txtVlUnitProd, ui->txtPercICMSProd, ui->txtPercRedICMS,
-                           ui->txtPercIPIProd, ui->txtVlIPIProd})
-    if (!CampoTipado::de(campo)->confere())
-      return;
   const QList<std::pair<QWidget *, QString>> obrigatorios{{ui->txtCodProd, QStringLiteral("Código do Produto")},
                                                           {ui->txtNotaFiscal, QStringLiteral("Número da Nota Fiscal")},
                                                           {ui->txtDescProd, QStringLiteral("Descrição do Produto")},
@@ -668,20 +646,10 @@ void TfrmNotaFiscalMod1::btnIncProdClick() {
                                                           {ui->txtUnidProd, QStringLiteral("Unidade do Produto")},
                                                           {ui->txtQtdeProd, QStringLiteral("Quantidade do Produto")},
                                                           {ui->txtVlUnitProd, QStringLiteral("Valor do Produto")}};
-  for (const auto &[campo, nome] : obrigatorios)
-    if (!CampoObrigatorio(campo, nome))
-      return;
-  QString erro;
-  const auto cfopValido =
-      ValidaCFOP(m_dados.conPrincipal, ui->txtCFOP->text(), tipoValidaCFOP(m_documento.nota.tipo), &erro);
-  if (!cfopValido.value_or(false)) {
-    if (cfopValido)
-      Mensagem(QStringLiteral("O CFOP informado é inválido!"), QStringLiteral("Atenção"), Icone::Aviso);
-    else
-      Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
-    ui->txtCFOP->setFocus(Qt::OtherFocusReason);
+  if (!m_partes->confereItem({ui->txtQtdeProd, ui->txtVlUnitProd, ui->txtPercICMSProd, ui->txtPercRedICMS,
+                              ui->txtPercIPIProd, ui->txtVlIPIProd},
+                             obrigatorios, ui->txtCFOP))
     return;
-  }
   const auto quantidade = leDecimal(ui->txtQtdeProd->text());
   const auto valor = leDinheiro(ui->txtVlUnitProd->text());
   if (!quantidade || !valor) {

@@ -34,11 +34,9 @@ TfrmNotaFiscalMod2::TfrmNotaFiscalMod2(TdmDados &dados, QWidget *parent)
     : TelaNota(dados, 2, parent), ui(std::make_unique<Ui::TfrmNotaFiscalMod2>()) {
   CursorOcupado ocupado;
   ui->setupUi(this);
-  const ControlesNota controles{ui->imgLogotipo, ui->btnEscolheEmpresa, ui->lblEndereco, ui->lblCidade,    ui->lblFone,
-                                ui->lblCNPJ,     ui->lblInscEstadual,   ui->txtNome,     ui->txtCNPJCPF,   ui->txtCEP,
-                                ui->txtEndereco, ui->txtNumero,         ui->txtBairro,   ui->txtMunicipio, ui->txtUF};
   criaPartes(
-      controles, PartesNota::Regras{.codigoNoBotao = false, .cepDoParticipante = false, .ofereceCadastro = false},
+      controlesNota(*ui),
+      PartesNota::Regras{.codigoNoBotao = false, .cepDoParticipante = false, .ofereceCadastro = false},
       [this] { mostraTotal(); }, [this](bool simples) { ui->cbSimples->setEnabled(simples); });
   preencheListas();
 
@@ -59,11 +57,6 @@ TfrmNotaFiscalMod2::TfrmNotaFiscalMod2(TdmDados &dados, QWidget *parent)
   ui->txtCodProd->setMaxLength(60);
   ui->txtDesc->setMaxLength(120);
   ui->txtCFOP->setMaxLength(6);
-  ui->txtFone->setMaxLength(14);
-  ui->txtEndereco->setMaxLength(60);
-  ui->txtBairro->setMaxLength(60);
-  ui->txtMunicipio->setMaxLength(60);
-  ui->txtUF->setMaxLength(2);
   ui->txtTotal->setReadOnly(true);
   ui->txtTotal->setFocusPolicy(Qt::NoFocus);
   ui->txtTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -75,7 +68,6 @@ TfrmNotaFiscalMod2::TfrmNotaFiscalMod2(TdmDados &dados, QWidget *parent)
   larguraMinima(ui->txtTotal, 11);
   larguraMinima(ui->cbSimples, 8);
   larguraMinima(ui->cbTipoReceita, 10);
-  larguraMinima(ui->txtCNPJCPF, 18);   // "99.999.999/9999-99"
   ui->layProd->setColumnStretch(2, 4); // the description is the wide one
 
   ligaCampos();
@@ -151,8 +143,7 @@ void TfrmNotaFiscalMod2::ligaCampos() {
       },
       [this](const QString &texto) { m_documento.nota.notaFiscalID = texto.toInt(); });
   m_partes->ligaData(ui->dtDataEmissao, &NotaFiscal::dataEmissao);
-  m_partes->ligaTexto(ui->txtNome, &NotaFiscal::razaoSocial);
-  m_partes->ligaTexto(ui->txtCNPJCPF, &NotaFiscal::cnpjCpf);
+  m_partes->ligaDestinatario();
   ui->txtCEP->setInputMask(QStringLiteral("99999-999; "));
   m_partes->liga(
       ui->txtCEP, [this] { return m_documento.nota.cep; },
@@ -160,14 +151,6 @@ void TfrmNotaFiscalMod2::ligaCampos() {
         // An empty mask is no CEP.
         m_documento.nota.cep = SomenteNumeros(texto).isEmpty() ? QString() : texto.trimmed();
       });
-  m_partes->ligaTexto(ui->txtEndereco, &NotaFiscal::logradouro);
-  m_partes->ligaInteiro(ui->txtNumero, &NotaFiscal::numero);
-  m_partes->ligaTexto(ui->txtComplemento, &NotaFiscal::complemento);
-  m_partes->ligaTexto(ui->txtBairro, &NotaFiscal::bairro);
-  m_partes->ligaTexto(ui->txtMunicipio, &NotaFiscal::municipio);
-  m_partes->ligaTexto(ui->txtFone, &NotaFiscal::telefone);
-  m_partes->ligaTexto(ui->txtUF, &NotaFiscal::uf, true);
-  m_partes->ligaTexto(ui->txtInscEstadual, &NotaFiscal::inscEstDest);
   m_partes->ligaDinheiro(ui->txtDesconto, &NotaFiscal::desconto);
   connect(ui->lkContabil, &QComboBox::activated, this, [this](int linha) {
     if (m_partes->mostrando() || !m_partes->aoDigitar())
@@ -372,27 +355,13 @@ void TfrmNotaFiscalMod2::btnIncluiClick() {
     m_partes->mostraFalha(*falha);
     return;
   }
-  for (QLineEdit *campo : {ui->txtQtde, ui->txtVlUnit})
-    if (!CampoTipado::de(campo)->confere())
-      return;
   const QList<std::pair<QWidget *, QString>> obrigatorios{{ui->txtNotaFiscal, QStringLiteral("Número da Nota Fiscal")},
                                                           {ui->txtQtde, QStringLiteral("Quantidade do Produto")},
                                                           {ui->txtDesc, QStringLiteral("Descrição do Produto")},
                                                           {ui->txtVlUnit, QStringLiteral("Valor do Produto")},
                                                           {ui->cbTipoReceita, QStringLiteral("Receita")}};
-  for (const auto &[campo, nome] : obrigatorios)
-    if (!CampoObrigatorio(campo, nome))
-      return;
-  QString erro;
-  const auto cfopValido = ValidaCFOP(m_dados.conPrincipal, ui->txtCFOP->text(), tipoValidaCFOP(1), &erro);
-  if (!cfopValido.value_or(false)) {
-    if (cfopValido)
-      Mensagem(QStringLiteral("O CFOP informado é inválido!"), QStringLiteral("Atenção"), Icone::Aviso);
-    else
-      Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
-    ui->txtCFOP->setFocus(Qt::OtherFocusReason);
+  if (!m_partes->confereItem({ui->txtQtde, ui->txtVlUnit}, obrigatorios, ui->txtCFOP))
     return;
-  }
   if (ui->cbSimples->isEnabled() && !CampoObrigatorio(ui->cbSimples, QStringLiteral("Simples")))
     return;
   const auto quantidade = leDecimal(ui->txtQtde->text());

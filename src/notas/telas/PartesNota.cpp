@@ -5,12 +5,15 @@
 #include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
+#include "core/telas/CampoObrigatorio.h"
+#include "core/telas/Campos.h"
 #include "core/telas/EscolheEmpresa.h"
 #include "core/telas/Lista.h"
 #include "core/telas/Pesquisa.h"
 #include "core/telas/TelaRegistro.h"
 #include "core/telas/TiposCampo.h"
 #include "notas/ImpostosNota.h"
+#include "notas/ItensNota.h"
 #include "registers/telas/CadPessoas.h"
 #include "registers/telas/CadProdutos.h"
 #include "registers/telas/PesqPessoas.h"
@@ -128,6 +131,25 @@ void PartesNota::ligaCorrecao(CampoTipado *tipado, QLineEdit *campo) {
         if (m_ganchos.aoMudar)
           m_ganchos.aoMudar();
       });
+}
+
+void PartesNota::ligaDestinatario() {
+  m_c.txtFone->setMaxLength(14);
+  // The lengths of the recipient's address columns: a looked-up address is cut to them.
+  for (QLineEdit *campo : {m_c.txtEndereco, m_c.txtBairro, m_c.txtMunicipio})
+    campo->setMaxLength(60);
+  m_c.txtUF->setMaxLength(2);
+  larguraMinima(m_c.txtCNPJCPF, 18); // "99.999.999/9999-99"
+  ligaTexto(m_c.txtNome, &NotaFiscal::razaoSocial);
+  ligaTexto(m_c.txtCNPJCPF, &NotaFiscal::cnpjCpf);
+  ligaTexto(m_c.txtEndereco, &NotaFiscal::logradouro);
+  ligaInteiro(m_c.txtNumero, &NotaFiscal::numero);
+  ligaTexto(m_c.txtComplemento, &NotaFiscal::complemento);
+  ligaTexto(m_c.txtBairro, &NotaFiscal::bairro);
+  ligaTexto(m_c.txtMunicipio, &NotaFiscal::municipio);
+  ligaTexto(m_c.txtFone, &NotaFiscal::telefone);
+  ligaTexto(m_c.txtUF, &NotaFiscal::uf, true);
+  ligaTexto(m_c.txtInscEstadual, &NotaFiscal::inscEstDest);
 }
 
 void PartesNota::preencheCampos() {
@@ -345,6 +367,26 @@ void PartesNota::produtoNaoEncontrado(const QString &codigo, QWidget *campoCodig
   }
   CadastraProdutoLancamento(m_dados, m_documento.nota.empresaID, codigo, &m_tela);
   campoCodigo->setFocus(Qt::OtherFocusReason);
+}
+
+bool PartesNota::confereItem(const QList<QLineEdit *> &tipados,
+                             const QList<std::pair<QWidget *, QString>> &obrigatorios, QLineEdit *cfop) {
+  for (QLineEdit *campo : tipados)
+    if (!CampoTipado::de(campo)->confere())
+      return false;
+  for (const auto &[campo, nome] : obrigatorios)
+    if (!CampoObrigatorio(campo, nome))
+      return false;
+  QString erro;
+  const auto cfopValido = ValidaCFOP(m_dados.conPrincipal, cfop->text(), tipoValidaCFOP(m_documento.nota.tipo), &erro);
+  if (cfopValido.value_or(false))
+    return true;
+  if (cfopValido)
+    Mensagem(QStringLiteral("O CFOP informado é inválido!"), QStringLiteral("Atenção"), Icone::Aviso);
+  else
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+  cfop->setFocus(Qt::OtherFocusReason);
+  return false;
 }
 
 void PartesNota::mostraFalha(const FalhaNota &falha) {

@@ -48,7 +48,18 @@ struct ControlesNota {
   QLineEdit *txtBairro;
   QLineEdit *txtMunicipio;
   QLineEdit *txtUF;
+  QLineEdit *txtComplemento;
+  QLineEdit *txtFone;
+  QLineEdit *txtInscEstadual;
 };
+
+// The controls of a screen whose form names them as above.
+template <class Formulario> ControlesNota controlesNota(const Formulario &ui) {
+  return {ui.imgLogotipo,    ui.btnEscolheEmpresa, ui.lblEndereco,    ui.lblCidade,    ui.lblFone,
+          ui.lblCNPJ,        ui.lblInscEstadual,   ui.txtNome,        ui.txtCNPJCPF,   ui.txtCEP,
+          ui.txtEndereco,    ui.txtNumero,         ui.txtBairro,      ui.txtMunicipio, ui.txtUF,
+          ui.txtComplemento, ui.txtFone,           ui.txtInscEstadual};
+}
 
 class PartesNota {
 public:
@@ -77,6 +88,8 @@ public:
   void ligaInteiro(QLineEdit *campo, std::optional<int> NotaFiscal::*membro);
   // The final form a field kind gives a bound field's value (a telephone written again) goes into the nota.
   void ligaCorrecao(CampoTipado *tipado, QLineEdit *campo);
+  // Binds the recipient's fields but the CEP (each screen has its own) and gives them their lengths.
+  void ligaDestinatario();
   void preencheCampos();
   bool mostrando() const { return m_mostrando; }
   // A browsed nota goes into editing as typing does; false (the typing undone) when it cannot be edited.
@@ -112,6 +125,11 @@ public:
   // An unknown product code: with the parameter CadastraProduto the register is offered. On No the focus goes
   // to `descricao`, after the register back to `codigo`.
   void produtoNaoEncontrado(const QString &codigo, QWidget *campoCodigo, QWidget *descricao);
+
+  // The checks of the item typed, in order: the field kinds of `tipados`, the required fields, the CFOP for the
+  // nota's direction. False at the first failure, shown with the cursor on its field.
+  bool confereItem(const QList<QLineEdit *> &tipados, const QList<std::pair<QWidget *, QString>> &obrigatorios,
+                   QLineEdit *cfop);
 
   // Shows a failed check and puts the cursor on its control.
   void mostraFalha(const FalhaNota &falha);

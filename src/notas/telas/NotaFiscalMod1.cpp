@@ -446,18 +446,11 @@ bool TfrmNotaFiscalMod1::incluiRegistro() {
 }
 
 bool TfrmNotaFiscalMod1::gravaRegistro() {
-  const auto falha = verificaGravacao(m_documento, m_perfil, m_dados.conPrincipal, [this](const EtapaGravacao &e) {
-    const auto *controle = findChild<QWidget *>(e.campo);
-    return controle ? campoVazio(controle) : campoVazioNota(m_documento.nota, e.campo);
-  });
-  if (falha) {
-    m_partes->mostraFalha(*falha);
+  if (!confereGravacao(etapasGravacao(m_perfil)))
     return false;
-  }
   aplicaTotaisSituacao(m_documento, m_perfil);
   QString erro;
-  const std::optional<ChaveNota> original = estado() == EstadoRegistro::Inserindo ? std::nullopt : m_original;
-  if (!gravaNota(m_dados.conPrincipal, m_documento, original, &erro)) {
+  if (!gravaDocumento(&erro)) {
     Mensagem(erro, QStringLiteral("Quarela"), Icone::Nenhum);
     preencheCampos();
     return false;
@@ -466,12 +459,7 @@ bool TfrmNotaFiscalMod1::gravaRegistro() {
   return true;
 }
 
-std::optional<ChaveNota> TfrmNotaFiscalMod1::escolheNota() {
-  TfrmPesqNotaFiscalMod1 pesquisa(m_dados.conPrincipal, this);
-  if (pesquisa.exec() != QDialog::Accepted)
-    return std::nullopt;
-  return pesquisa.chave();
-}
+std::optional<ChaveNota> TfrmNotaFiscalMod1::escolheNota() { return escolheCom<TfrmPesqNotaFiscalMod1>(); }
 
 bool TfrmNotaFiscalMod1::condicaoComando(Comando comando) const {
   if (comando == Comando::Imprime)
@@ -481,12 +469,8 @@ bool TfrmNotaFiscalMod1::condicaoComando(Comando comando) const {
 
 bool TfrmNotaFiscalMod1::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
   if (tecla->key() == Qt::Key_F2 && tecla->modifiers() == Qt::NoModifier) {
-    if (receptor == ui->txtNome || receptor == ui->txtNomeTransp) {
-      m_partes->pessoaF2(receptor == ui->txtNome);
-      return true;
-    }
-    if (receptor == ui->txtMunicipio) {
-      m_partes->municipioF2(&NotaFiscal::municipio, &NotaFiscal::uf);
+    if (receptor == ui->txtNomeTransp) {
+      m_partes->pessoaF2(false);
       return true;
     }
     if (receptor == ui->txtMunicipioTransp) {
@@ -506,13 +490,7 @@ bool TfrmNotaFiscalMod1::teclaPropria(QWidget *receptor, const QKeyEvent *tecla)
     ui->txtVrServ->setFocus(Qt::OtherFocusReason);
     return true;
   }
-  if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier &&
-      (receptor == ui->RzDBGrid1 || ui->RzDBGrid1->isAncestorOf(receptor))) {
-    if (!m_documento.itens.isEmpty() && ui->RzDBGrid1->currentRow() >= 0)
-      removeItem(ui->RzDBGrid1->currentRow());
-    return true;
-  }
-  return false;
+  return teclaComum(receptor, tecla, ui->RzDBGrid1);
 }
 
 // ---- field events
@@ -628,11 +606,7 @@ void TfrmNotaFiscalMod1::txtCodProdF2() {
   ui->txtUnidProd->setText(r.value(QStringLiteral("Unidade")).toString());
 }
 
-void TfrmNotaFiscalMod1::txtCFOPF2() {
-  const QString codigo = m_partes->cfopF2();
-  if (!codigo.isEmpty())
-    ui->txtCFOP->setText(codigo);
-}
+void TfrmNotaFiscalMod1::txtCFOPF2() { m_partes->cfopF2(ui->txtCFOP); }
 
 void TfrmNotaFiscalMod1::btnIncProdClick() {
   if (const auto falha = verificaInclusaoItem(m_documento, m_perfil, ui->txtNCM->text())) {

@@ -439,20 +439,10 @@ bool TfrmNotaFiscalMod2::incluiRegistro() {
 }
 
 bool TfrmNotaFiscalMod2::gravaRegistro() {
-  const auto falha =
-      verificaGravacao(m_documento, etapasGravacaoMod2(), m_dados.conPrincipal, [this](const EtapaGravacao &e) {
-        // A hidden field (the sub-series of a series other than D) is decided by the nota's values.
-        const auto *controle = findChild<QWidget *>(e.campo);
-        return controle && controle->isVisibleTo(this) ? campoVazio(controle)
-                                                       : campoVazioNota(m_documento.nota, e.campo);
-      });
-  if (falha) {
-    m_partes->mostraFalha(*falha);
+  if (!confereGravacao(etapasGravacaoMod2()))
     return false;
-  }
   QString erro;
-  const std::optional<ChaveNota> original = estado() == EstadoRegistro::Inserindo ? std::nullopt : m_original;
-  if (!gravaNota(m_dados.conPrincipal, m_documento, original, &erro)) {
+  if (!gravaDocumento(&erro)) {
     // Nothing was written and nothing typed is lost: the user corrects and saves again.
     Mensagem(QStringLiteral("Ocorreu um erro na gravação da Nota Fiscal!\n\n") + erro, QStringLiteral("Atenção"),
              Icone::Aviso);
@@ -462,42 +452,21 @@ bool TfrmNotaFiscalMod2::gravaRegistro() {
   return true;
 }
 
-std::optional<ChaveNota> TfrmNotaFiscalMod2::escolheNota() {
-  TfrmPesqNotaFiscalMod2 pesquisa(m_dados.conPrincipal, this);
-  if (pesquisa.exec() != QDialog::Accepted)
-    return std::nullopt;
-  return pesquisa.chave();
-}
+std::optional<ChaveNota> TfrmNotaFiscalMod2::escolheNota() { return escolheCom<TfrmPesqNotaFiscalMod2>(); }
 
 bool TfrmNotaFiscalMod2::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
   // The series is chosen, never typed, while browsing.
   if (receptor == ui->cbSerie && !editando() && !tecla->text().isEmpty() && tecla->text().at(0).isPrint())
     return true;
   if (tecla->key() == Qt::Key_F2 && tecla->modifiers() == Qt::NoModifier) {
-    if (receptor == ui->txtNome) {
-      m_partes->pessoaF2(true);
-      return true;
-    }
-    if (receptor == ui->txtMunicipio) {
-      m_partes->municipioF2(&NotaFiscal::municipio, &NotaFiscal::uf);
-      return true;
-    }
     if (receptor == ui->txtCodProd || receptor == ui->txtDesc) {
       produtoF2(receptor == ui->txtCodProd);
       return true;
     }
     if (receptor == ui->txtCFOP) {
-      const QString codigo = m_partes->cfopF2();
-      if (!codigo.isEmpty())
-        ui->txtCFOP->setText(codigo);
+      m_partes->cfopF2(ui->txtCFOP);
       return true;
     }
   }
-  if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier &&
-      (receptor == ui->RzDBGrid1 || ui->RzDBGrid1->isAncestorOf(receptor))) {
-    if (!m_documento.itens.isEmpty() && ui->RzDBGrid1->currentRow() >= 0)
-      removeItem(ui->RzDBGrid1->currentRow());
-    return true;
-  }
-  return false;
+  return teclaComum(receptor, tecla, ui->RzDBGrid1);
 }

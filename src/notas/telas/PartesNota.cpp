@@ -323,6 +323,16 @@ void PartesNota::pessoaF2(bool destinatario) {
   m_ganchos.mostraCampos();
 }
 
+bool PartesNota::teclaF2(QWidget *receptor) {
+  if (receptor == m_c.txtNome)
+    pessoaF2(true);
+  else if (receptor == m_c.txtMunicipio)
+    municipioF2(&NotaFiscal::municipio, &NotaFiscal::uf);
+  else
+    return false;
+  return true;
+}
+
 void PartesNota::municipioF2(QString NotaFiscal::*municipio, QString NotaFiscal::*uf) {
   const int codigo = PesquisaMunicipio(m_dados.conPrincipal);
   if (codigo == 0)
@@ -348,13 +358,14 @@ QSqlRecord PartesNota::produtoF2() {
   return pesquisa.produtoEscolhido();
 }
 
-QString PartesNota::cfopF2() {
+void PartesNota::cfopF2(QLineEdit *campo) {
   const QString digitos = m_documento.nota.tipo == 1 ? QStringLiteral("5,6,7") : QStringLiteral("1,2,3");
   const QString codigo = AbreLista(
       m_dados.conPrincipal, QStringLiteral("CFOPID AS Cod, Descricao AS Descrição"), QStringLiteral("CFOP"),
       QStringLiteral("Descricao"),
       QStringLiteral("CAST(substr(CFOPID, 1, 1) AS INTEGER) IN (") + digitos + QStringLiteral(")"), {}, {}, {}, true);
-  return codigo == u"0" ? QString() : codigo;
+  if (!codigo.isEmpty() && codigo != u"0")
+    campo->setText(codigo);
 }
 
 void PartesNota::produtoNaoEncontrado(const QString &codigo, QWidget *campoCodigo, QWidget *descricao) {

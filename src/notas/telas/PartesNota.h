@@ -114,14 +114,16 @@ public:
   void pessoaF2(bool destinatario);
   // F2 in a municipality field: the chosen municipality and its state.
   void municipioF2(QString NotaFiscal::*municipio, QString NotaFiscal::*uf);
+  // F2 in the recipient's name or municipality opens its search; false for any other control.
+  bool teclaF2(QWidget *receptor);
   // Tells the postal-code lookup the CEP now shown, so that leaving the field unchanged looks nothing up.
   void defineCEPMostrado() { m_buscaCEP.defineMostrado(m_documento.nota.cep); }
 
   // ---- the products
   // The product search of the nota's company; an empty record when none was chosen.
   QSqlRecord produtoF2();
-  // The list of CFOPs of the nota's direction; empty when none was chosen.
-  QString cfopF2();
+  // The list of CFOPs of the nota's direction; the chosen one goes into `campo`.
+  void cfopF2(QLineEdit *campo);
   // An unknown product code: with the parameter CadastraProduto the register is offered. On No the focus goes
   // to `descricao`, after the register back to `codigo`.
   void produtoNaoEncontrado(const QString &codigo, QWidget *campoCodigo, QWidget *descricao);

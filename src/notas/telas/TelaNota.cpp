@@ -1,8 +1,10 @@
 #include "notas/telas/TelaNota.h"
 
 #include "core/Mensagem.h"
+#include "core/telas/CampoObrigatorio.h"
 #include "core/telas/TiposCampo.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -113,6 +115,33 @@ bool TelaNota::condicaoComando(Comando comando) const {
   default:
     return true;
   }
+}
+
+bool TelaNota::confereGravacao(const QList<EtapaGravacao> &etapas) {
+  const auto falha = verificaGravacao(m_documento, etapas, m_dados.conPrincipal, [this](const EtapaGravacao &e) {
+    const auto *controle = findChild<QWidget *>(e.campo);
+    return controle && controle->isVisibleTo(this) ? campoVazio(controle) : campoVazioNota(m_documento.nota, e.campo);
+  });
+  if (falha)
+    m_partes->mostraFalha(*falha);
+  return !falha;
+}
+
+bool TelaNota::gravaDocumento(QString *erro) {
+  const std::optional<ChaveNota> original = estado() == EstadoRegistro::Inserindo ? std::nullopt : m_original;
+  return gravaNota(m_dados.conPrincipal, m_documento, original, erro);
+}
+
+bool TelaNota::teclaComum(QWidget *receptor, const QKeyEvent *tecla, QTableWidget *grade) {
+  if (tecla->key() == Qt::Key_F2 && tecla->modifiers() == Qt::NoModifier)
+    return m_partes->teclaF2(receptor);
+  if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier &&
+      (receptor == grade || grade->isAncestorOf(receptor))) {
+    if (!m_documento.itens.isEmpty() && grade->currentRow() >= 0)
+      removeItem(grade->currentRow());
+    return true;
+  }
+  return false;
 }
 
 void TelaNota::removeItem(int linha) {

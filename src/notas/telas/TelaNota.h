@@ -9,6 +9,7 @@
 #include "notas/NotaFiscal.h"
 #include "notas/telas/PartesNota.h"
 
+#include <QDialog>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -56,6 +57,20 @@ protected:
   void carregaAtual();
   // After a save: the index read again and positioned on the saved nota, which is shown.
   void mostraGravada();
+  // The checks of saving over the screen's controls (a hidden control is decided by the nota's values); the
+  // first failure is shown and false returned.
+  bool confereGravacao(const QList<EtapaGravacao> &etapas);
+  // Writes the nota and its items (a new one when inserting); false with the database's text in *erro.
+  bool gravaDocumento(QString *erro);
+  // The search dialog of the screen's model; the chosen nota or nullopt.
+  template <class Dialogo> std::optional<ChaveNota> escolheCom() {
+    Dialogo pesquisa(m_dados.conPrincipal, this);
+    if (pesquisa.exec() != QDialog::Accepted)
+      return std::nullopt;
+    return pesquisa.chave();
+  }
+  // The keys both screens share: F2 in the recipient's name and municipality, Delete in the items grid.
+  bool teclaComum(QWidget *receptor, const QKeyEvent *tecla, QTableWidget *grade);
   // Asks the removal of the grid's item and removes it.
   void removeItem(int linha);
   // The grid's columns fit their values on one line; `larga` keeps its width.

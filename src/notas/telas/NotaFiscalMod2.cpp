@@ -52,6 +52,7 @@ TfrmNotaFiscalMod2::TfrmNotaFiscalMod2(TdmDados &dados, QWidget *parent)
   grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grade->setSelectionBehavior(QAbstractItemView::SelectRows);
   grade->setSelectionMode(QAbstractItemView::SingleSelection);
+  grade->setTabKeyNavigation(false); // Tab goes on to the discount
   connect(grade, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { devolveItem(linha); });
 
   ui->txtCodProd->setMaxLength(60);
@@ -68,7 +69,18 @@ TfrmNotaFiscalMod2::TfrmNotaFiscalMod2(TdmDados &dados, QWidget *parent)
   larguraMinima(ui->txtTotal, 11);
   larguraMinima(ui->cbSimples, 8);
   larguraMinima(ui->cbTipoReceita, 10);
-  ui->layProd->setColumnStretch(2, 4); // the description is the wide one
+  for (QLabel *rotulo : ui->gbProdutos->findChildren<QLabel *>())
+    rotulo->setWordWrap(true);
+  // The description takes the room the other entries leave; "+" is a small button.
+  for (int coluna = 0; coluna < ui->layProd->columnCount(); ++coluna)
+    ui->layProd->setColumnStretch(coluna, coluna == 2 ? 1 : 0);
+  for (QWidget *campo : {static_cast<QWidget *>(ui->txtQtde), static_cast<QWidget *>(ui->txtCodProd),
+                         static_cast<QWidget *>(ui->txtCFOP), static_cast<QWidget *>(ui->txtVlUnit),
+                         static_cast<QWidget *>(ui->txtTotal)})
+    campo->setMaximumWidth(campo->minimumWidth());
+  for (QComboBox *lista : {ui->cbSimples, ui->cbTipoReceita})
+    lista->setMaximumWidth(lista->minimumSizeHint().width());
+  ui->btnInclui->setFixedWidth(ui->btnInclui->fontMetrics().horizontalAdvance(QStringLiteral("+")) + 24);
 
   ligaCampos();
   for (QLineEdit *campo : {ui->txtQtde, ui->txtVlUnit})

@@ -1,6 +1,4 @@
-#include "DadosTeste.h"
-#include "RespostasTeste.h"
-#include "Teclado.h"
+#include "TelaNotaTeste.h"
 #include "Testes.h"
 #include "notas/telas/NotaFiscalMod2.h"
 
@@ -14,12 +12,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-class TesteNotaFiscalMod2 : public QObject {
+class TesteNotaFiscalMod2 : public QObject, TelaNotaTeste<TfrmNotaFiscalMod2> {
   Q_OBJECT
-
-  std::unique_ptr<DadosTeste> base;
-  std::unique_ptr<RespostasTeste> respostas;
-  std::unique_ptr<TfrmNotaFiscalMod2> tela;
 
   // One company outside the Simples; natures 101 (saída) and 201 (entrada); products P1 (situation 000) and
   // P60 (situation 060).
@@ -29,24 +23,10 @@ class TesteNotaFiscalMod2 : public QObject {
     for (const QString &sql :
          {QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional) "
                          "VALUES (1, 'Loja Um', 3550308, '11.222.333/0001-81', 0)"),
-          QStringLiteral("INSERT OR REPLACE INTO TabelaContabil (ContabilID, Tipo, Descricao) "
-                         "VALUES (101, 2, 'Venda'), (201, 1, 'Compra')"),
-          QStringLiteral("UPDATE Parametros SET RepetirDados = 0, CadastraProduto = 0, BuscaCep = 0, CadCliente = 0"),
-          QStringLiteral("INSERT OR IGNORE INTO CFOP (CFOPID, Descricao) VALUES ('5.102', 'Venda'), "
-                         "('6.102', 'Venda'), ('5.405', 'Venda ST'), ('6.404', 'Venda ST')"),
           QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, STID) VALUES "
                          "(1, 1, 'P1', 'Caderno', '000'), (1, 2, 'P60', 'Refrigerante', '060')")})
       QVERIFY2(base->executa(sql), qPrintable(base->ultimoErro()));
-    base->dados().notificaAlteracao(Cadastro::Empresa);
-    base->dados().atualizaListas();
-    respostas = std::make_unique<RespostasTeste>();
-  }
-
-  void abre() {
-    tela = std::make_unique<TfrmNotaFiscalMod2>(base->dados());
-    tela->show();
-    tela->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(tela.get()));
+    preparaBase(QStringLiteral("('5.102', 'Venda'), ('6.102', 'Venda'), ('5.405', 'Venda ST'), ('6.404', 'Venda ST')"));
   }
 
   // A stored model-2 nota of company 1 with one item of 1 × 10,00.
@@ -71,30 +51,8 @@ class TesteNotaFiscalMod2 : public QObject {
     QVERIFY2(::gravaNota(base->dados().conPrincipal, d, std::nullopt, &erro), qPrintable(erro));
   }
 
-  QLineEdit *txt(const char *nome) { return tela->findChild<QLineEdit *>(QLatin1String(nome)); }
   QComboBox *cb(const char *nome) { return tela->findChild<QComboBox *>(QLatin1String(nome)); }
-  QPushButton *bt(const char *nome) { return tela->findChild<QPushButton *>(QLatin1String(nome)); }
   QString total() { return tela->findChild<QLabel *>(QStringLiteral("lblTotalNota"))->text(); }
-  QVariant valor(const QString &sql) {
-    QSqlQuery q(base->dados().conPrincipal);
-    if (!q.exec(sql) || !q.next())
-      return {};
-    return q.value(0);
-  }
-  QString focado() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
-
-  // Replaces a field's text by typing, then leaves it with Tab.
-  void preenche(const char *nome, const QString &texto) {
-    QLineEdit *campo = txt(nome);
-    campo->setFocus();
-    campo->selectAll();
-    QTest::keyClick(campo, Qt::Key_Backspace);
-    if (!campo->inputMask().isEmpty())
-      campo->setCursorPosition(0);
-    digita(campo, texto);
-    QTest::keyClick(campo, Qt::Key_Tab);
-  }
-
   // Chooses a series from the keyboard (as a user would pick it in the list) and leaves the combo.
   void escolheSerie(int serie) {
     QComboBox *combo = cb("cbSerie");
@@ -118,18 +76,8 @@ class TesteNotaFiscalMod2 : public QObject {
     bt("btnInclui")->click();
   }
 
-  QString gravar() {
-    respostas->limpa();
-    bt("btGrava")->click();
-    return respostas->textos().value(0);
-  }
-
 private slots:
-  void cleanup() {
-    tela.reset();
-    respostas.reset();
-    base.reset();
-  }
+  void cleanup() { limpa(); }
 
   // Série Única hides the sub-series and numbers the nota when the combo is left; series D numbers it only
   // when the sub-series is left, with that sub-series' next number.
@@ -300,28 +248,24 @@ private slots:
     abre();
     bt("btNovo")->click();
     preenche("dtDataEmissao", QString());
-    const auto falha = [this](const QString &mensagem, const QString &campo) {
-      QCOMPARE(gravar(), mensagem);
-      if (!campo.isEmpty())
-        QCOMPARE(focado(), campo);
-      QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
-    };
-    falha(QStringLiteral("O campo Data da Emissão é de preenchimento obrigatório!"), QStringLiteral("dtDataEmissao"));
+    recusaGravar(QStringLiteral("O campo Data da Emissão é de preenchimento obrigatório!"),
+                 QStringLiteral("dtDataEmissao"));
     preenche("dtDataEmissao", QStringLiteral("30092007"));
-    falha(QStringLiteral("Não é possível lançar notas anteriores a 01/10/2007!"), QStringLiteral("dtDataEmissao"));
+    recusaGravar(QStringLiteral("Não é possível lançar notas anteriores a 01/10/2007!"),
+                 QStringLiteral("dtDataEmissao"));
     QCOMPARE(respostas->mensagens().first().icone, Icone::Erro);
     preenche("dtDataEmissao", QStringLiteral("05032024"));
     preenche("txtCEP", QStringLiteral("0131"));
-    falha(QStringLiteral("O campo CEP não está preenchido corretamente!"), {});
+    recusaGravar(QStringLiteral("O campo CEP não está preenchido corretamente!"), {});
     preenche("txtCEP", QStringLiteral("01310100"));
-    falha(QStringLiteral("O campo Número da Nota Fiscal é de preenchimento obrigatório!"),
-          QStringLiteral("txtNotaFiscal"));
+    recusaGravar(QStringLiteral("O campo Número da Nota Fiscal é de preenchimento obrigatório!"),
+                 QStringLiteral("txtNotaFiscal"));
     preenche("txtSubSerie", QStringLiteral("0"));
     QCOMPARE(tela->documento().nota.notaFiscalID, 1);
-    falha(QStringLiteral("O campo SubSérie é de preenchimento obrigatório!"), QStringLiteral("txtSubSerie"));
+    recusaGravar(QStringLiteral("O campo SubSérie é de preenchimento obrigatório!"), QStringLiteral("txtSubSerie"));
     preenche("txtSubSerie", QStringLiteral("1"));
     QCOMPARE(tela->documento().nota.notaFiscalID, 1);
-    falha(QStringLiteral("É necessário incluir os produtos da Nota Fiscal!"), {});
+    recusaGravar(QStringLiteral("É necessário incluir os produtos da Nota Fiscal!"), {});
     incluiItem(QStringLiteral("2"), QStringLiteral("5"));
     QCOMPARE(gravar(), QString());
     QCOMPARE(tela->estado(), EstadoRegistro::Navegando);

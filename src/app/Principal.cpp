@@ -12,6 +12,7 @@
 #include "maintenance/telas/BackupRest.h"
 #include "maintenance/telas/Repara.h"
 #include "notas/telas/NotaFiscalMod1.h"
+#include "notas/telas/NotaFiscalMod2.h"
 #include "redf/telas/GeraREDF.h"
 #include "registers/telas/CadEmpresas.h"
 #include "registers/telas/CadPessoas.h"
@@ -109,9 +110,9 @@ void TfrmPrincipal::montaBarra() {
   auto *notaMod1 = lancamentos->adicionaItem(QStringLiteral("NF - Mod. 1"),
                                              QStringLiteral("Lançamento das Notas Fiscais Mod. 1"), true);
   connect(notaMod1, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmNotaFiscalMod1>(ui->mdiArea, m_dados); });
-  indisponivel(lancamentos->adicionaItem(QStringLiteral("NF - Mod. 2"),
-                                         QStringLiteral("Lançamento das Notas Fiscais de Venda a Consumidor Mod. 2"),
-                                         true));
+  auto *notaMod2 = lancamentos->adicionaItem(
+      QStringLiteral("NF - Mod. 2"), QStringLiteral("Lançamento das Notas Fiscais de Venda a Consumidor Mod. 2"), true);
+  connect(notaMod2, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmNotaFiscalMod2>(ui->mdiArea, m_dados); });
   lancamentos->adicionaSeparador();
   auto *cupom =
       lancamentos->adicionaItem(QStringLiteral("Cupom Fiscal"), QStringLiteral("Lançamentos dos Cupons Fiscais"), true);

@@ -14,9 +14,8 @@ int ProximaSequencia(const QList<ItemNota> &itens) {
 
 std::optional<FalhaNota> verificaInclusaoItem(const DocumentoNota &documento, PerfilInstalacao perfil,
                                               const QString &ncm) {
-  if (documento.nota.empresaID == 0)
-    return FalhaNota{QStringLiteral("Selecione a empresa desta Nota Fiscal!"), QStringLiteral("Atenção"), Icone::Aviso,
-                     QStringLiteral("btnEscolheEmpresa")};
+  if (auto semEmpresa = falhaSemEmpresa(documento.nota))
+    return semEmpresa;
   const QString limpo = ncm.trimmed();
   if (!limpo.isEmpty() && limpo.size() < 8)
     return FalhaNota{QStringLiteral("É necessário inserir o NCM completo com 8 dígitos ou deixar em branco"),
@@ -40,6 +39,20 @@ QString CFOPPadrao(const QString &uf, const QString &stid) {
   if (uf == u"SP")
     return substituicao ? QStringLiteral("5.405") : QStringLiteral("5.102");
   return substituicao ? QStringLiteral("6.404") : QStringLiteral("6.102");
+}
+
+PropostaProdutoMod2 propostaProdutoMod2(const QString &uf, const QString &stid) {
+  const QString estado = uf.trimmed().isEmpty() ? QStringLiteral("SP") : uf.trimmed();
+  return {CFOPPadrao(estado, stid), stid == u"060" ? 3 : 1};
+}
+
+Dinheiro TotalItemMod2(const ItemNota &item) { return TotalItem(item).arredondado(2, ArredondamentoNota); }
+
+Dinheiro TotalNotaMod2(const DocumentoNota &documento) {
+  Dinheiro total;
+  for (const ItemNota &item : documento.itens)
+    total += TotalItemMod2(item);
+  return total - documento.nota.desconto.value_or(Dinheiro());
 }
 
 std::optional<ProdutoNota> BuscaProduto(const QSqlDatabase &banco, const QString &codigo, int empresa, QString *erro) {

@@ -4,6 +4,7 @@
 
 #include "core/Configuracao.h"
 #include "core/Dinheiro.h"
+#include "notas/ImpostosNota.h"
 #include "notas/NotaFiscal.h"
 
 #include <QSqlDatabase>
@@ -29,6 +30,19 @@ int tipoValidaCFOP(int tipoNota);
 // the first of each pair for situation "060" (the CFOP table has no 6.405: an interstate sale of goods whose
 // tax was already retained by substitution is 6.404).
 QString CFOPPadrao(const QString &uf, const QString &stid);
+
+// What a model-2 nota proposes for a product: the CFOP as above, with a recipient without state taken as
+// in SP, and the revenue type (3 for situation "060", otherwise 1).
+struct PropostaProdutoMod2 {
+  QString cfop;
+  int tipoReceita = 1;
+};
+PropostaProdutoMod2 propostaProdutoMod2(const QString &uf, const QString &stid);
+
+// A model-2 item's total: quantity × unit value to the cent (half to even); the nota's total is the sum of
+// the item totals as shown, less the discount.
+Dinheiro TotalItemMod2(const ItemNota &item);
+Dinheiro TotalNotaMod2(const DocumentoNota &documento);
 
 struct ProdutoNota {
   QString codigo;

@@ -422,8 +422,14 @@ std::optional<bool> existeNota(const QSqlDatabase &banco, const ChaveNota &chave
 
 bool IndiceNotas::carrega(const QSqlDatabase &banco, QString *erro) {
   QSqlQuery consulta(banco);
-  if (!consulta.exec(QStringLiteral("SELECT NotaFiscalID, EmpresaID, Modelo, Serie, SubSerie FROM NotasFiscais "
-                                    "WHERE Modelo = 1 ORDER BY EmpresaID, NotaFiscalID, Serie")))
+  const QString ordem = m_modelo == 2 ? QStringLiteral("EmpresaID, Serie, SubSerie, NotaFiscalID")
+                                      : QStringLiteral("EmpresaID, NotaFiscalID, Serie");
+  if (!consulta.prepare(QStringLiteral("SELECT NotaFiscalID, EmpresaID, Modelo, Serie, SubSerie FROM NotasFiscais "
+                                       "WHERE Modelo = :Modelo ORDER BY ") +
+                        ordem))
+    return falha(consulta, erro);
+  consulta.bindValue(QStringLiteral(":Modelo"), m_modelo);
+  if (!consulta.exec())
     return falha(consulta, erro);
   QList<ChaveNota> chaves;
   while (consulta.next())
@@ -460,6 +466,49 @@ std::optional<NotaFiscal> novaNota(const QSqlDatabase &banco, const NotaFiscal *
   return nota;
 }
 
+std::optional<NotaFiscal> novaNotaMod2(const QSqlDatabase &banco, const NotaFiscal *anterior, bool repetirDados,
+                                       const QDate &hoje, QString *erro) {
+  NotaFiscal nota;
+  nota.modelo = 2;
+  nota.serie = SerieD;
+  nota.modalidadeFrete.reset();
+  if (!repetirDados || !anterior) {
+    nota.dataEmissao = hoje;
+    return nota;
+  }
+  nota.empresaID = anterior->empresaID;
+  nota.serie = anterior->serie;
+  nota.subSerie = anterior->subSerie;
+  nota.dataEmissao = anterior->dataEmissao;
+  const auto numero = ProximoNumeroNF(banco, nota.empresaID, 2, nota.serie, nota.subSerie, erro);
+  if (!numero)
+    return std::nullopt;
+  nota.notaFiscalID = *numero;
+  return nota;
+}
+
+QList<EtapaGravacao> etapasGravacaoMod2() {
+  using enum RegraNota;
+  const QString data = QStringLiteral("dtDataEmissao");
+  const QString nomeData = QStringLiteral("Data da Emissão");
+  return {{Empresa, QStringLiteral("btnEscolheEmpresa"), {}},
+          {std::nullopt, data, nomeData},
+          {DataLimite, data, {}},
+          {CEP, QStringLiteral("txtCEP"), {}},
+          {std::nullopt, QStringLiteral("txtNotaFiscal"), QStringLiteral("Número da Nota Fiscal")},
+          {std::nullopt, QStringLiteral("cbSerie"), QStringLiteral("Série")},
+          {std::nullopt, QStringLiteral("txtSubSerie"), QStringLiteral("SubSérie")},
+          {std::nullopt, data, nomeData},
+          {ItensMod2, {}, {}}};
+}
+
+std::optional<FalhaNota> falhaSemEmpresa(const NotaFiscal &nota) {
+  if (nota.empresaID != 0)
+    return std::nullopt;
+  return FalhaNota{QStringLiteral("Selecione a empresa desta Nota Fiscal!"), QStringLiteral("Atenção"), Icone::Aviso,
+                   QStringLiteral("btnEscolheEmpresa")};
+}
+
 QList<EtapaGravacao> etapasGravacao(PerfilInstalacao perfil) {
   using enum RegraNota;
   QList<EtapaGravacao> etapas{{Empresa, QStringLiteral("btnEscolheEmpresa"), {}}};
@@ -492,10 +541,7 @@ std::optional<FalhaNota> verificaRegra(RegraNota regra, const DocumentoNota &doc
   const NotaFiscal &nota = documento.nota;
   switch (regra) {
   case RegraNota::Empresa:
-    if (nota.empresaID == 0)
-      return FalhaNota{QStringLiteral("Selecione a empresa desta Nota Fiscal!"), QStringLiteral("Atenção"),
-                       Icone::Aviso, QStringLiteral("btnEscolheEmpresa")};
-    return std::nullopt;
+    return falhaSemEmpresa(nota);
   case RegraNota::DataLimite:
     if (nota.dataEmissao.isValid() && nota.dataEmissao < DataLimite)
       return FalhaNota{QStringLiteral("Não é possível lançar notas anteriores a 01/10/2007!"),
@@ -521,6 +567,13 @@ std::optional<FalhaNota> verificaRegra(RegraNota regra, const DocumentoNota &doc
   case RegraNota::Itens:
     if (documento.itens.isEmpty())
       return FalhaNota{QStringLiteral("Não é possível cadastrar uma Nota Fiscal sem produtos!"),
+                       QStringLiteral("Atenção"),
+                       Icone::Aviso,
+                       {}};
+    return std::nullopt;
+  case RegraNota::ItensMod2:
+    if (documento.itens.isEmpty())
+      return FalhaNota{QStringLiteral("É necessário incluir os produtos da Nota Fiscal!"),
                        QStringLiteral("Atenção"),
                        Icone::Aviso,
                        {}};
@@ -556,8 +609,10 @@ bool campoVazioNota(const NotaFiscal &nota, const QString &campo) {
     return nota.notaFiscalID == 0;
   if (campo == u"lkContabil")
     return !nota.contabilID;
-  if (campo == u"txtSerie")
+  if (campo == u"txtSerie" || campo == u"cbSerie")
     return nota.serie == 0;
+  if (campo == u"txtSubSerie") // typed for series D only
+    return nota.modelo == 2 && nota.serie == SerieD && nota.subSerie == 0;
   if (campo == u"txtNome")
     return vazioTexto(nota.razaoSocial);
   if (campo == u"txtEndereco")
@@ -583,7 +638,13 @@ FalhaNota falhaObrigatorio(const EtapaGravacao &etapa) {
 std::optional<FalhaNota> verificaGravacao(const DocumentoNota &documento, PerfilInstalacao perfil,
                                           const QSqlDatabase &banco,
                                           const std::function<bool(const EtapaGravacao &)> &vazio) {
-  for (const EtapaGravacao &etapa : etapasGravacao(perfil)) {
+  return verificaGravacao(documento, etapasGravacao(perfil), banco, vazio);
+}
+
+std::optional<FalhaNota> verificaGravacao(const DocumentoNota &documento, const QList<EtapaGravacao> &etapas,
+                                          const QSqlDatabase &banco,
+                                          const std::function<bool(const EtapaGravacao &)> &vazio) {
+  for (const EtapaGravacao &etapa : etapas) {
     if (etapa.regra) {
       if (auto falhou = verificaRegra(*etapa.regra, documento, banco))
         return falhou;
@@ -699,18 +760,22 @@ void preencheTransportador(NotaFiscal &nota, const ParticipanteNota &participant
   nota.inscEstadualTransp = participante.ie;
 }
 
-void preencheDestinatario(DocumentoNota &documento, const ParticipanteNota &participante, PerfilInstalacao perfil) {
-  NotaFiscal &n = documento.nota;
+void preencheDestinatarioSemCEP(NotaFiscal &n, const ParticipanteNota &participante) {
   n.razaoSocial = participante.nome;
   n.logradouro = participante.endereco;
   n.numero = participante.numero;
   n.complemento = participante.complemento;
-  n.cep = participante.cep;
   n.bairro = participante.bairro;
   n.municipio = participante.municipio;
   n.uf = participante.uf;
   n.telefone = telefoneNota(participante.telefone);
   n.inscEstDest = participante.ie;
+}
+
+void preencheDestinatario(DocumentoNota &documento, const ParticipanteNota &participante, PerfilInstalacao perfil) {
+  NotaFiscal &n = documento.nota;
+  preencheDestinatarioSemCEP(n, participante);
+  n.cep = participante.cep;
   if (perfil == PerfilInstalacao::A) {
     if (!documento.fatura)
       documento.fatura = FaturaNota{};

@@ -151,13 +151,18 @@ bool excluiNota(const QSqlDatabase &banco, const ChaveNota &chave, QString *erro
 // Whether the nota with this key is stored; nullopt (text in *erro) on a database error.
 std::optional<bool> existeNota(const QSqlDatabase &banco, const ChaveNota &chave, QString *erro = nullptr);
 
-// The model-1 notas in the order of the entry screen (company, number, series) and the current one.
+// The notas of one model in the order of its entry screen and the current one: model 1 by company, number and
+// series; model 2 by company, series, sub-series and number.
 class IndiceNotas : public IndiceRegistros<ChaveNota> {
 public:
+  explicit IndiceNotas(int modelo = 1) : m_modelo(modelo) {}
   // Reads the index again; the position is lost (call one of the moves). False (text in *erro) on failure.
   bool carrega(const QSqlDatabase &banco, QString *erro = nullptr);
   // Moves to the first nota of the company with that number; false when there is none.
   bool localizaNumero(int empresa, int notaFiscalID);
+
+private:
+  int m_modelo;
 };
 
 // A new model-1 nota. With repetition and a previous nota: its company, series and nature, and its
@@ -166,6 +171,15 @@ public:
 // nullopt (text in *erro) when the next number cannot be read.
 std::optional<NotaFiscal> novaNota(const QSqlDatabase &banco, const NotaFiscal *anterior, bool repetirDados,
                                    PerfilInstalacao perfil, const QDate &hoje, QString *erro = nullptr);
+
+// Series of a model-2 nota: D (the only one with a sub-series), D única and Única.
+enum SerieMod2 { SerieD = 1, SerieDUnica = 2, SerieUnica = 3 };
+
+// A new model-2 nota: saída, series D, sub-series 0, nature 101, no freight. With repetition and a previous
+// nota: its company, series, sub-series and emission date, and the next free number of that company and
+// series; otherwise emission `hoje` and no company. nullopt (text in *erro) when the number cannot be read.
+std::optional<NotaFiscal> novaNotaMod2(const QSqlDatabase &banco, const NotaFiscal *anterior, bool repetirDados,
+                                       const QDate &hoje, QString *erro = nullptr);
 
 // A failed check: the message to show and the control (by object name) that takes the focus.
 struct FalhaNota {
@@ -177,13 +191,18 @@ struct FalhaNota {
 
 // The checks of saving, in their order. A required-field step names the control and the field name of
 // its "O campo ... é de preenchimento obrigatório!" message; the other steps are rules on the values.
-enum class RegraNota { Empresa, DataLimite, Natureza, Itens, CEP, ModalidadeFrete, MotivoCancelamento };
+enum class RegraNota { Empresa, DataLimite, Natureza, Itens, ItensMod2, CEP, ModalidadeFrete, MotivoCancelamento };
 struct EtapaGravacao {
   std::optional<RegraNota> regra; // nullopt: a required field
   QString campo;
   QString nome;
 };
 QList<EtapaGravacao> etapasGravacao(PerfilInstalacao perfil);
+// The checks of saving a model-2 nota, the same on every installation.
+QList<EtapaGravacao> etapasGravacaoMod2();
+
+// "Selecione a empresa desta Nota Fiscal!" when the nota has no company.
+std::optional<FalhaNota> falhaSemEmpresa(const NotaFiscal &nota);
 
 // The rule of one step on the nota's values; nullopt when it passes.
 std::optional<FalhaNota> verificaRegra(RegraNota regra, const DocumentoNota &documento, const QSqlDatabase &banco);
@@ -196,6 +215,9 @@ FalhaNota falhaObrigatorio(const EtapaGravacao &etapa);
 // Walks the steps of saving and returns the first failure. `vazio` decides a required field (the screen
 // asks its controls; without it the nota's values decide).
 std::optional<FalhaNota> verificaGravacao(const DocumentoNota &documento, PerfilInstalacao perfil,
+                                          const QSqlDatabase &banco,
+                                          const std::function<bool(const EtapaGravacao &)> &vazio = {});
+std::optional<FalhaNota> verificaGravacao(const DocumentoNota &documento, const QList<EtapaGravacao> &etapas,
                                           const QSqlDatabase &banco,
                                           const std::function<bool(const EtapaGravacao &)> &vazio = {});
 
@@ -233,5 +255,7 @@ std::optional<ParticipanteNota> leParticipante(const QSqlDatabase &banco, int pe
 // The nota's telephone holds 14 characters: a mobile number "(99) 99999-9999" loses its blank, and any
 // other longer text is written again from its first 11 digits as "(99)99999-9999".
 void preencheDestinatario(DocumentoNota &documento, const ParticipanteNota &participante, PerfilInstalacao perfil);
+// The model-2 lookup by CPF/CNPJ: the same recipient's data, but the nota's CEP stays as typed.
+void preencheDestinatarioSemCEP(NotaFiscal &nota, const ParticipanteNota &participante);
 // Fills the carrier of the nota from a participant; the address is "street, number".
 void preencheTransportador(NotaFiscal &nota, const ParticipanteNota &participante);

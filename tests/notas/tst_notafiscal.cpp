@@ -254,6 +254,57 @@ private slots:
     QVERIFY(vazio.vazio() && !vazio.atual() && vazio.noInicio() && vazio.noFim());
   }
 
+  // The model-2 index holds only model-2 notas, by company, series, sub-series and number.
+  void indiceModelo2() {
+    for (const auto &[empresa, numero, serie, subSerie] :
+         {std::tuple{1, 3, 3, 0}, {1, 8, 1, 2}, {1, 9, 1, 1}, {3, 1, 1, 1}, {1, 4, 1, 1}}) {
+      DocumentoNota doc = documentoValido(numero);
+      doc.nota.modelo = 2;
+      doc.nota.empresaID = empresa;
+      doc.nota.serie = serie;
+      doc.nota.subSerie = subSerie;
+      QString erro;
+      QVERIFY2(gravaNota(banco->banco(), doc, std::nullopt, &erro), qPrintable(erro));
+    }
+    QVERIFY(gravaNota(banco->banco(), documentoValido(5), std::nullopt, nullptr)); // model 1
+    IndiceNotas indice(2);
+    QVERIFY(indice.carrega(banco->banco()));
+    QList<ChaveNota> ordem;
+    for (indice.primeiro(); indice.atual(); indice.proximo()) {
+      ordem << *indice.atual();
+      if (indice.noFim())
+        break;
+    }
+    const QList<ChaveNota> esperada{
+        {4, 1, 2, 1, 1}, {9, 1, 2, 1, 1}, {8, 1, 2, 1, 2}, {3, 1, 2, 3, 0}, {1, 3, 2, 1, 1}};
+    QCOMPARE(ordem, esperada);
+  }
+
+  // A new model-2 nota: series D and today without repetition; with it, the previous nota's company, series,
+  // sub-series and date and the next number of that series.
+  void novaNotaModelo2() {
+    const QDate hoje(2024, 6, 1);
+    auto nova = novaNotaMod2(banco->banco(), nullptr, true, hoje);
+    QVERIFY(nova);
+    QCOMPARE(nova->chave(), (ChaveNota{0, 0, 2, SerieD, 0}));
+    QCOMPARE(nova->dataEmissao, hoje);
+    QCOMPARE(nova->contabilID, std::optional(101));
+    QCOMPARE(nova->modalidadeFrete, std::nullopt);
+
+    DocumentoNota anterior = documentoValido(7);
+    anterior.nota.modelo = 2;
+    anterior.nota.serie = SerieD;
+    anterior.nota.subSerie = 3;
+    anterior.nota.dataEmissao = QDate(2024, 5, 20);
+    QVERIFY(gravaNota(banco->banco(), anterior, std::nullopt, nullptr));
+    nova = novaNotaMod2(banco->banco(), &anterior.nota, true, hoje);
+    QVERIFY(nova);
+    QCOMPARE(nova->chave(), (ChaveNota{8, 1, 2, SerieD, 3}));
+    QCOMPARE(nova->dataEmissao, QDate(2024, 5, 20));
+    nova = novaNotaMod2(banco->banco(), &anterior.nota, false, hoje);
+    QCOMPARE(nova->chave(), (ChaveNota{0, 0, 2, SerieD, 0}));
+  }
+
   void novaNotaRepetindoDados_data() {
     QTest::addColumn<PerfilInstalacao>("perfil");
     QTest::addColumn<bool>("repetir");

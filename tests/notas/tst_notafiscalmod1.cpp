@@ -2,6 +2,7 @@
 #include "FixturasNotas.h"
 #include "RespostasTeste.h"
 #include "Teclado.h"
+#include "TelaNotaTeste.h"
 #include "Testes.h"
 #include "core/FuncoesBanco.h"
 #include "core/Texto.h"
@@ -38,12 +39,8 @@ QString cnpjDoPerfil(PerfilInstalacao perfil) {
 
 } // namespace
 
-class TesteNotaFiscalMod1 : public QObject {
+class TesteNotaFiscalMod1 : public QObject, TelaNotaTeste<TfrmNotaFiscalMod1> {
   Q_OBJECT
-
-  std::unique_ptr<DadosTeste> base;
-  std::unique_ptr<RespostasTeste> respostas;
-  std::unique_ptr<TfrmNotaFiscalMod1> tela;
 
   // A database whose first company decides the installation; natures 101 (saída) and 201 (entrada).
   void prepara(PerfilInstalacao perfil = PerfilInstalacao::Outra, const QList<int> &empresas = {1}) {
@@ -59,57 +56,13 @@ class TesteNotaFiscalMod1 : public QObject {
                   empresa == empresas.first() ? cnpjDoPerfil(perfil) : QStringLiteral("34.028.316/0001-03"));
       QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
-    QVERIFY(base->executa(QStringLiteral("INSERT OR REPLACE INTO TabelaContabil (ContabilID, Tipo, Descricao) "
-                                         "VALUES (101, 2, 'Venda'), (201, 1, 'Compra')")));
-    QVERIFY(base->executa(
-        QStringLiteral("UPDATE Parametros SET RepetirDados = 0, CadastraProduto = 0, BuscaCep = 0, CadCliente = 0")));
-    QVERIFY(base->executa(QStringLiteral("INSERT OR IGNORE INTO CFOP (CFOPID, Descricao) VALUES ('5.102', 'Venda')")));
     base->dados().CNPJ = cnpjDoPerfil(perfil);
-    base->dados().notificaAlteracao(Cadastro::Empresa);
-    base->dados().atualizaListas();
-    respostas = std::make_unique<RespostasTeste>();
-  }
-
-  void abre() {
-    tela = std::make_unique<TfrmNotaFiscalMod1>(base->dados());
-    tela->show();
-    tela->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(tela.get()));
+    preparaBase(QStringLiteral("('5.102', 'Venda')"));
   }
 
   void grava(const DocumentoNota &documento) {
     QString erro;
     QVERIFY2(gravaNota(base->dados().conPrincipal, documento, std::nullopt, &erro), qPrintable(erro));
-  }
-
-  QLineEdit *txt(const char *nome) { return tela->findChild<QLineEdit *>(QLatin1String(nome)); }
-  QPushButton *bt(const char *nome) { return tela->findChild<QPushButton *>(QLatin1String(nome)); }
-  QVariant valor(const QString &sql) {
-    QSqlQuery q(base->dados().conPrincipal);
-    if (!q.exec(sql) || !q.next())
-      return {};
-    return q.value(0);
-  }
-  QString focado() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
-
-  // Replaces a field's text by typing, then leaves it with Tab.
-  void preenche(const char *nome, const QString &texto, bool sai = true) {
-    QLineEdit *campo = txt(nome);
-    campo->setFocus();
-    campo->selectAll();
-    QTest::keyClick(campo, Qt::Key_Backspace);
-    if (!campo->inputMask().isEmpty())
-      campo->setCursorPosition(0);
-    digita(campo, texto);
-    if (sai)
-      QTest::keyClick(campo, Qt::Key_Tab);
-  }
-
-  // Clicks Gravar and returns the one message shown (empty when none).
-  QString gravar() {
-    respostas->limpa();
-    bt("btGrava")->click();
-    return respostas->textos().value(0);
   }
 
   // Types an item through the entry row and adds it.
@@ -144,11 +97,7 @@ class TesteNotaFiscalMod1 : public QObject {
   }
 
 private slots:
-  void cleanup() {
-    tela.reset();
-    respostas.reset();
-    base.reset();
-  }
+  void cleanup() { limpa(); }
 
   // Saving walks its checks in order: each failure shows its message, focuses its field and keeps the edit.
   void checksDeGravacaoEmOrdem() {
@@ -160,44 +109,43 @@ private slots:
     preenche("txtSerie", QStringLiteral("1"));
     QCOMPARE(txt("txtNotaFiscal")->text(), QStringLiteral("000001"));
 
-    const auto falha = [this](const QString &mensagem, const QString &campo) {
-      QCOMPARE(gravar(), mensagem);
-      if (!campo.isEmpty())
-        QCOMPARE(focado(), campo);
-      QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
-    };
-    falha(QStringLiteral("O campo Data da Emissão é de preenchimento obrigatório!"), QStringLiteral("dtDataEmissao"));
+    recusaGravar(QStringLiteral("O campo Data da Emissão é de preenchimento obrigatório!"),
+                 QStringLiteral("dtDataEmissao"));
     preenche("dtDataEmissao", QStringLiteral("30092007"));
-    falha(QStringLiteral("O campo Data da Saída/Entrada é de preenchimento obrigatório!"),
-          QStringLiteral("dtDataSaida"));
+    recusaGravar(QStringLiteral("O campo Data da Saída/Entrada é de preenchimento obrigatório!"),
+                 QStringLiteral("dtDataSaida"));
     preenche("dtDataSaida", QStringLiteral("30092007"));
-    falha(QStringLiteral("Não é possível lançar notas anteriores a 01/10/2007!"), QStringLiteral("dtDataEmissao"));
+    recusaGravar(QStringLiteral("Não é possível lançar notas anteriores a 01/10/2007!"),
+                 QStringLiteral("dtDataEmissao"));
     QCOMPARE(respostas->mensagens().first().icone, Icone::Erro);
     preenche("dtDataEmissao", QStringLiteral("01102007"));
-    falha(QStringLiteral("Não é possível cadastrar uma Nota Fiscal sem produtos!"), {});
+    recusaGravar(QStringLiteral("Não é possível cadastrar uma Nota Fiscal sem produtos!"), {});
     incluiItem(QStringLiteral("2"), QStringLiteral("10"));
     QCOMPARE(tela->documento().itens.size(), 1);
     preenche("txtCEP", QStringLiteral("0131"));
-    falha(QStringLiteral("O campo CEP não está preenchido corretamente!"), {});
+    recusaGravar(QStringLiteral("O campo CEP não está preenchido corretamente!"), {});
     preenche("txtCEP", QStringLiteral("01310-100"));
-    falha(QStringLiteral("O campo Nome do Destinatário é de preenchimento obrigatório!"), QStringLiteral("txtNome"));
+    recusaGravar(QStringLiteral("O campo Nome do Destinatário é de preenchimento obrigatório!"),
+                 QStringLiteral("txtNome"));
     preenche("txtNome", QStringLiteral("Casa Lar Ltda"));
-    falha(QStringLiteral("O campo Endereço do Destinatário é de preenchimento obrigatório!"),
-          QStringLiteral("txtEndereco"));
+    recusaGravar(QStringLiteral("O campo Endereço do Destinatário é de preenchimento obrigatório!"),
+                 QStringLiteral("txtEndereco"));
     for (auto [nome, texto] : {std::pair{"txtEndereco", "Rua Um"}, std::pair{"txtNumero", "10"},
                                std::pair{"txtBairro", "Centro"}, std::pair{"txtMunicipio", "Campinas"}})
       preenche(nome, QString::fromLatin1(texto));
-    falha(QStringLiteral("O campo UF do Destinatário é de preenchimento obrigatório!"), QStringLiteral("txtUF"));
+    recusaGravar(QStringLiteral("O campo UF do Destinatário é de preenchimento obrigatório!"), QStringLiteral("txtUF"));
     preenche("txtUF", QStringLiteral("sp"));
     QCOMPARE(txt("txtUF")->text(), QStringLiteral("SP"));
 
     // Freight: empty passes the range check but not the required field; 3 fails the range; 0 passes both.
     preenche("txtFrete", QString());
-    falha(QStringLiteral("O campo Modalidade do Frete é de preenchimento obrigatório!"), QStringLiteral("txtFrete"));
+    recusaGravar(QStringLiteral("O campo Modalidade do Frete é de preenchimento obrigatório!"),
+                 QStringLiteral("txtFrete"));
     preenche("txtFrete", QStringLiteral("3"));
-    falha(QStringLiteral("O campo Modalidade do Frete só pode conter os valores 1 - \"Frete por conta do emitente\" "
-                         "ou 2 - \"Frete por conta do destinatário\"."),
-          {});
+    recusaGravar(
+        QStringLiteral("O campo Modalidade do Frete só pode conter os valores 1 - \"Frete por conta do emitente\" "
+                       "ou 2 - \"Frete por conta do destinatário\"."),
+        {});
     preenche("txtFrete", QStringLiteral("0"));
     QCOMPARE(gravar(), QString());
     QCOMPARE(tela->estado(), EstadoRegistro::Navegando);

@@ -9,27 +9,18 @@
 #include "core/Validacao.h"
 #include "core/telas/CampoObrigatorio.h"
 #include "core/telas/Campos.h"
-#include "core/telas/ConsultaCEP.h"
-#include "core/telas/EscolheEmpresa.h"
-#include "core/telas/Lista.h"
-#include "core/telas/Pesquisa.h"
 #include "core/telas/TiposCampo.h"
 #include "notas/ImpostosNota.h"
 #include "notas/ItensNota.h"
 #include "notas/telas/CopiaProdutosECF.h"
+#include "notas/telas/PartesNota.h"
 #include "notas/telas/PesqNotaFiscalMod1.h"
-#include "registers/telas/CadPessoas.h"
-#include "registers/telas/CadProdutos.h"
-#include "registers/telas/PesqPessoas.h"
-#include "registers/telas/PesqProdutos.h"
 #include "ui_NotaFiscalMod1.h"
 
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
-#include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QSqlRecord>
 
@@ -40,48 +31,14 @@ const QString MascaraMoeda = QStringLiteral("###,###,###,###0.00");
 const QString MascaraUnitario = QStringLiteral("###,###,###,###0.0000");
 const QString MascaraData = QStringLiteral("99/99/9999;_");
 
-QString mostraDinheiro(const std::optional<Dinheiro> &valor) {
-  return valor ? FormataNumero(*valor, MascaraMoeda) : QString();
-}
-
-std::optional<Dinheiro> leDinheiro(const QString &texto, int decimais = 4) {
-  const QString limpo = texto.trimmed();
-  if (limpo.isEmpty())
-    return std::nullopt;
-  auto valor = Dinheiro::deTexto(limpo, ArredondamentoNota);
-  if (valor && decimais < 4)
-    valor = Dinheiro::deDecimal(valor->decimal(), ArredondamentoNota);
-  return valor;
-}
-
-std::optional<double> leDecimal(const QString &texto) {
-  const QString limpo = texto.trimmed();
-  if (limpo.isEmpty())
-    return std::nullopt;
-  const auto valor = Decimal::deTexto(limpo);
-  if (!valor)
-    return std::nullopt;
-  // The shortest decimal form of the typed number, as a stored floating-point value.
-  QString digitos = QString::number(valor->mantissa < 0 ? -valor->mantissa : valor->mantissa);
-  if (valor->casas > 0) {
-    digitos = digitos.rightJustified(valor->casas + 1, u'0');
-    digitos.insert(digitos.size() - valor->casas, u'.');
-  }
-  return QLocale::c().toDouble(digitos) * (valor->mantissa < 0 ? -1 : 1);
-}
-
-QString mostraData(const QDate &data) { return data.isValid() ? FormataData(data, u"dd/MM/yyyy") : QString(); }
-QDate leData(const QString &texto) { return QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")); }
-
-QString mostraPercentual(double valor) { return FormataNumero(valor, u"0.00"); }
-
 } // namespace
 
 TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
-    : TelaRegistro(TipoRegistro::Lancamento, parent), ui(std::make_unique<Ui::TfrmNotaFiscalMod1>()), m_dados(dados),
-      m_perfil(dados.perfil()) {
+    : TelaNota(dados, 1, parent), ui(std::make_unique<Ui::TfrmNotaFiscalMod1>()), m_perfil(dados.perfil()) {
   ui->setupUi(this);
-  usaIndice(m_indice);
+  criaPartes(
+      controlesNota(*ui), PartesNota::Regras{}, [this] { mostraTotais(); },
+      [this](bool simples) { aplicaSimples(simples); });
   if (!m_dados.qrPesqSTs.query().isActive())
     m_dados.atualizaListas();
 
@@ -137,12 +94,6 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
   ui->txtDuplicataFatura->setMaxLength(16);
   ui->txtPedidoFatura->setMaxLength(13);
   ui->txtCodClienteFatura->setMaxLength(13);
-  ui->txtFone->setMaxLength(14);
-  // The lengths of the recipient's address columns: a looked-up address is cut to them.
-  ui->txtEndereco->setMaxLength(60);
-  ui->txtBairro->setMaxLength(60);
-  ui->txtMunicipio->setMaxLength(60);
-  ui->txtUF->setMaxLength(2);
   for (QLineEdit *campo : {ui->txtQtdeProd, ui->txtVlUnitProd})
     connect(campo, &QLineEdit::textEdited, this, &TfrmNotaFiscalMod1::atualizaTotalEntrada);
   connect(ui->btnIncProd, &QPushButton::clicked, this, &TfrmNotaFiscalMod1::btnIncProdClick);
@@ -164,7 +115,7 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
                new FiltroSaida(ui->dtDataEmissao, [this](Qt::FocusReason) { dtDataEmissaoExit(); }),
                new FiltroSaida(ui->txtCNPJCPF, [this](Qt::FocusReason) { documentoExit(true); }),
                new FiltroSaida(ui->txtCNPJCPFTransp, [this](Qt::FocusReason) { documentoExit(false); }),
-               new FiltroSaida(ui->txtCEP, [this](Qt::FocusReason) { txtCEPExit(); }),
+               new FiltroSaida(ui->txtCEP, [this](Qt::FocusReason) { m_partes->cepExit(); }),
                new FiltroSaida(ui->txtCodProd, [this](Qt::FocusReason) { txtCodProdExit(); }),
                new FiltroSaida(ui->txtPercIPIProd, [this](Qt::FocusReason) { txtPercIPIProdExit(); }),
                new FiltroSaida(ui->txtVrFatura, [this](Qt::FocusReason) { mostraExtenso(); }),
@@ -190,44 +141,6 @@ TfrmNotaFiscalMod1::~TfrmNotaFiscalMod1() { qDeleteAll(m_filtros); }
 
 // ---- the fields bound to the nota
 
-void TfrmNotaFiscalMod1::liga(QLineEdit *campo, std::function<QString()> mostra,
-                              std::function<void(const QString &)> guarda) {
-  m_ligacoes.append({campo, std::move(mostra), guarda});
-  connect(campo, &QLineEdit::textEdited, this, [this, guarda](const QString &texto) {
-    if (m_mostrando || !aoDigitar())
-      return;
-    guarda(texto);
-    mostraTotais();
-  });
-}
-
-void TfrmNotaFiscalMod1::ligaTexto(QLineEdit *campo, QString NotaFiscal::*membro, bool maiusculas) {
-  liga(
-      campo, [this, membro] { return m_documento.nota.*membro; },
-      [this, membro, campo, maiusculas](const QString &texto) {
-        if (maiusculas && texto != texto.toUpper()) {
-          const int cursor = campo->cursorPosition();
-          campo->setText(texto.toUpper());
-          campo->setCursorPosition(cursor);
-        }
-        m_documento.nota.*membro = maiusculas ? texto.toUpper() : texto;
-      });
-}
-
-void TfrmNotaFiscalMod1::ligaDinheiro(QLineEdit *campo, std::optional<Dinheiro> NotaFiscal::*membro) {
-  campo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  liga(
-      campo, [this, membro] { return mostraDinheiro(m_documento.nota.*membro); },
-      [this, membro](const QString &texto) { m_documento.nota.*membro = leDinheiro(texto); });
-}
-
-void TfrmNotaFiscalMod1::ligaData(QLineEdit *campo, QDate NotaFiscal::*membro) {
-  campo->setInputMask(MascaraData);
-  liga(
-      campo, [this, membro] { return mostraData(m_documento.nota.*membro); },
-      [this, membro](const QString &texto) { m_documento.nota.*membro = leData(texto); });
-}
-
 FaturaNota &TfrmNotaFiscalMod1::fatura() {
   if (!m_documento.fatura)
     m_documento.fatura = FaturaNota{};
@@ -236,14 +149,14 @@ FaturaNota &TfrmNotaFiscalMod1::fatura() {
 
 void TfrmNotaFiscalMod1::ligaDataFatura(QLineEdit *campo, QDate FaturaNota::*membro) {
   campo->setInputMask(MascaraData);
-  liga(
+  m_partes->liga(
       campo, [this, membro] { return m_documento.fatura ? mostraData((*m_documento.fatura).*membro) : QString(); },
       [this, membro](const QString &texto) { fatura().*membro = leData(texto); });
 }
 
 void TfrmNotaFiscalMod1::ligaNumeroFatura(QLineEdit *campo, std::optional<qint64> FaturaNota::*membro) {
   campo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), campo));
-  liga(
+  m_partes->liga(
       campo,
       [this, membro] {
         const auto valor = m_documento.fatura ? (*m_documento.fatura).*membro : std::nullopt;
@@ -257,7 +170,7 @@ void TfrmNotaFiscalMod1::ligaNumeroFatura(QLineEdit *campo, std::optional<qint64
 }
 
 void TfrmNotaFiscalMod1::ligaTextoFatura(QLineEdit *campo, QString FaturaNota::*membro) {
-  liga(
+  m_partes->liga(
       campo, [this, membro] { return m_documento.fatura ? (*m_documento.fatura).*membro : QString(); },
       [this, membro](const QString &texto) { fatura().*membro = texto; });
 }
@@ -265,36 +178,20 @@ void TfrmNotaFiscalMod1::ligaTextoFatura(QLineEdit *campo, QString FaturaNota::*
 void TfrmNotaFiscalMod1::ligaCampos() {
   auto inteiro = [](QObject *dono) { return new QIntValidator(0, 999999999, dono); };
   ui->txtSerie->setValidator(new QIntValidator(0, 999, ui->txtSerie));
-  liga(
+  m_partes->liga(
       ui->txtSerie, [this] { return QString::number(m_documento.nota.serie); },
       [this](const QString &texto) { m_documento.nota.serie = texto.toInt(); });
   ui->txtNotaFiscal->setValidator(inteiro(ui->txtNotaFiscal));
-  liga(
+  m_partes->liga(
       ui->txtNotaFiscal, [this] { return FormataNumero(m_documento.nota.notaFiscalID, u"000000"); },
       [this](const QString &texto) { m_documento.nota.notaFiscalID = texto.toInt(); });
-  ligaTexto(ui->txtInscSubstTrib, &NotaFiscal::iESubTrib);
-  ligaTexto(ui->txtNome, &NotaFiscal::razaoSocial);
-  ligaTexto(ui->txtCNPJCPF, &NotaFiscal::cnpjCpf);
-  ligaTexto(ui->txtCEP, &NotaFiscal::cep);
-  ligaTexto(ui->txtEndereco, &NotaFiscal::logradouro);
-  ui->txtNumero->setValidator(inteiro(ui->txtNumero));
-  liga(
-      ui->txtNumero, [this] { return m_documento.nota.numero ? QString::number(*m_documento.nota.numero) : QString(); },
-      [this](const QString &texto) {
-        bool ok = false;
-        const int numero = texto.toInt(&ok);
-        m_documento.nota.numero = ok ? std::optional<int>(numero) : std::nullopt;
-      });
-  ligaTexto(ui->txtComplemento, &NotaFiscal::complemento);
-  ligaTexto(ui->txtBairro, &NotaFiscal::bairro);
-  ligaTexto(ui->txtMunicipio, &NotaFiscal::municipio);
-  ligaTexto(ui->txtFone, &NotaFiscal::telefone);
-  ligaTexto(ui->txtUF, &NotaFiscal::uf, true);
-  ligaTexto(ui->txtInscEstadual, &NotaFiscal::inscEstDest);
-  ligaData(ui->dtDataEmissao, &NotaFiscal::dataEmissao);
-  ligaData(ui->dtDataSaida, &NotaFiscal::dataSaida);
+  m_partes->ligaTexto(ui->txtInscSubstTrib, &NotaFiscal::iESubTrib);
+  m_partes->ligaDestinatario();
+  m_partes->ligaTexto(ui->txtCEP, &NotaFiscal::cep);
+  m_partes->ligaData(ui->dtDataEmissao, &NotaFiscal::dataEmissao);
+  m_partes->ligaData(ui->dtDataSaida, &NotaFiscal::dataSaida);
   ui->dtHoraSaida->setInputMask(QStringLiteral("99:99:99;_"));
-  liga(
+  m_partes->liga(
       ui->dtHoraSaida,
       [this] {
         return m_documento.nota.horaSaida.isValid() ? m_documento.nota.horaSaida.toString(QStringLiteral("HH:mm:ss"))
@@ -303,25 +200,25 @@ void TfrmNotaFiscalMod1::ligaCampos() {
       [this](const QString &texto) {
         m_documento.nota.horaSaida = QTime::fromString(texto, QStringLiteral("HH:mm:ss"));
       });
-  ligaDinheiro(ui->txtBaseICMS, &NotaFiscal::baseICMS);
-  ligaDinheiro(ui->txtValorICMS, &NotaFiscal::valorICMS);
-  ligaDinheiro(ui->txtBaseICMSSub, &NotaFiscal::baseICMSSubs);
-  ligaDinheiro(ui->txtValorICMSSub, &NotaFiscal::valorICMSSubs);
-  ligaDinheiro(ui->txtValorFrete, &NotaFiscal::frete);
-  ligaDinheiro(ui->txtValorSeguro, &NotaFiscal::seguro);
-  ligaDinheiro(ui->txtOutrasDespesas, &NotaFiscal::outrasDespesas);
-  ligaDinheiro(ui->txtIPI, &NotaFiscal::valorIPI);
-  ligaDinheiro(ui->txtDesconto, &NotaFiscal::desconto);
-  ligaDinheiro(ui->txtVrServ, &NotaFiscal::valorServSemICMS);
-  ligaDinheiro(ui->txtVrTotalISS, &NotaFiscal::valorISS);
-  liga(
+  m_partes->ligaDinheiro(ui->txtBaseICMS, &NotaFiscal::baseICMS);
+  m_partes->ligaDinheiro(ui->txtValorICMS, &NotaFiscal::valorICMS);
+  m_partes->ligaDinheiro(ui->txtBaseICMSSub, &NotaFiscal::baseICMSSubs);
+  m_partes->ligaDinheiro(ui->txtValorICMSSub, &NotaFiscal::valorICMSSubs);
+  m_partes->ligaDinheiro(ui->txtValorFrete, &NotaFiscal::frete);
+  m_partes->ligaDinheiro(ui->txtValorSeguro, &NotaFiscal::seguro);
+  m_partes->ligaDinheiro(ui->txtOutrasDespesas, &NotaFiscal::outrasDespesas);
+  m_partes->ligaDinheiro(ui->txtIPI, &NotaFiscal::valorIPI);
+  m_partes->ligaDinheiro(ui->txtDesconto, &NotaFiscal::desconto);
+  m_partes->ligaDinheiro(ui->txtVrServ, &NotaFiscal::valorServSemICMS);
+  m_partes->ligaDinheiro(ui->txtVrTotalISS, &NotaFiscal::valorISS);
+  m_partes->liga(
       ui->txtAliqISS,
       [this] { return m_documento.nota.aliqISS ? mostraPercentual(*m_documento.nota.aliqISS) : QString(); },
       [this](const QString &texto) { m_documento.nota.aliqISS = leDecimal(texto); });
-  ligaTexto(ui->txtNomeTransp, &NotaFiscal::nomeTransp);
+  m_partes->ligaTexto(ui->txtNomeTransp, &NotaFiscal::nomeTransp);
   ui->txtFrete->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]")), ui->txtFrete));
-  liga(
+  m_partes->liga(
       ui->txtFrete,
       [this] {
         return m_documento.nota.modalidadeFrete ? QString::number(*m_documento.nota.modalidadeFrete) : QString();
@@ -332,28 +229,20 @@ void TfrmNotaFiscalMod1::ligaCampos() {
         m_documento.nota.modalidadeFrete = ok ? std::optional<int>(modo) : std::nullopt;
       });
   ui->txtPlacaTransp->setMaxLength(8);
-  ligaTexto(ui->txtPlacaTransp, &NotaFiscal::placa, true);
-  ligaTexto(ui->txtUFVeiculoTransp, &NotaFiscal::siglaPlaca, true);
-  ligaTexto(ui->txtCNPJCPFTransp, &NotaFiscal::cnpjTransp);
-  ligaTexto(ui->txtEnderecoTransp, &NotaFiscal::enderecoTransp);
-  ligaTexto(ui->txtMunicipioTransp, &NotaFiscal::municipioTransp);
-  ligaTexto(ui->txtUFTransp, &NotaFiscal::ufTransp, true);
-  ligaTexto(ui->txtInscEstTransp, &NotaFiscal::inscEstadualTransp);
-  ui->txtQuantidadeTransp->setValidator(inteiro(ui->txtQuantidadeTransp));
-  liga(
-      ui->txtQuantidadeTransp,
-      [this] { return m_documento.nota.quantVolumes ? QString::number(*m_documento.nota.quantVolumes) : QString(); },
-      [this](const QString &texto) {
-        bool ok = false;
-        const int quantidade = texto.toInt(&ok);
-        m_documento.nota.quantVolumes = ok ? std::optional<int>(quantidade) : std::nullopt;
-      });
-  ligaTexto(ui->txtEspecieTransp, &NotaFiscal::especieVolumes);
-  ligaTexto(ui->txtMarcaTransp, &NotaFiscal::marcaVolumes);
-  ligaTexto(ui->txtNumeroTransp, &NotaFiscal::numeracaoVolumes);
+  m_partes->ligaTexto(ui->txtPlacaTransp, &NotaFiscal::placa, true);
+  m_partes->ligaTexto(ui->txtUFVeiculoTransp, &NotaFiscal::siglaPlaca, true);
+  m_partes->ligaTexto(ui->txtCNPJCPFTransp, &NotaFiscal::cnpjTransp);
+  m_partes->ligaTexto(ui->txtEnderecoTransp, &NotaFiscal::enderecoTransp);
+  m_partes->ligaTexto(ui->txtMunicipioTransp, &NotaFiscal::municipioTransp);
+  m_partes->ligaTexto(ui->txtUFTransp, &NotaFiscal::ufTransp, true);
+  m_partes->ligaTexto(ui->txtInscEstTransp, &NotaFiscal::inscEstadualTransp);
+  m_partes->ligaInteiro(ui->txtQuantidadeTransp, &NotaFiscal::quantVolumes);
+  m_partes->ligaTexto(ui->txtEspecieTransp, &NotaFiscal::especieVolumes);
+  m_partes->ligaTexto(ui->txtMarcaTransp, &NotaFiscal::marcaVolumes);
+  m_partes->ligaTexto(ui->txtNumeroTransp, &NotaFiscal::numeracaoVolumes);
   for (auto [campo, membro] : {std::pair{ui->txtPesoBrutoTransp, &NotaFiscal::pesoBruto},
                                std::pair{ui->txtPesoLiquidoTransp, &NotaFiscal::pesoLiquido}}) {
-    liga(
+    m_partes->liga(
         campo,
         [this, membro] {
           const auto peso = m_documento.nota.*membro;
@@ -361,18 +250,18 @@ void TfrmNotaFiscalMod1::ligaCampos() {
         },
         [this, membro](const QString &texto) { m_documento.nota.*membro = leDecimal(texto); });
   }
-  ligaTexto(ui->txtMotivoCancelamento, &NotaFiscal::motivoCancelamento);
+  m_partes->ligaTexto(ui->txtMotivoCancelamento, &NotaFiscal::motivoCancelamento);
 
   for (auto [memo, membro] : {std::pair{ui->memDadosAdicionais, &NotaFiscal::infoComplementares},
                               std::pair{ui->memFisco, &NotaFiscal::infoFisco}}) {
     connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, membro] {
-      if (m_mostrando || !aoDigitar())
+      if (m_partes->mostrando() || !m_partes->aoDigitar())
         return;
       m_documento.nota.*membro = memo->toPlainText();
     });
   }
   connect(ui->lkContabil, &QComboBox::activated, this, [this](int linha) {
-    if (m_mostrando || !aoDigitar())
+    if (m_partes->mostrando() || !m_partes->aoDigitar())
       return;
     m_documento.nota.contabilID = ui->lkContabil->itemData(linha).toInt();
   });
@@ -380,7 +269,7 @@ void TfrmNotaFiscalMod1::ligaCampos() {
   ligaDataFatura(ui->dtDataEmissaoFatura, &FaturaNota::emissao);
   ligaNumeroFatura(ui->txtNumFatura, &FaturaNota::nfFatura);
   ui->txtVrFatura->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  liga(
+  m_partes->liga(
       ui->txtVrFatura, [this] { return m_documento.fatura ? mostraDinheiro(m_documento.fatura->valor) : QString(); },
       [this](const QString &texto) { fatura().valor = leDinheiro(texto); });
   ligaNumeroFatura(ui->txtDuplicataFatura, &FaturaNota::duplicata);
@@ -425,19 +314,8 @@ void TfrmNotaFiscalMod1::aplicaTipos() {
                          {ui->txtVrFatura, T::Dinheiro, "VALOR", 4},
                          {ui->dtVencimentoFatura, T::Data, "VENCIMENTO", 0},
                          {ui->dtPagtoAte, T::Data, "P/ PAGTO. ATÉ", 0}};
-  for (const auto &[campo, tipo, nome, casas] : daNota) {
-    CampoTipado *tipado = CampoTipado::aplica(campo, tipo, QString::fromUtf8(nome), casas);
-    confereAoGravar(campo);
-    // The final form of a value (a telephone written again) goes into the nota as typing does.
-    for (const Ligacao &l : std::as_const(m_ligacoes))
-      if (l.campo == campo)
-        connect(tipado, &CampoTipado::corrigido, this, [this, guarda = l.guarda](const QString &texto) {
-          if (m_mostrando || !editando())
-            return;
-          guarda(texto);
-          mostraTotais();
-        });
-  }
+  for (const auto &[campo, tipo, nome, casas] : daNota)
+    tipaCampoNota(campo, tipo, nome, casas);
   // The product being typed: checked when left and when it is added to the nota.
   const Tipo doProduto[] = {
       {ui->txtQtdeProd, T::Quantidade, "QUANTID.", 4}, {ui->txtVlUnitProd, T::Dinheiro, "VL. UNIT.", 4},
@@ -447,52 +325,19 @@ void TfrmNotaFiscalMod1::aplicaTipos() {
     CampoTipado::aplica(campo, tipo, QString::fromUtf8(nome), casas);
 }
 
-bool TfrmNotaFiscalMod1::aoDigitar() {
-  if (editando())
-    return true;
-  if (iniciaEdicao())
-    return true;
-  preencheCampos(); // nothing to edit: the typing is undone
-  return false;
-}
-
 // ---- showing the nota
 
-void TfrmNotaFiscalMod1::leIndice() {
-  QString erro;
-  if (!m_indice.carrega(m_dados.conPrincipal, &erro))
-    Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
-}
-
 void TfrmNotaFiscalMod1::mostraNota() {
-  m_documento = DocumentoNota{};
-  m_original.reset();
-  if (const auto chave = m_indice.atual()) {
-    QString erro;
-    if (auto lido = carregaNota(m_dados.conPrincipal, *chave, &erro)) {
-      m_documento = *lido;
-      m_original = chave;
-    } else if (!erro.isEmpty()) {
-      Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
-    }
-  }
-  m_buscaCEP.defineMostrado(m_documento.nota.cep);
+  carregaAtual();
   preencheCampos();
-  if (m_original)
-    MostraEmpresa(m_documento.nota.empresaID);
-  else
-    LimpaEmpresa();
   mostraItens();
   mostraTotais();
   atualizaComandos();
 }
 
 void TfrmNotaFiscalMod1::preencheCampos() {
-  m_mostrando = true;
-  for (const Ligacao &l : m_ligacoes) {
-    l.campo->setText(l.mostra());
-    l.campo->setCursorPosition(0);
-  }
+  m_partes->preencheCampos();
+  const QSignalBlocker bloqueio(ui->lkContabil);
   const NotaFiscal &n = m_documento.nota;
   ui->rbSaida->setChecked(n.tipo == 1);
   ui->rbEntrada->setChecked(n.tipo == 0);
@@ -504,7 +349,6 @@ void TfrmNotaFiscalMod1::preencheCampos() {
   if (ui->memFisco->toPlainText() != n.infoFisco)
     ui->memFisco->setPlainText(n.infoFisco);
   ui->lkContabil->setCurrentIndex(n.contabilID ? ui->lkContabil->findData(*n.contabilID) : -1);
-  m_mostrando = false;
   mostraExtenso();
 }
 
@@ -525,7 +369,6 @@ void TfrmNotaFiscalMod1::ajustaLarguras() {
     larguraMinima(campo, digitos);
   larguraMinima(ui->cbST, 8);
   larguraMinima(ui->cbSimples, 8);
-  larguraMinima(ui->txtCNPJCPF, 18); // "99.999.999/9999-99"
 }
 
 void TfrmNotaFiscalMod1::mostraItens() {
@@ -551,13 +394,7 @@ void TfrmNotaFiscalMod1::mostraItens() {
       grade->setItem(linha, coluna, new QTableWidgetItem(valores[coluna]));
   }
   // Every value shows whole on one line (a CFOP or NCM is never cut); the description stays the wide column.
-  grade->setWordWrap(false);
-  for (int coluna = 0; coluna < grade->columnCount(); ++coluna)
-    if (coluna != 1) {
-      const int antes = grade->columnWidth(coluna);
-      grade->resizeColumnToContents(coluna);
-      grade->setColumnWidth(coluna, qMax(antes, grade->columnWidth(coluna)));
-    }
+  ajustaColunas(grade, 1);
 }
 
 void TfrmNotaFiscalMod1::mostraTotais() {
@@ -569,41 +406,6 @@ void TfrmNotaFiscalMod1::mostraTotais() {
 void TfrmNotaFiscalMod1::mostraExtenso() {
   const auto valor = m_documento.fatura ? m_documento.fatura->valor : std::nullopt;
   ui->lblValorExtenso->setText(valor ? ValorPorExtenso(*valor) : QString());
-}
-
-void TfrmNotaFiscalMod1::MostraEmpresa(int empresa) {
-  const QSqlQueryModel &empresas = m_dados.qrPesqEmpresa;
-  for (int linha = 0; linha < empresas.rowCount(); ++linha) {
-    const QSqlRecord r = empresas.record(linha);
-    if (r.value(QStringLiteral("EmpresaID")).toInt() != empresa)
-      continue;
-    auto texto = [&r](const char *coluna) { return r.value(QString::fromLatin1(coluna)).toString(); };
-    QPixmap logotipo;
-    const QByteArray imagem = r.value(QStringLiteral("Logotipo")).toByteArray();
-    if (!imagem.isEmpty() && !logotipo.loadFromData(imagem, "BMP"))
-      logotipo.loadFromData(imagem, "JPEG");
-    ui->imgLogotipo->setPixmap(logotipo);
-    ui->btnEscolheEmpresa->setText(texto("EmpresaID") + QStringLiteral(" - ") + texto("RazaoSocial"));
-    ui->lblEndereco->setText(texto("Endereco") + QStringLiteral(" Nº ") + texto("Numero") + QStringLiteral(" - ") +
-                             texto("Bairro"));
-    ui->lblCidade->setText(texto("Municipio") + QStringLiteral(" - ") + texto("UF") + QStringLiteral(" - CEP.: ") +
-                           texto("CEP"));
-    ui->lblFone->setText(QStringLiteral("FONE : ") + texto("Telefone"));
-    const QString cnpj = CaracteresDocumento(texto("CNPJ")); // letters kept ("12.ABC.345/01DE-35")
-    ui->lblCNPJ->setText(cnpj.size() == 14 ? FormataDocumento(cnpj)
-                                           : FormataDigitos(SomenteNumeros(cnpj), u"99.999.999/9999-99"));
-    ui->lblInscEstadual->setText(texto("InscEstadual"));
-    aplicaSimples(r.value(QStringLiteral("SimplesNacional")).toInt() == 1);
-    return;
-  }
-  LimpaEmpresa();
-}
-
-void TfrmNotaFiscalMod1::LimpaEmpresa() {
-  ui->imgLogotipo->setPixmap(QPixmap());
-  ui->btnEscolheEmpresa->setText(QStringLiteral("Clique aqui para selecionar a empresa"));
-  for (QLabel *rotulo : {ui->lblEndereco, ui->lblCidade, ui->lblFone, ui->lblCNPJ, ui->lblInscEstadual})
-    rotulo->clear();
 }
 
 void TfrmNotaFiscalMod1::aplicaSimples(bool simples) {
@@ -634,119 +436,46 @@ bool TfrmNotaFiscalMod1::incluiRegistro() {
   // A new nota is numbered afresh, as on a freshly opened screen, even in the series of the last one saved.
   m_seriePropostas.reset();
   m_numeroProposto = -1;
-  m_buscaCEP.defineMostrado(m_documento.nota.cep);
+  m_partes->defineCEPMostrado();
   preencheCampos();
   mostraItens();
   mostraTotais();
   limpaEntrada();
-  if (m_documento.nota.empresaID != 0) {
-    MostraEmpresa(m_documento.nota.empresaID);
-  } else if (m_dados.qrPesqEmpresa.rowCount() < 2) {
-    LimpaEmpresa();
-    const int linha = m_dados.linhaEmpresa() >= 0 ? m_dados.linhaEmpresa() : 0;
-    if (linha < m_dados.qrPesqEmpresa.rowCount()) {
-      m_documento.nota.empresaID = m_dados.qrPesqEmpresa.record(linha).value(QStringLiteral("EmpresaID")).toInt();
-      MostraEmpresa(m_documento.nota.empresaID);
-    }
-  } else {
-    LimpaEmpresa();
-    btnEscolheEmpresaClick();
-  }
+  m_partes->empresaDaNovaNota();
   ui->txtSerie->setFocus();
   return true;
 }
 
 bool TfrmNotaFiscalMod1::gravaRegistro() {
-  const auto falha = verificaGravacao(m_documento, m_perfil, m_dados.conPrincipal, [this](const EtapaGravacao &e) {
-    const auto *controle = findChild<QWidget *>(e.campo);
-    return controle ? campoVazio(controle) : campoVazioNota(m_documento.nota, e.campo);
-  });
-  if (falha) {
-    mostraFalha(*falha);
+  if (!confereGravacao(etapasGravacao(m_perfil)))
     return false;
-  }
   aplicaTotaisSituacao(m_documento, m_perfil);
   QString erro;
-  const std::optional<ChaveNota> original = estado() == EstadoRegistro::Inserindo ? std::nullopt : m_original;
-  if (!gravaNota(m_dados.conPrincipal, m_documento, original, &erro)) {
+  if (!gravaDocumento(&erro)) {
     Mensagem(erro, QStringLiteral("Quarela"), Icone::Nenhum);
     preencheCampos();
     return false;
   }
-  m_dados.notificaAlteracao(Cadastro::NotaFiscal);
-  const ChaveNota gravada = m_documento.nota.chave();
-  leIndice();
-  if (!m_indice.localiza(gravada))
-    m_indice.ultimo();
-  mostraNota();
+  mostraGravada();
   return true;
 }
 
-void TfrmNotaFiscalMod1::cancelaRegistro() {
-  const std::optional<ChaveNota> atual = m_original;
-  leIndice();
-  if (!atual || !m_indice.localiza(*atual))
-    m_indice.ultimo();
-  mostraNota();
-  limpaEntrada();
-}
-
-void TfrmNotaFiscalMod1::excluiRegistro() {
-  if (!m_original)
-    return;
-  if (Mensagem(QStringLiteral("Deseja remover esta Nota Fiscal?"), QStringLiteral("Exclusão de Notas"), Icone::Pergunta,
-               BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
-    return;
-  QString erro;
-  if (!excluiNota(m_dados.conPrincipal, *m_original, &erro)) {
-    Mensagem(erro, QStringLiteral("Quarela"), Icone::Nenhum);
-    return;
-  }
-  m_dados.notificaAlteracao(Cadastro::NotaFiscal);
-  const int posicao = m_indice.posicao();
-  leIndice();
-  m_indice.primeiro();
-  for (int i = 0; i < posicao && !m_indice.noFim(); ++i)
-    m_indice.proximo();
-  if (posicao >= m_indice.quantidade())
-    m_indice.ultimo();
-  mostraNota();
-}
-
-void TfrmNotaFiscalMod1::pesquisaRegistro() {
-  TfrmPesqNotaFiscalMod1 pesquisa(m_dados.conPrincipal, this);
-  if (pesquisa.exec() != QDialog::Accepted)
-    return;
-  const auto escolhida = pesquisa.chave();
-  if (!escolhida)
-    return;
-  leIndice();
-  if (!m_indice.localiza(*escolhida))
-    m_indice.ultimo();
-  mostraNota();
-}
+std::optional<ChaveNota> TfrmNotaFiscalMod1::escolheNota() { return escolheCom<TfrmPesqNotaFiscalMod1>(); }
 
 bool TfrmNotaFiscalMod1::condicaoComando(Comando comando) const {
-  switch (comando) {
-  case Comando::Altera:
-  case Comando::Exclui:
-  case Comando::Pesquisa:
-    return m_original.has_value();
-  case Comando::Imprime:
+  if (comando == Comando::Imprime)
     return m_original.has_value() && m_perfil != PerfilInstalacao::Outra;
-  default:
-    return true;
-  }
+  return TelaNota::condicaoComando(comando);
 }
 
 bool TfrmNotaFiscalMod1::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
   if (tecla->key() == Qt::Key_F2 && tecla->modifiers() == Qt::NoModifier) {
-    if (receptor == ui->txtNome || receptor == ui->txtNomeTransp) {
-      pessoaF2(receptor == ui->txtNome);
+    if (receptor == ui->txtNomeTransp) {
+      m_partes->pessoaF2(false);
       return true;
     }
-    if (receptor == ui->txtMunicipio || receptor == ui->txtMunicipioTransp) {
-      municipioF2(receptor == ui->txtMunicipio);
+    if (receptor == ui->txtMunicipioTransp) {
+      m_partes->municipioF2(&NotaFiscal::municipioTransp, &NotaFiscal::ufTransp);
       return true;
     }
     if (receptor == ui->txtCodProd) {
@@ -762,36 +491,14 @@ bool TfrmNotaFiscalMod1::teclaPropria(QWidget *receptor, const QKeyEvent *tecla)
     ui->txtVrServ->setFocus(Qt::OtherFocusReason);
     return true;
   }
-  if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier &&
-      (receptor == ui->RzDBGrid1 || ui->RzDBGrid1->isAncestorOf(receptor))) {
-    if (!m_documento.itens.isEmpty() && ui->RzDBGrid1->currentRow() >= 0)
-      removeItem(ui->RzDBGrid1->currentRow());
-    return true;
-  }
-  return false;
-}
-
-void TfrmNotaFiscalMod1::mostraFalha(const FalhaNota &falha) {
-  Mensagem(falha.texto, falha.titulo, falha.icone);
-  if (!falha.campo.isEmpty())
-    if (auto *controle = findChild<QWidget *>(falha.campo))
-      controle->setFocus(Qt::OtherFocusReason);
+  return teclaComum(receptor, tecla, ui->RzDBGrid1);
 }
 
 // ---- field events
 
 void TfrmNotaFiscalMod1::btnEscolheEmpresaClick() {
-  TfrmEscolheEmpresa escolha(m_dados, this);
-  if (escolha.exec() != QDialog::Accepted)
-    return;
-  const int linha = m_dados.linhaEmpresa();
-  if (linha < 0 || linha >= m_dados.qrPesqEmpresa.rowCount())
-    return;
-  if (!editando() && !iniciaEdicao())
-    return;
-  m_documento.nota.empresaID = m_dados.qrPesqEmpresa.record(linha).value(QStringLiteral("EmpresaID")).toInt();
-  MostraEmpresa(m_documento.nota.empresaID);
-  ui->txtSerie->setFocus(Qt::OtherFocusReason);
+  if (m_partes->escolheEmpresa())
+    ui->txtSerie->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmNotaFiscalMod1::txtSerieExit(Qt::FocusReason motivo) {
@@ -848,98 +555,10 @@ void TfrmNotaFiscalMod1::dtDataEmissaoExit() {
 void TfrmNotaFiscalMod1::documentoExit(bool destinatario) {
   if (!editando())
     return;
-  QLineEdit *campo = destinatario ? ui->txtCNPJCPF : ui->txtCNPJCPFTransp;
-  QString &coluna = destinatario ? m_documento.nota.cnpjCpf : m_documento.nota.cnpjTransp;
-  const DocumentoDigitado doc = verificaDocumento(campo->text());
-  if (doc.tipo == TipoDocumento::Vazio) {
-    coluna.clear();
-    return;
-  }
-  if (doc.tipo != TipoDocumento::CPF && doc.tipo != TipoDocumento::CNPJ) {
-    recusaSaida();
-    coluna = doc.digitos;
-    campo->setText(doc.digitos);
-    Mensagem(doc.mensagem, QStringLiteral("Atenção"), Icone::Erro);
-    campo->setFocus(Qt::OtherFocusReason);
-    return;
-  }
-  coluna = doc.formatado;
-  campo->setText(doc.formatado);
-  if (!destinatario)
-    return;
-  QString erro;
-  if (const auto participante = BuscaParticipante(m_dados.conPrincipal, doc.formatado, &erro)) {
-    preencheDestinatario(m_documento, *participante, m_perfil);
-    m_buscaCEP.defineMostrado(m_documento.nota.cep);
-    preencheCampos();
-    return;
-  }
-  if (!erro.isEmpty()) {
-    Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
-    return;
-  }
-  if (!leParametros(m_dados.conPrincipal).parametros.cadCliente)
-    return;
-  Mensagem(QStringLiteral("Cliente/Fornecedor não encontrado!"), QStringLiteral("Aviso"), Icone::Informacao);
-  TfrmCadPessoas::CadastraPessoa(m_dados, ui->txtNome->text(), doc.formatado, this);
-  ui->txtCNPJCPF->setFocus(Qt::OtherFocusReason);
-}
-
-void TfrmNotaFiscalMod1::txtCEPExit() {
-  const auto endereco = m_buscaCEP.aoSairDoCampo(m_dados, m_documento.nota.cep);
-  if (!endereco || (!editando() && !iniciaEdicao()))
-    return;
-  if (!mostraLogradouro(*endereco, ui->txtEndereco, ui->txtBairro, ui->txtNumero))
-    return;
-  NotaFiscal &n = m_documento.nota;
-  n.logradouro = ui->txtEndereco->text();
-  n.bairro = ui->txtBairro->text();
-  n.municipio = endereco->cidade.left(ui->txtMunicipio->maxLength());
-  n.uf = endereco->uf.left(ui->txtUF->maxLength());
-  preencheCampos();
-}
-
-void TfrmNotaFiscalMod1::pessoaF2(bool destinatario) {
-  if (!editando() && !iniciaEdicao())
-    return;
-  TfrmPesqPessoas pesquisa(m_dados, this);
-  pesquisa.btPesquisaClick();
-  if (pesquisa.exec() != QDialog::Accepted)
-    return;
-  const QVariant codigo = pesquisa.registroAtual().value(QStringLiteral("PessoaID"));
-  if (codigo.isNull())
-    return;
-  QString erro;
-  const auto participante = leParticipante(m_dados.conPrincipal, codigo.toInt(), &erro);
-  if (!participante) {
-    if (!erro.isEmpty())
-      Mensagem(erro, QStringLiteral("Atenção"), Icone::Erro);
-    return;
-  }
-  if (destinatario) {
-    preencheDestinatario(m_documento, *participante, m_perfil);
-    m_documento.nota.cnpjCpf = participante->cpfCnpj;
-    m_buscaCEP.defineMostrado(m_documento.nota.cep);
-  } else {
-    preencheTransportador(m_documento.nota, *participante);
-  }
-  preencheCampos();
-}
-
-void TfrmNotaFiscalMod1::municipioF2(bool destinatario) {
-  const int codigo = PesquisaMunicipio(m_dados.conPrincipal);
-  if (codigo == 0)
-    return;
-  QString erro;
-  const auto municipio = PreencheMunicipio(m_dados.conPrincipal, codigo, &erro);
-  if (!municipio)
-    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
-  if (!municipio || (!editando() && !iniciaEdicao()))
-    return;
-  NotaFiscal &n = m_documento.nota;
-  (destinatario ? n.municipio : n.municipioTransp) = municipio->nome;
-  (destinatario ? n.uf : n.ufTransp) = municipio->uf;
-  preencheCampos();
+  if (destinatario)
+    m_partes->destinatarioExit();
+  else
+    m_partes->confereDocumento(ui->txtCNPJCPFTransp, m_documento.nota.cnpjTransp);
 }
 
 // ---- the products panel
@@ -974,23 +593,12 @@ void TfrmNotaFiscalMod1::txtCodProdExit() {
     atualizaTotalEntrada();
     return;
   }
-  if (codigo.isEmpty() || !erro.isEmpty() || !leParametros(m_dados.conPrincipal).parametros.cadastraProduto)
-    return;
-  if (Mensagem(QStringLiteral("Produto não encontrado! Deseja cadastrar?"), QStringLiteral("Aviso"), Icone::Informacao,
-               BotaoSim | BotaoNao, BotaoSim) != BotaoSim) {
-    ui->txtDescProd->setFocus(Qt::OtherFocusReason);
-    return;
-  }
-  CadastraProdutoLancamento(m_dados, m_documento.nota.empresaID, codigo, this);
-  ui->txtCodProd->setFocus(Qt::OtherFocusReason);
+  if (erro.isEmpty())
+    m_partes->produtoNaoEncontrado(codigo, ui->txtCodProd, ui->txtDescProd);
 }
 
 void TfrmNotaFiscalMod1::txtCodProdF2() {
-  TfrmPesqProdutos pesquisa(m_dados, this);
-  pesquisa.defineEmpresa(m_documento.nota.empresaID, true);
-  if (pesquisa.exec() != QDialog::Accepted)
-    return;
-  const QSqlRecord r = pesquisa.produtoEscolhido();
+  const QSqlRecord r = m_partes->produtoF2();
   if (r.isEmpty())
     return;
   ui->txtCodProd->setText(r.value(QStringLiteral("Codigo")).toString());
@@ -999,25 +607,13 @@ void TfrmNotaFiscalMod1::txtCodProdF2() {
   ui->txtUnidProd->setText(r.value(QStringLiteral("Unidade")).toString());
 }
 
-void TfrmNotaFiscalMod1::txtCFOPF2() {
-  const QString digitos = m_documento.nota.tipo == 1 ? QStringLiteral("5,6,7") : QStringLiteral("1,2,3");
-  const QString codigo = AbreLista(
-      m_dados.conPrincipal, QStringLiteral("CFOPID AS Cod, Descricao AS Descrição"), QStringLiteral("CFOP"),
-      QStringLiteral("Descricao"),
-      QStringLiteral("CAST(substr(CFOPID, 1, 1) AS INTEGER) IN (") + digitos + QStringLiteral(")"), {}, {}, {}, true);
-  if (!codigo.isEmpty() && codigo != u"0")
-    ui->txtCFOP->setText(codigo);
-}
+void TfrmNotaFiscalMod1::txtCFOPF2() { m_partes->cfopF2(ui->txtCFOP); }
 
 void TfrmNotaFiscalMod1::btnIncProdClick() {
   if (const auto falha = verificaInclusaoItem(m_documento, m_perfil, ui->txtNCM->text())) {
-    mostraFalha(*falha);
+    m_partes->mostraFalha(*falha);
     return;
   }
-  for (QLineEdit *campo : {ui->txtQtdeProd, ui->txtVlUnitProd, ui->txtPercICMSProd, ui->txtPercRedICMS,
-                           ui->txtPercIPIProd, ui->txtVlIPIProd})
-    if (!CampoTipado::de(campo)->confere())
-      return;
   const QList<std::pair<QWidget *, QString>> obrigatorios{{ui->txtCodProd, QStringLiteral("Código do Produto")},
                                                           {ui->txtNotaFiscal, QStringLiteral("Número da Nota Fiscal")},
                                                           {ui->txtDescProd, QStringLiteral("Descrição do Produto")},
@@ -1025,20 +621,10 @@ void TfrmNotaFiscalMod1::btnIncProdClick() {
                                                           {ui->txtUnidProd, QStringLiteral("Unidade do Produto")},
                                                           {ui->txtQtdeProd, QStringLiteral("Quantidade do Produto")},
                                                           {ui->txtVlUnitProd, QStringLiteral("Valor do Produto")}};
-  for (const auto &[campo, nome] : obrigatorios)
-    if (!CampoObrigatorio(campo, nome))
-      return;
-  QString erro;
-  const auto cfopValido =
-      ValidaCFOP(m_dados.conPrincipal, ui->txtCFOP->text(), tipoValidaCFOP(m_documento.nota.tipo), &erro);
-  if (!cfopValido.value_or(false)) {
-    if (cfopValido)
-      Mensagem(QStringLiteral("O CFOP informado é inválido!"), QStringLiteral("Atenção"), Icone::Aviso);
-    else
-      Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
-    ui->txtCFOP->setFocus(Qt::OtherFocusReason);
+  if (!m_partes->confereItem({ui->txtQtdeProd, ui->txtVlUnitProd, ui->txtPercICMSProd, ui->txtPercRedICMS,
+                              ui->txtPercIPIProd, ui->txtVlIPIProd},
+                             obrigatorios, ui->txtCFOP))
     return;
-  }
   const auto quantidade = leDecimal(ui->txtQtdeProd->text());
   const auto valor = leDinheiro(ui->txtVlUnitProd->text());
   if (!quantidade || !valor) {
@@ -1082,19 +668,6 @@ void TfrmNotaFiscalMod1::itensMudaram() {
   preencheCampos();
   mostraItens();
   mostraTotais();
-}
-
-void TfrmNotaFiscalMod1::removeItem(int linha) {
-  if (linha < 0 || linha >= m_documento.itens.size())
-    return;
-  if (Mensagem(QStringLiteral("Deseja remover o produto \"") + m_documento.itens[linha].descricao +
-                   QStringLiteral("\" ?"),
-               QStringLiteral("Exclusão de Produtos"), Icone::Pergunta, BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
-    return;
-  if (!editando() && !iniciaEdicao())
-    return;
-  m_documento.itens.removeAt(linha);
-  itensMudaram();
 }
 
 void TfrmNotaFiscalMod1::devolveItem(int linha) {

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "core/Dados.h"
-#include "core/telas/ConsultaCEP.h"
-#include "core/telas/TelaRegistro.h"
 #include "notas/NotaFiscal.h"
+#include "notas/telas/TelaNota.h"
 
 #include <QList>
 #include <functional>
@@ -18,16 +17,11 @@ namespace Ui {
 class TfrmNotaFiscalMod1;
 }
 
-class TfrmNotaFiscalMod1 : public TelaRegistro {
+class TfrmNotaFiscalMod1 : public TelaNota {
   Q_OBJECT
 public:
   explicit TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent = nullptr);
   ~TfrmNotaFiscalMod1() override;
-
-  // The nota as it stands on the screen, with its pending items and invoice.
-  const DocumentoNota &documento() const { return m_documento; }
-  // The key of the stored nota shown (or being edited); nullopt for a new nota or an empty index.
-  std::optional<ChaveNota> notaAtual() const { return m_original; }
 
 public slots:
   void btnEscolheEmpresaClick();
@@ -38,72 +32,43 @@ public slots:
 protected:
   bool incluiRegistro() override;
   bool gravaRegistro() override;
-  void cancelaRegistro() override;
-  void excluiRegistro() override;
-  void pesquisaRegistro() override;
-  void mostraRegistro() override { mostraNota(); }
+  std::optional<ChaveNota> escolheNota() override;
+  void mostraNota() override;
+  void preencheCampos() override;
+  void limpaEntrada() override;
+  void itensMudaram() override;
   bool condicaoComando(Comando comando) const override;
   bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;
 
 private:
-  struct Ligacao {
-    QLineEdit *campo;
-    std::function<QString()> mostra;
-    std::function<void(const QString &)> guarda;
-  };
   void ligaCampos();
   // The field kinds of the nota's fields and of the product being typed.
   void aplicaTipos();
-  void ligaTexto(QLineEdit *campo, QString NotaFiscal::*membro, bool maiusculas = false);
-  void ligaDinheiro(QLineEdit *campo, std::optional<Dinheiro> NotaFiscal::*membro);
-  void ligaData(QLineEdit *campo, QDate NotaFiscal::*membro);
   void ligaDataFatura(QLineEdit *campo, QDate FaturaNota::*membro);
   void ligaNumeroFatura(QLineEdit *campo, std::optional<qint64> FaturaNota::*membro);
   void ligaTextoFatura(QLineEdit *campo, QString FaturaNota::*membro);
-  void liga(QLineEdit *campo, std::function<QString()> mostra, std::function<void(const QString &)> guarda);
   FaturaNota &fatura();
-  // Puts a browsed nota into editing as typing does; false when it cannot be edited.
-  bool aoDigitar();
 
-  void leIndice();
-  void mostraNota();
-  void preencheCampos();
   void ajustaLarguras();
   void mostraItens();
   void mostraTotais();
   void mostraExtenso();
-  void MostraEmpresa(int empresa);
-  void LimpaEmpresa();
   void aplicaSimples(bool simples);
 
   void txtSerieExit(Qt::FocusReason motivo);
   void txtNotaFiscalExit();
   void dtDataEmissaoExit();
   void documentoExit(bool destinatario);
-  void txtCEPExit();
   void txtCodProdExit();
   void txtPercIPIProdExit();
-  void pessoaF2(bool destinatario);
-  void municipioF2(bool destinatario);
   void txtCodProdF2();
   void txtCFOPF2();
-  void removeItem(int linha);
   void devolveItem(int linha);
   void atualizaTotalEntrada();
-  void limpaEntrada();
-  void itensMudaram();
-  void mostraFalha(const FalhaNota &falha);
 
   std::unique_ptr<Ui::TfrmNotaFiscalMod1> ui;
-  TdmDados &m_dados;
   PerfilInstalacao m_perfil;
-  IndiceNotas m_indice;
-  DocumentoNota m_documento;
-  std::optional<ChaveNota> m_original;
-  QList<Ligacao> m_ligacoes;
   QList<QObject *> m_filtros;
-  bool m_mostrando = false;
-  BuscaCEP m_buscaCEP;
   // The company, series and sub-series the number was last proposed for, and that number: leaving the
   // series again proposes a new number only when one of them changed or the number is still the proposed one.
   std::optional<std::tuple<int, int, int>> m_seriePropostas;

@@ -1,0 +1,334 @@
+#include "TelaNotaTeste.h"
+#include "Testes.h"
+#include "notas/telas/NotaFiscalMod2.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+
+class TesteNotaFiscalMod2 : public QObject, TelaNotaTeste<TfrmNotaFiscalMod2> {
+  Q_OBJECT
+
+  // One company outside the Simples; natures 101 (saída) and 201 (entrada); products P1 (situation 000) and
+  // P60 (situation 060).
+  void prepara() {
+    base = std::make_unique<DadosTeste>();
+    QVERIFY(base->ok());
+    for (const QString &sql :
+         {QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional) "
+                         "VALUES (1, 'Loja Um', 3550308, '11.222.333/0001-81', 0)"),
+          QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, STID) VALUES "
+                         "(1, 1, 'P1', 'Caderno', '000'), (1, 2, 'P60', 'Refrigerante', '060')")})
+      QVERIFY2(base->executa(sql), qPrintable(base->ultimoErro()));
+    preparaBase(QStringLiteral("('5.102', 'Venda'), ('6.102', 'Venda'), ('5.405', 'Venda ST'), ('6.404', 'Venda ST')"));
+  }
+
+  // A stored model-2 nota of company 1 with one item of 1 × 10,00.
+  void gravaNota(int numero, int serie, int subSerie, const QString &nome = QStringLiteral("Cliente")) {
+    DocumentoNota d;
+    d.nota.modelo = 2;
+    d.nota.empresaID = 1;
+    d.nota.notaFiscalID = numero;
+    d.nota.serie = serie;
+    d.nota.subSerie = subSerie;
+    d.nota.dataEmissao = QDate(2024, 3, 5);
+    d.nota.razaoSocial = nome;
+    ItemNota i;
+    i.sequencia = 1;
+    i.descricao = QStringLiteral("Caderno");
+    i.cfop = QStringLiteral("5.102");
+    i.quantidade = 1;
+    i.valor = Dinheiro::deReais(10);
+    i.tipoReceita = 1;
+    d.itens << i;
+    QString erro;
+    QVERIFY2(::gravaNota(base->dados().conPrincipal, d, std::nullopt, &erro), qPrintable(erro));
+  }
+
+  QComboBox *cb(const char *nome) { return tela->findChild<QComboBox *>(QLatin1String(nome)); }
+  QString total() { return tela->findChild<QLabel *>(QStringLiteral("lblTotalNota"))->text(); }
+  // Chooses a series from the keyboard (as a user would pick it in the list) and leaves the combo.
+  void escolheSerie(int serie) {
+    QComboBox *combo = cb("cbSerie");
+    combo->setFocus();
+    const int alvo = combo->findData(serie);
+    while (combo->currentIndex() != alvo)
+      QTest::keyClick(combo, combo->currentIndex() < alvo ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(combo, Qt::Key_Tab);
+  }
+
+  void escolhe(const char *nome, int dado) {
+    QComboBox *combo = cb(nome);
+    combo->setCurrentIndex(combo->findData(dado));
+  }
+
+  // Types an item through the entry row and adds it.
+  void incluiItem(const QString &quantidade, const QString &valorUnit, const QString &codigo = QStringLiteral("P1")) {
+    preenche("txtQtde", quantidade);
+    preenche("txtCodProd", codigo);
+    preenche("txtVlUnit", valorUnit);
+    bt("btnInclui")->click();
+  }
+
+private slots:
+  void cleanup() { limpa(); }
+
+  // Série Única hides the sub-series and numbers the nota when the combo is left; series D numbers it only
+  // when the sub-series is left, with that sub-series' next number.
+  void numeracaoPorSerie() {
+    prepara();
+    gravaNota(7, SerieUnica, 0);
+    gravaNota(4, SerieD, 2);
+    abre();
+    bt("btNovo")->click();
+    QCOMPARE(focado(), QStringLiteral("cbSerie"));
+    QCOMPARE(tela->documento().nota.serie, int(SerieD));
+    QVERIFY(txt("txtSubSerie")->isVisible());
+
+    escolheSerie(SerieUnica);
+    QVERIFY(!txt("txtSubSerie")->isVisible());
+    QCOMPARE(tela->documento().nota.subSerie, 0);
+    QCOMPARE(tela->documento().nota.notaFiscalID, 8);
+    QCOMPARE(txt("txtNotaFiscal")->text(), QStringLiteral("000008"));
+
+    escolheSerie(SerieD);
+    QVERIFY(txt("txtSubSerie")->isVisible());
+    QCOMPARE(tela->documento().nota.notaFiscalID, 8); // leaving series D proposes nothing
+    preenche("txtSubSerie", QStringLiteral("2"));
+    QCOMPARE(tela->documento().nota.notaFiscalID, 5);
+    preenche("txtSubSerie", QStringLiteral("3"));
+    QCOMPARE(tela->documento().nota.notaFiscalID, 1);
+    QCOMPARE(respostas->textos(), QStringList());
+  }
+
+  // Typing a number: a stored one opens that nota for editing; a new one starts a fresh nota with it and
+  // drops what was typed before.
+  void numeroDigitado() {
+    prepara();
+    gravaNota(3, SerieUnica, 0, QStringLiteral("Maria"));
+    abre();
+    bt("btNovo")->click();
+    escolheSerie(SerieUnica);
+    QCOMPARE(tela->documento().nota.notaFiscalID, 4);
+    preenche("txtNome", QStringLiteral("Joana"));
+    preenche("txtNotaFiscal", QStringLiteral("9"));
+    QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
+    QCOMPARE(tela->documento().nota.notaFiscalID, 9);
+    QCOMPARE(tela->documento().nota.serie, int(SerieUnica));
+    QCOMPARE(tela->documento().nota.empresaID, 1);
+    QCOMPARE(tela->documento().nota.razaoSocial, QString());
+    QCOMPARE(txt("txtNome")->text(), QString());
+
+    preenche("txtNotaFiscal", QStringLiteral("3"));
+    QCOMPARE(tela->estado(), EstadoRegistro::Editando);
+    QCOMPARE(tela->notaAtual()->notaFiscalID, 3);
+    QCOMPARE(txt("txtNome")->text(), QStringLiteral("Maria"));
+    QCOMPARE(focado(), QStringLiteral("txtNome"));
+    QCOMPARE(tela->documento().itens.size(), 1);
+  }
+
+  // The product proposes its revenue type and CFOP from its situation and the recipient's state; the CFOP
+  // table has no 6.405, so a "060" product sold out of the state takes 6.404.
+  void propostaDoProduto_data() {
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<int>("receita");
+    QTest::addColumn<QString>("cfop");
+    QTest::newRow("060 sem UF") << QString() << "P60" << 3 << "5.405";
+    QTest::newRow("060 RJ") << "RJ"
+                            << "P60" << 3 << "6.404";
+    QTest::newRow("060 SP") << "SP"
+                            << "P60" << 3 << "5.405";
+    QTest::newRow("000 RJ") << "RJ"
+                            << "P1" << 1 << "6.102";
+    QTest::newRow("000 sem UF") << QString() << "P1" << 1 << "5.102";
+  }
+  void propostaDoProduto() {
+    QFETCH(QString, uf);
+    QFETCH(QString, codigo);
+    QFETCH(int, receita);
+    QFETCH(QString, cfop);
+    prepara();
+    abre();
+    bt("btNovo")->click();
+    escolheSerie(SerieUnica);
+    if (!uf.isEmpty())
+      preenche("txtUF", uf.toLower());
+    preenche("txtCodProd", codigo);
+    QCOMPARE(txt("txtDesc")->text(), codigo == u"P60" ? QStringLiteral("Refrigerante") : QStringLiteral("Caderno"));
+    QCOMPARE(cb("cbTipoReceita")->currentData().toInt(), receita);
+    QCOMPARE(txt("txtCFOP")->text(), cfop);
+    // The proposed CFOP passes the item's check: the item goes in with them.
+    preenche("txtQtde", QStringLiteral("1"));
+    preenche("txtVlUnit", QStringLiteral("2"));
+    bt("btnInclui")->click();
+    QCOMPARE(respostas->textos(), QStringList());
+    QCOMPARE(tela->documento().itens.size(), 1);
+    QCOMPARE(tela->documento().itens[0].cfop, cfop);
+    QCOMPARE(tela->documento().itens[0].tipoReceita.value_or(0), receita);
+    QCOMPARE(tela->documento().itens[0].codigo, QString()); // the code only looks the product up
+  }
+
+  // Item totals are to the cent and the nota's total is their sum less the discount.
+  void totalDaNota() {
+    prepara();
+    abre();
+    bt("btNovo")->click();
+    escolheSerie(SerieUnica);
+    incluiItem(QStringLiteral("2"), QStringLiteral("50"));
+    QCOMPARE(total(), QStringLiteral("TOTAL: 100,00"));
+    QCOMPARE(focado(), QStringLiteral("txtQtde"));
+    QCOMPARE(txt("txtDesc")->text(), QString());
+    preenche("txtDesconto", QStringLiteral("10"));
+    QCOMPARE(total(), QStringLiteral("TOTAL: 90,00"));
+
+    // 1,5 × 0,15 = 0,225 is shown 0,22 (half to even); two of them make 0,44, not 0,45.
+    preenche("txtDesconto", QString());
+    tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid1"))->setCurrentCell(0, 0);
+    respostas->responde(BotaoSim);
+    QTest::keyClick(tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid1")), Qt::Key_Delete);
+    QCOMPARE(tela->documento().itens.size(), 0);
+    QCOMPARE(total(), QStringLiteral("TOTAL: 0,00"));
+    preenche("txtQtde", QStringLiteral("1,5"));
+    preenche("txtVlUnit", QStringLiteral("0,15"));
+    QCOMPARE(txt("txtTotal")->text(), QStringLiteral("0,22"));
+    incluiItem(QStringLiteral("1,5"), QStringLiteral("0,15"));
+    incluiItem(QStringLiteral("1,5"), QStringLiteral("0,15"));
+    QCOMPARE(tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid1"))->item(1, 6)->text(), QStringLiteral("0,22"));
+    QCOMPARE(total(), QStringLiteral("TOTAL: 0,44"));
+  }
+
+  // Adding an item: its checks in order, each with its message and field.
+  void checksDoItem() {
+    prepara();
+    QVERIFY(base->executa(QStringLiteral("UPDATE Empresas SET SimplesNacional = 1")));
+    base->dados().notificaAlteracao(Cadastro::Empresa);
+    base->dados().atualizaListas();
+    abre();
+    bt("btNovo")->click();
+    QVERIFY(cb("cbSimples")->isEnabled());
+    const auto falha = [this](const QString &mensagem, const char *campo) {
+      respostas->limpa();
+      bt("btnInclui")->click();
+      QCOMPARE(respostas->textos(), QStringList{mensagem});
+      QCOMPARE(focado(), QLatin1String(campo));
+      QCOMPARE(tela->documento().itens.size(), 0);
+    };
+    falha(QStringLiteral("O campo Número da Nota Fiscal é de preenchimento obrigatório!"), "txtNotaFiscal");
+    preenche("txtNotaFiscal", QStringLiteral("1"));
+    falha(QStringLiteral("O campo Quantidade do Produto é de preenchimento obrigatório!"), "txtQtde");
+    preenche("txtQtde", QStringLiteral("1"));
+    falha(QStringLiteral("O campo Descrição do Produto é de preenchimento obrigatório!"), "txtDesc");
+    preenche("txtDesc", QStringLiteral("Lápis"));
+    falha(QStringLiteral("O campo Valor do Produto é de preenchimento obrigatório!"), "txtVlUnit");
+    preenche("txtVlUnit", QStringLiteral("3"));
+    falha(QStringLiteral("O campo Receita é de preenchimento obrigatório!"), "cbTipoReceita");
+    escolhe("cbTipoReceita", 2);
+    preenche("txtCFOP", QStringLiteral("1102"));
+    falha(QStringLiteral("O CFOP informado é inválido!"), "txtCFOP");
+    preenche("txtCFOP", QStringLiteral("5102"));
+    falha(QStringLiteral("O campo Simples é de preenchimento obrigatório!"), "cbSimples");
+    cb("cbSimples")->setCurrentIndex(0);
+    respostas->limpa();
+    bt("btnInclui")->click();
+    QCOMPARE(respostas->textos(), QStringList());
+    QCOMPARE(tela->documento().itens.size(), 1);
+    QCOMPARE(tela->documento().itens[0].simplesID, cb("cbSimples")->itemData(0).toInt());
+  }
+
+  // Saving: the checks in their order; then nota and items are stored with model 2.
+  void checksDeGravacao() {
+    prepara();
+    abre();
+    bt("btNovo")->click();
+    preenche("dtDataEmissao", QString());
+    recusaGravar(QStringLiteral("O campo Data da Emissão é de preenchimento obrigatório!"),
+                 QStringLiteral("dtDataEmissao"));
+    preenche("dtDataEmissao", QStringLiteral("30092007"));
+    recusaGravar(QStringLiteral("Não é possível lançar notas anteriores a 01/10/2007!"),
+                 QStringLiteral("dtDataEmissao"));
+    QCOMPARE(respostas->mensagens().first().icone, Icone::Erro);
+    preenche("dtDataEmissao", QStringLiteral("05032024"));
+    preenche("txtCEP", QStringLiteral("0131"));
+    recusaGravar(QStringLiteral("O campo CEP não está preenchido corretamente!"), {});
+    preenche("txtCEP", QStringLiteral("01310100"));
+    recusaGravar(QStringLiteral("O campo Número da Nota Fiscal é de preenchimento obrigatório!"),
+                 QStringLiteral("txtNotaFiscal"));
+    preenche("txtSubSerie", QStringLiteral("0"));
+    QCOMPARE(tela->documento().nota.notaFiscalID, 1);
+    recusaGravar(QStringLiteral("O campo SubSérie é de preenchimento obrigatório!"), QStringLiteral("txtSubSerie"));
+    preenche("txtSubSerie", QStringLiteral("1"));
+    QCOMPARE(tela->documento().nota.notaFiscalID, 1);
+    recusaGravar(QStringLiteral("É necessário incluir os produtos da Nota Fiscal!"), {});
+    incluiItem(QStringLiteral("2"), QStringLiteral("5"));
+    QCOMPARE(gravar(), QString());
+    QCOMPARE(tela->estado(), EstadoRegistro::Navegando);
+    QCOMPARE(valor(QStringLiteral("SELECT Modelo || '|' || Serie || '|' || SubSerie || '|' || Tipo || '|' || "
+                                  "ContabilID || '|' || DataEmissao || '|' || CEP FROM NotasFiscais"))
+                 .toString(),
+             QStringLiteral("2|1|1|1|101|2024-03-05|01310-100"));
+    QCOMPARE(valor(QStringLiteral("SELECT Quantidade || '|' || Valor || '|' || CFOPID || '|' || TipoReceita || '|' "
+                                  "|| SimplesID || '|' || Sequencia || '|' || Modelo FROM ItensNotaFiscal"))
+                 .toString(),
+             QStringLiteral("2.0|50000|5.102|1|0|1|2"));
+    QCOMPARE(tela->notaAtual()->notaFiscalID, 1);
+  }
+
+  // A refused save keeps every pending change, items included, names the database's reason and saves once
+  // the cause is gone; deleting the nota takes its items in the same step.
+  void gravacaoRecusadaEExclusao() {
+    prepara();
+    QVERIFY(base->executa(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON ItensNotaFiscal "
+                                         "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END")));
+    abre();
+    bt("btNovo")->click();
+    escolheSerie(SerieUnica);
+    preenche("dtDataEmissao", QStringLiteral("05032024"));
+    preenche("txtNome", QStringLiteral("Joana"));
+    incluiItem(QStringLiteral("1"), QStringLiteral("7"));
+    incluiItem(QStringLiteral("2"), QStringLiteral("3"));
+    const DocumentoNota digitado = tela->documento();
+    const QString mensagem = gravar();
+    QVERIFY2(mensagem.startsWith(QStringLiteral("Ocorreu um erro na gravação da Nota Fiscal!")), qPrintable(mensagem));
+    QVERIFY2(mensagem.contains(QStringLiteral("disco cheio")), qPrintable(mensagem));
+    QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
+    QCOMPARE(tela->documento(), digitado);
+    QCOMPARE(txt("txtNome")->text(), QStringLiteral("Joana"));
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM NotasFiscais")).toInt(), 0);
+
+    QVERIFY(base->executa(QStringLiteral("DROP TRIGGER recusa")));
+    QCOMPARE(gravar(), QString());
+    QCOMPARE(tela->estado(), EstadoRegistro::Navegando);
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM ItensNotaFiscal WHERE Modelo = 2")).toInt(), 2);
+
+    respostas->responde(BotaoSim);
+    bt("btExclui")->click();
+    QCOMPARE(respostas->textos().value(0), QStringLiteral("Deseja remover esta Nota Fiscal?"));
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM NotasFiscais")).toInt(), 0);
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM ItensNotaFiscal")).toInt(), 0);
+  }
+
+  // With RepetirDados a new nota takes the shown nota's company, series, sub-series and date, and the next
+  // number of that series.
+  void repeteDados() {
+    prepara();
+    QVERIFY(base->executa(QStringLiteral("UPDATE Parametros SET RepetirDados = 1")));
+    gravaNota(4, SerieD, 2);
+    abre();
+    QCOMPARE(tela->notaAtual()->notaFiscalID, 4);
+    bt("btNovo")->click();
+    const NotaFiscal &n = tela->documento().nota;
+    QCOMPARE(n.chave(), (ChaveNota{5, 1, 2, SerieD, 2}));
+    QCOMPARE(n.dataEmissao, QDate(2024, 3, 5));
+    QCOMPARE(txt("txtSubSerie")->text(), QStringLiteral("2"));
+  }
+};
+
+QUARELA_TESTE(TesteNotaFiscalMod2)
+#include "tst_notafiscalmod2.moc"

@@ -140,7 +140,10 @@ void PartesNota::ligaDestinatario() {
   for (QLineEdit *campo : {m_c.txtEndereco, m_c.txtBairro, m_c.txtMunicipio})
     campo->setMaxLength(60);
   m_c.txtUF->setMaxLength(2);
-  larguraMinima(m_c.txtCNPJCPF, 18); // "99.999.999/9999-99"
+  // "99.999.999/9999-99", with room for a CNPJ's wider letters ("12.ABC.345/01DE-35"); a rural registration of
+  // SP ("P-01100424.3/002") whole.
+  larguraMinima(m_c.txtCNPJCPF, 21);
+  larguraMinima(m_c.txtInscEstadual, 17);
   ligaTexto(m_c.txtNome, &NotaFiscal::razaoSocial);
   ligaTexto(m_c.txtCNPJCPF, &NotaFiscal::cnpjCpf);
   ligaTexto(m_c.txtEndereco, &NotaFiscal::logradouro);

@@ -181,7 +181,7 @@ DocumentoECF novoDocumentoECF(const DocumentoECF *anterior, bool repetirDados) {
   return documento;
 }
 
-QList<ECFDocumento> ecfsDaEmpresa(const QSqlDatabase &banco, int empresa, QString *erro) {
+QList<ECFDocumento> ecfsDoDocumentoECF(const QSqlDatabase &banco, int empresa, QString *erro) {
   QSqlQuery consulta(banco);
   consulta.prepare(QStringLiteral("SELECT EE.ECFEmpresaID, COALESCE(E.Marca, '') || ' - ' || COALESCE(E.Modelo, '') "
                                   "|| ' - ' || COALESCE(EE.NroSerie, '') "

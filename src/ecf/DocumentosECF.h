@@ -79,7 +79,7 @@ struct ECFDocumento {
   int ecfEmpresaID = 0;
   QString descricao; // "Marca - Modelo - NroSerie"
 };
-QList<ECFDocumento> ecfsDaEmpresa(const QSqlDatabase &banco, int empresa, QString *erro = nullptr);
+QList<ECFDocumento> ecfsDoDocumentoECF(const QSqlDatabase &banco, int empresa, QString *erro = nullptr);
 
 // The search dialog's filters, bound as values.
 struct FiltroPesquisaDocumentosECF {

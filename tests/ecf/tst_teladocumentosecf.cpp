@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 class TesteTelaDocumentosECF : public QObject {
@@ -192,6 +193,8 @@ private slots:
     });
     bt("btNovo")->click();
     QVERIFY(abriu);
+    tela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(tela.get()));
     QCOMPARE(tela->documento().empresaID, 0);
     // Without a company the database refuses the document; the edit goes on with what was typed.
     escolhe("lkTipoDocumento", QStringLiteral("LX"));
@@ -217,6 +220,9 @@ private slots:
              QStringLiteral("LX 3"));
 
     novo("RG", QStringLiteral("11"));
+    txt("txtCOO")->setFocus();
+    QTest::keyClick(txt("txtCOO"), Qt::Key_Return); // every other field moves on with Enter
+    QCOMPARE(focado(), QStringLiteral("txtGNF"));
     preenche("txtGNF", QStringLiteral("4"), false);
     QTest::keyClick(txt("txtGNF"), Qt::Key_Return);
     QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);

@@ -92,17 +92,19 @@ TfrmDocumentosECF::TfrmDocumentosECF(TdmDados &dados, QWidget *parent)
   preparaListas(this);
 
   m_filtros = {new FiltroSaida(ui->txtCOO, [this](Qt::FocusReason) { LocalizaDocumento(); })};
-  // The counters are shown with six digits once left.
-  for (const Ligacao &l : std::as_const(m_ligacoes))
-    if (qobject_cast<QIntValidator *>(const_cast<QValidator *>(l.campo->validator())))
-      m_filtros.append(new FiltroSaida(l.campo, [this, campo = l.campo](Qt::FocusReason) {
-        for (const Ligacao &ligacao : std::as_const(m_ligacoes))
-          if (ligacao.campo == campo && campo->text() != ligacao.mostra()) {
-            const bool mostrando = std::exchange(m_mostrando, true);
-            campo->setText(ligacao.mostra());
-            m_mostrando = mostrando;
-          }
-      }));
+  // Counters show six digits and amounts their mask once left.
+  for (const Ligacao &l : std::as_const(m_ligacoes)) {
+    if (l.campo == ui->dtMovimento || l.campo == ui->dtFinal || l.campo == ui->dtHoraFinal)
+      continue;
+    m_filtros.append(new FiltroSaida(l.campo, [this, campo = l.campo](Qt::FocusReason) {
+      for (const Ligacao &ligacao : std::as_const(m_ligacoes))
+        if (ligacao.campo == campo && campo->text() != ligacao.mostra()) {
+          const bool mostrando = std::exchange(m_mostrando, true);
+          campo->setText(ligacao.mostra());
+          m_mostrando = mostrando;
+        }
+    }));
+  }
 
   leIndice();
   m_indice.primeiro();
@@ -274,8 +276,8 @@ void TfrmDocumentosECF::LimpaEmpresa() {
 
 void TfrmDocumentosECF::carregaECFs() {
   QString erro;
-  m_ecfs =
-      m_documento.empresaID ? ecfsDaEmpresa(m_dados.conPrincipal, m_documento.empresaID, &erro) : QList<ECFDocumento>();
+  m_ecfs = m_documento.empresaID ? ecfsDoDocumentoECF(m_dados.conPrincipal, m_documento.empresaID, &erro)
+                                 : QList<ECFDocumento>();
   if (!erro.isEmpty())
     Mensagem(erro, Atencao, Icone::Erro);
   const bool mostrando = std::exchange(m_mostrando, true);
@@ -397,15 +399,20 @@ bool TfrmDocumentosECF::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) 
   if (!enter)
     return false;
   if (receptor == ui->txtGNF) {
-    if (enterNoGNFGrava(ui->lkTipoDocumento->currentText()) && comandoAtivo(Comando::Grava)) {
+    if (enterNoGNFGrava(ui->lkTipoDocumento->currentText()) && comandoAtivo(Comando::Grava))
       btGravaClick();
-      return true;
-    }
-    return false; // moves on to the next open field
+    else
+      focusNextPrevChild(true);
+    return true;
   }
   if (receptor == ui->txtCancelamento) {
     if (comandoAtivo(Comando::Grava))
       btGravaClick();
+    return true;
+  }
+  // Every other field moves on with Enter.
+  if (ui->gbDocumento->isAncestorOf(receptor)) {
+    focusNextPrevChild(true);
     return true;
   }
   return false;

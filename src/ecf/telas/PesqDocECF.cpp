@@ -26,7 +26,6 @@ TfrmPesqDocECF::TfrmPesqDocECF(TdmDados &dados, QWidget *parent)
   ui->DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ui->DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   ui->DBGrid1->horizontalHeader()->setSectionsClickable(true);
-  ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
   connect(ui->DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
     m_ordem = m_resultado.record().fieldName(coluna);
     btPesquisaClick();
@@ -72,6 +71,10 @@ void TfrmPesqDocECF::btPesquisaClick() {
       m_resultado.setHeaderData(coluna, Qt::Horizontal, titulos[coluna]);
     ui->DBGrid1->setColumnHidden(coluna, coluna >= ColunasVisiveisPesquisaDocumentosECF);
   }
+  // Every title shows whole; the company's name gets room of its own.
+  QHeaderView *cabecalho = ui->DBGrid1->horizontalHeader();
+  for (int coluna = 0; coluna < ColunasVisiveisPesquisaDocumentosECF && coluna < m_resultado.columnCount(); ++coluna)
+    ui->DBGrid1->setColumnWidth(coluna, qMax(coluna == 2 ? 260 : 100, cabecalho->sectionSizeHint(coluna)));
   if (m_resultado.rowCount() > 0)
     ui->DBGrid1->setCurrentIndex(m_resultado.index(0, 0));
 }

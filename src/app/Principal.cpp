@@ -9,6 +9,7 @@
 #include "core/Mensagem.h"
 #include "core/telas/Janelas.h"
 #include "ecf/telas/CupomFiscal.h"
+#include "ecf/telas/DocumentosECF.h"
 #include "maintenance/telas/BackupRest.h"
 #include "maintenance/telas/Repara.h"
 #include "notas/telas/NotaFiscalMod1.h"
@@ -117,8 +118,10 @@ void TfrmPrincipal::montaBarra() {
   auto *cupom =
       lancamentos->adicionaItem(QStringLiteral("Cupom Fiscal"), QStringLiteral("Lançamentos dos Cupons Fiscais"), true);
   connect(cupom, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmCupomFiscal>(ui->mdiArea, m_dados); });
-  indisponivel(lancamentos->adicionaItem(QStringLiteral("Documentos ECF"),
-                                         QStringLiteral("Lançamento da Redução Z, Leitura X, etc."), true));
+  auto *documentosECF = lancamentos->adicionaItem(QStringLiteral("Documentos ECF"),
+                                                  QStringLiteral("Lançamento da Redução Z, Leitura X, etc."), true);
+  connect(documentosECF, &QToolButton::clicked, this,
+          [this] { AbreFormulario<TfrmDocumentosECF>(ui->mdiArea, m_dados); });
 
   auto *exportar = m_barra->adicionaGrupo(QStringLiteral("Exportar"), icone("exportar"), true, false);
   for (int modelo : {1, 2}) {

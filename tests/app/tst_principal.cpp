@@ -9,6 +9,7 @@
 #include "core/telas/EscolheEmpresa.h"
 #include "core/telas/Janelas.h"
 #include "ecf/telas/PesqCupomFiscal.h"
+#include "ecf/telas/PesqDocECF.h"
 #include "notas/telas/NotaFiscalMod1.h"
 #include "notas/telas/PesqNotaFiscalMod1.h"
 #include "redf/telas/GeraREDF.h"
@@ -338,6 +339,7 @@ private slots:
         QTest::newRow(tela + " " + item) << tamanho << "Cadastros" << item;
       QTest::newRow(tela + " NF - Mod. 1") << tamanho << QString::fromUtf8("Lançamentos") << "NF - Mod. 1";
       QTest::newRow(tela + " Cupom Fiscal") << tamanho << QString::fromUtf8("Lançamentos") << "Cupom Fiscal";
+      QTest::newRow(tela + " Documentos ECF") << tamanho << QString::fromUtf8("Lançamentos") << "Documentos ECF";
     }
   }
   void telasCabemNaArea() {
@@ -383,6 +385,7 @@ private slots:
     dialogos.push_back(std::make_unique<TfrmPesqProdutos>(dados.dados()));
     dialogos.push_back(std::make_unique<TfrmPesqNotaFiscalMod1>(dados.dados().conPrincipal));
     dialogos.push_back(std::make_unique<TfrmPesqCupomFiscal>(dados.dados().conPrincipal));
+    dialogos.push_back(std::make_unique<TfrmPesqDocECF>(dados.dados()));
     dialogos.push_back(std::make_unique<TfrmEscolheEmpresa>(dados.dados()));
     dialogos.push_back(std::make_unique<TformParametros>(dados.dados()));
     for (const auto &dialogo : dialogos) {

@@ -107,8 +107,9 @@ bool le(QSqlDatabase &banco, const QString &sql) {
   q.setForwardOnly(true);
   if (!q.exec(sql))
     return false;
+  const int colunas = q.record().count();
   while (q.next())
-    for (int i = 0; i < q.record().count(); ++i)
+    for (int i = 0; i < colunas; ++i)
       q.value(i);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Mensagem.h"
 #include "core/telas/CursorOcupado.h"
+#include "core/telas/Lista.h"
 #include "core/telas/Progresso.h"
 
 #include <QAbstractItemView>
@@ -17,6 +18,16 @@ void preparaListaEmpresas(QComboBox *lista, TdmDados &dados) {
   lista->setMaxVisibleItems(15);
   lista->setCurrentIndex(dados.qrPesqEmpresa.rowCount() == 1 ? 0 : -1);
   lista->view()->setMinimumWidth(400);
+}
+
+void pesquisaEmpresa(QComboBox *lista, TdmDados &dados) {
+  const QString codigo = AbreLista(dados.conPrincipal, QStringLiteral("EmpresaID AS Cod, RazaoSocial AS Nome"),
+                                   QStringLiteral("Empresas"), QStringLiteral("RazaoSocial"), {}, {}, {}, {}, true);
+  if (codigo.isEmpty())
+    return;
+  for (int linha = 0; linha < dados.qrPesqEmpresa.rowCount(); ++linha)
+    if (dados.qrPesqEmpresa.record(linha).value(QStringLiteral("EmpresaID")).toString() == codigo)
+      lista->setCurrentIndex(linha);
 }
 
 int empresaEscolhida(const QComboBox *lista, TdmDados &dados) {

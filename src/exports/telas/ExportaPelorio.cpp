@@ -1,7 +1,6 @@
 #include "exports/telas/ExportaPelorio.h"
 
 #include "core/Mensagem.h"
-#include "core/telas/Lista.h"
 #include "exports/ArquivosContabeis.h"
 #include "exports/telas/CamposExportacao.h"
 
@@ -89,15 +88,7 @@ bool TfrmExportaPelorio::eventFilter(QObject *objeto, QEvent *evento) {
   return QDialog::eventFilter(objeto, evento);
 }
 
-void TfrmExportaPelorio::lkEmpresaF2() {
-  const QString codigo = AbreLista(m_dados.conPrincipal, QStringLiteral("EmpresaID AS Cod, RazaoSocial AS Nome"),
-                                   QStringLiteral("Empresas"), QStringLiteral("RazaoSocial"), {}, {}, {}, {}, true);
-  if (codigo.isEmpty())
-    return;
-  for (int linha = 0; linha < m_dados.qrPesqEmpresa.rowCount(); ++linha)
-    if (m_dados.qrPesqEmpresa.record(linha).value(QStringLiteral("EmpresaID")).toString() == codigo)
-      lkEmpresa->setCurrentIndex(linha);
-}
+void TfrmExportaPelorio::lkEmpresaF2() { pesquisaEmpresa(lkEmpresa, m_dados); }
 
 void TfrmExportaPelorio::btnGerarClick() {
   const int empresa = empresaEscolhida(lkEmpresa, m_dados);

@@ -89,6 +89,12 @@ void TfrmGeraContmatic::keyPressEvent(QKeyEvent *evento) {
     btnSair->click();
     return;
   }
+  // The company search is the screen's only one: F2 opens it from any field.
+  if (evento->key() == Qt::Key_F2 && evento->modifiers() == Qt::NoModifier) {
+    lkEmpresa->hidePopup();
+    pesquisaEmpresa(lkEmpresa, m_dados);
+    return;
+  }
   QWidget::keyPressEvent(evento);
 }
 

@@ -10,6 +10,8 @@
 #include "core/telas/Janelas.h"
 #include "ecf/telas/CupomFiscal.h"
 #include "ecf/telas/DocumentosECF.h"
+#include "exports/telas/ExportaPelorio.h"
+#include "exports/telas/GeraContmatic.h"
 #include "maintenance/telas/BackupRest.h"
 #include "maintenance/telas/Repara.h"
 #include "notas/telas/NotaFiscalMod1.h"
@@ -134,11 +136,12 @@ void TfrmPrincipal::montaBarra() {
       QStringLiteral("REDF - ECF"),
       QStringLiteral("Gera arquivo para transmissão da Not@ Fiscal Paulista e Alagoana (ECF)"), true));
   exportar->adicionaSeparador();
-  indisponivel(exportar->adicionaItem(
-      QStringLiteral("Pelorio"), QStringLiteral("Gera arquivo para importação no programa PELORIO (Livros Fiscais)"),
-      true));
+  auto *pelorio =
+      exportar->adicionaItem(QStringLiteral("Pelorio"),
+                             QStringLiteral("Gera arquivo para importação no programa PELORIO (Livros Fiscais)"), true);
+  connect(pelorio, &QToolButton::clicked, this, [this] { TfrmExportaPelorio::abre(m_dados, this); });
   auto *contmatic = exportar->adicionaItem(QStringLiteral("Contmatic"), QString(), true);
-  indisponivel(contmatic);
+  connect(contmatic, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmGeraContmatic>(ui->mdiArea, m_dados); });
   contmatic->setVisible(m_dados.perfil() == PerfilInstalacao::B);
 
   auto *relatorios = m_barra->adicionaGrupo(QStringLiteral("Relatórios"), icone("relatorios"), false, true);

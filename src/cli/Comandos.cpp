@@ -1,6 +1,7 @@
 #include "cli/Comandos.h"
 
 #include "cli/ComandosBackup.h"
+#include "cli/ComandosExportacoes.h"
 #include "cli/ComandosREDF.h"
 
 #include "core/BancoDados.h"
@@ -28,6 +29,9 @@ const char *const textoUso = "Uso:\n"
                              "  quarela-cli redf --banco PASTA --modelo 1 --tipo I|C|R --empresa CODIGO\n"
                              "                   --inicio dd/mm/aaaa --fim dd/mm/aaaa [--notas 12,15] --saida ARQUIVO\n"
                              "  quarela-cli redf --banco PASTA --modelo 2 --empresa CODIGO --inicio dd/mm/aaaa\n"
+                             "                   --fim dd/mm/aaaa --saida ARQUIVO\n"
+                             "  quarela-cli pelorio --banco PASTA --empresa CODIGO --mes mm/aaaa --saida ARQUIVO\n"
+                             "  quarela-cli contmatic --banco PASTA --empresa CODIGO --inicio dd/mm/aaaa\n"
                              "                   --fim dd/mm/aaaa --saida ARQUIVO\n"
                              "  quarela-cli backup --banco PASTA --saida ARQUIVO.bkp [--volume BYTES]\n"
                              "  quarela-cli restaurar --banco PASTA --arquivo ARQUIVO.bkp\n";
@@ -110,6 +114,8 @@ int executaComando(const QStringList &argumentos) {
       {QStringLiteral("backup"), comandoBackup},
       {QStringLiteral("restaurar"), comandoRestaurar},
       {QStringLiteral("redf"), comandoREDF},
+      {QStringLiteral("pelorio"), comandoPelorio},
+      {QStringLiteral("contmatic"), comandoContmatic},
   };
   const QString comando = argumentos.value(0);
   for (const auto &[nome, executa] : comandos)

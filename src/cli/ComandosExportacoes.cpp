@@ -1,0 +1,176 @@
+#include "cli/ComandosExportacoes.h"
+
+#include "cli/Comandos.h"
+#include "core/BancoDados.h"
+#include "core/Conexao.h"
+#include "core/DestinoArquivo.h"
+#include "exports/ArquivosContabeis.h"
+#include "maintenance/BackupBanco.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QUuid>
+#include <optional>
+
+namespace {
+
+// The options given as "--nome valor" pairs; nullopt after writing the usage when one is unknown, repeated,
+// missing its value or a required one is absent.
+std::optional<QHash<QString, QString>> leOpcoes(const QStringList &argumentos, const QStringList &obrigatorias,
+                                                int *saida) {
+  QHash<QString, QString> opcoes;
+  for (int i = 0; i < argumentos.size(); i += 2) {
+    const QString &nome = argumentos[i];
+    if (!obrigatorias.contains(nome)) {
+      *saida = usoCli(QStringLiteral("Opção desconhecida: %1").arg(nome));
+      return std::nullopt;
+    }
+    if (i + 1 >= argumentos.size()) {
+      *saida = usoCli(QStringLiteral("Falta o valor de %1").arg(nome));
+      return std::nullopt;
+    }
+    if (opcoes.contains(nome)) {
+      *saida = usoCli(QStringLiteral("Opção repetida: %1").arg(nome));
+      return std::nullopt;
+    }
+    opcoes.insert(nome, argumentos[i + 1]);
+  }
+  for (const QString &obrigatoria : obrigatorias)
+    if (!opcoes.contains(obrigatoria)) {
+      *saida = usoCli(QStringLiteral("Falta a opção %1").arg(obrigatoria));
+      return std::nullopt;
+    }
+  return opcoes;
+}
+
+std::optional<QDate> leData(const QString &texto) {
+  static const QRegularExpression forma(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}\\z"));
+  if (!forma.match(texto).hasMatch())
+    return std::nullopt;
+  const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+  return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
+}
+
+std::optional<QDate> leMes(const QString &texto) {
+  static const QRegularExpression forma(QStringLiteral("^\\d{2}/\\d{4}\\z"));
+  if (!forma.match(texto).hasMatch())
+    return std::nullopt;
+  const QDate data = QDate::fromString(QStringLiteral("01/") + texto, QStringLiteral("dd/MM/yyyy"));
+  return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
+}
+
+// Opens Dados.db under its own connection name and closes it when the command ends.
+class ConexaoExportacao {
+public:
+  explicit ConexaoExportacao(const QString &arquivo)
+      : m_nome(QStringLiteral("cli-exporta-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    m_banco = abreConexao(arquivo, m_nome, &m_erro);
+  }
+  ~ConexaoExportacao() {
+    m_banco = QSqlDatabase();
+    fechaConexao(m_nome);
+  }
+  QSqlDatabase &banco() { return m_banco; }
+  QString erro() const { return m_erro; }
+
+private:
+  QString m_nome;
+  QSqlDatabase m_banco;
+  QString m_erro;
+};
+
+// What both commands share after their own options: the database folder, the target check, the writing and the
+// outcome's message (errors on standard error, the rest on standard output).
+int exporta(const QHash<QString, QString> &opcoes, ProgramaContabil programa,
+            const std::function<ResultadoArquivoContabil(const QSqlDatabase &, const EscolhaDestino &)> &gera) {
+  const QString pasta = opcoes.value(QStringLiteral("--banco"));
+  const QString arquivoBanco = QDir(pasta).filePath(QString::fromLatin1(NomeArquivoBanco));
+  if (!QFileInfo(arquivoBanco).isFile())
+    return usoCli(QStringLiteral("Banco de dados não encontrado: %1").arg(arquivoBanco));
+  const QString saida = QFileInfo(opcoes.value(QStringLiteral("--saida"))).absoluteFilePath();
+
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  if (const DestinoArquivo destino = verificaDestino(saida, pasta); !destino.aceito) {
+    err << destino.mensagem << "\n";
+    return SaidaRecusa;
+  }
+  if (!BancoDoQuarela(arquivoBanco)) {
+    err << QStringLiteral("A pasta %1 não contém um banco de dados do Quarela.")
+               .arg(QDir::toNativeSeparators(QFileInfo(pasta).absoluteFilePath()))
+        << "\n";
+    return SaidaRecusa;
+  }
+  ConexaoExportacao conexao(arquivoBanco);
+  if (!conexao.banco().isOpen()) {
+    err << conexao.erro() << "\n";
+    return SaidaRecusa;
+  }
+  const ResultadoArquivoContabil r = gera(conexao.banco(), [&](const QString &) { return saida; });
+  const PedidoMensagem mensagem = mensagemExportacao(r.resultado, programa, r.erro);
+  if (r.resultado == ResultadoExportacao::ErroBanco || r.resultado == ResultadoExportacao::ErroGravacao)
+    err << mensagem.texto << "\n";
+  else
+    out << mensagem.texto << "\n";
+  return r.resultado == ResultadoExportacao::Sucesso ? SaidaSucesso : SaidaRecusa;
+}
+
+std::optional<int> leEmpresa(const QString &texto) {
+  bool ok = false;
+  const int empresa = texto.toInt(&ok);
+  return ok && empresa > 0 ? std::optional<int>(empresa) : std::nullopt;
+}
+
+} // namespace
+
+int comandoPelorio(const QStringList &argumentos) {
+  int saida = SaidaErroUso;
+  const auto opcoes = leOpcoes(
+      argumentos,
+      {QStringLiteral("--banco"), QStringLiteral("--empresa"), QStringLiteral("--mes"), QStringLiteral("--saida")},
+      &saida);
+  if (!opcoes)
+    return saida;
+  const auto empresa = leEmpresa(opcoes->value(QStringLiteral("--empresa")));
+  if (!empresa)
+    return usoCli(QStringLiteral("Código de empresa inválido: %1").arg(opcoes->value(QStringLiteral("--empresa"))));
+  const auto mes = leMes(opcoes->value(QStringLiteral("--mes")));
+  if (!mes)
+    return usoCli(QStringLiteral("Mês inválido (mm/aaaa): %1").arg(opcoes->value(QStringLiteral("--mes"))));
+  PedidoPelorio pedido;
+  pedido.empresa = *empresa;
+  pedido.mes = *mes;
+  return exporta(*opcoes, ProgramaContabil::Pelorio, [&](const QSqlDatabase &banco, const EscolhaDestino &escolhe) {
+    return geraPelorio(banco, pedido, escolhe);
+  });
+}
+
+int comandoContmatic(const QStringList &argumentos) {
+  int saida = SaidaErroUso;
+  const auto opcoes = leOpcoes(argumentos,
+                               {QStringLiteral("--banco"), QStringLiteral("--empresa"), QStringLiteral("--inicio"),
+                                QStringLiteral("--fim"), QStringLiteral("--saida")},
+                               &saida);
+  if (!opcoes)
+    return saida;
+  const auto empresa = leEmpresa(opcoes->value(QStringLiteral("--empresa")));
+  if (!empresa)
+    return usoCli(QStringLiteral("Código de empresa inválido: %1").arg(opcoes->value(QStringLiteral("--empresa"))));
+  const auto inicio = leData(opcoes->value(QStringLiteral("--inicio")));
+  const auto fim = leData(opcoes->value(QStringLiteral("--fim")));
+  if (!inicio)
+    return usoCli(
+        QStringLiteral("Data inicial inválida (dd/mm/aaaa): %1").arg(opcoes->value(QStringLiteral("--inicio"))));
+  if (!fim)
+    return usoCli(QStringLiteral("Data final inválida (dd/mm/aaaa): %1").arg(opcoes->value(QStringLiteral("--fim"))));
+  if (*inicio > *fim)
+    return usoCli(QStringLiteral("A Data Inicial é posterior à Data Final! Corrija o período."));
+  const PedidoContmatic pedido{*empresa, *inicio, *fim};
+  return exporta(*opcoes, ProgramaContabil::Contmatic, [&](const QSqlDatabase &banco, const EscolhaDestino &escolhe) {
+    return geraContmatic(banco, pedido, escolhe);
+  });
+}

@@ -1,0 +1,62 @@
+#include "exports/telas/CamposExportacao.h"
+
+#include "core/Mensagem.h"
+#include "core/telas/CursorOcupado.h"
+#include "core/telas/Lista.h"
+#include "core/telas/Progresso.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <optional>
+
+void preparaListaEmpresas(QComboBox *lista, TdmDados &dados) {
+  lista->setModel(&dados.qrPesqEmpresa);
+  lista->setModelColumn(dados.qrPesqEmpresa.record().indexOf(QStringLiteral("RazaoSocial")));
+  lista->setMaxVisibleItems(15);
+  lista->setCurrentIndex(dados.qrPesqEmpresa.rowCount() == 1 ? 0 : -1);
+  lista->view()->setMinimumWidth(400);
+}
+
+void pesquisaEmpresa(QComboBox *lista, TdmDados &dados) {
+  const QString codigo = AbreLista(dados.conPrincipal, QStringLiteral("EmpresaID AS Cod, RazaoSocial AS Nome"),
+                                   QStringLiteral("Empresas"), QStringLiteral("RazaoSocial"), {}, {}, {}, {}, true);
+  if (codigo.isEmpty())
+    return;
+  for (int linha = 0; linha < dados.qrPesqEmpresa.rowCount(); ++linha)
+    if (dados.qrPesqEmpresa.record(linha).value(QStringLiteral("EmpresaID")).toString() == codigo)
+      lista->setCurrentIndex(linha);
+}
+
+int empresaEscolhida(const QComboBox *lista, TdmDados &dados) {
+  if (lista->currentIndex() < 0)
+    return 0;
+  return dados.qrPesqEmpresa.record(lista->currentIndex()).value(QStringLiteral("EmpresaID")).toInt();
+}
+
+void executaExportacao(
+    QWidget *tela, ProgramaContabil programa, const QString &filtro, const QString &extensao,
+    const std::function<ResultadoArquivoContabil(const EscolhaDestino &, const ProgressoExportacao &)> &gera) {
+  // The progress box may open only once the file was chosen and the lines are being written.
+  Progresso progresso(tela, QStringLiteral("Gerando o arquivo..."));
+  std::optional<CursorOcupado> ocupado(std::in_place);
+  QString pasta = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  if (pasta.isEmpty() || !QDir(pasta).exists())
+    pasta = QDir::homePath();
+  const ResultadoArquivoContabil resultado = gera(
+      [&](const QString &nome) {
+        ocupado.reset(); // the user chooses the file with the normal cursor
+        const QString caminho =
+            EscolheArquivo({TipoEscolha::SalvarArquivo, QStringLiteral("Salvar como..."),
+                            QDir(pasta).filePath(extensao.isEmpty() ? nome : nome + u'.' + extensao), filtro});
+        ocupado.emplace();
+        return caminho;
+      },
+      [&progresso](int feitas, int total) { progresso.passo(feitas, total); });
+  ocupado.reset();
+  progresso.termina();
+  const PedidoMensagem mensagem = mensagemExportacao(resultado.resultado, programa, resultado.erro);
+  Mensagem(mensagem.texto, mensagem.titulo, mensagem.icone);
+}

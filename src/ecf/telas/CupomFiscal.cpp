@@ -1,4 +1,5 @@
 #include "ecf/telas/CupomFiscal.h"
+#include "ecf/telas/PainelEmpresaECF.h"
 
 #include "core/Formatacao.h"
 #include "core/Mensagem.h"
@@ -405,30 +406,12 @@ void TfrmCupomFiscal::mostraTotais() {
   ui->lblTotalNota->setText(FormataNumero(TotalCupom(m_documento), MascaraMoeda));
 }
 
-void TfrmCupomFiscal::MostraEmpresa(int empresa) {
-  const QSqlQueryModel &empresas = m_dados.qrPesqEmpresa;
-  for (int linha = 0; linha < empresas.rowCount(); ++linha) {
-    const QSqlRecord r = empresas.record(linha);
-    if (r.value(QStringLiteral("EmpresaID")).toInt() != empresa)
-      continue;
-    auto texto = [&r](const char *coluna) { return r.value(QString::fromLatin1(coluna)).toString(); };
-    ui->btnEscolheEmpresa->setText(texto("RazaoSocial"));
-    ui->lblEndereco->setText(texto("Endereco") + QStringLiteral(" Nº ") + texto("Numero") + QStringLiteral(" - ") +
-                             texto("Bairro"));
-    ui->lblCidade->setText(texto("Municipio") + QStringLiteral(" - ") + texto("UF") + QStringLiteral(" - CEP.: ") +
-                           texto("CEP"));
-    ui->lblFone->setText(QStringLiteral("FONE : ") + texto("Telefone"));
-    ui->lblCNPJ->setText(MostraCNPJ(texto("CNPJ")));
-    ui->lblInscEstadual->setText(texto("InscEstadual"));
-    return;
-  }
-  LimpaEmpresa();
-}
+void TfrmCupomFiscal::MostraEmpresa(int empresa) { mostraEmpresaECF(painelEmpresa(), m_dados.qrPesqEmpresa, empresa); }
 
-void TfrmCupomFiscal::LimpaEmpresa() {
-  ui->btnEscolheEmpresa->setText(QStringLiteral("Clique aqui para selecionar a empresa"));
-  for (QLabel *rotulo : {ui->lblEndereco, ui->lblCidade, ui->lblFone, ui->lblCNPJ, ui->lblInscEstadual})
-    rotulo->clear();
+void TfrmCupomFiscal::LimpaEmpresa() { limpaEmpresaECF(painelEmpresa()); }
+
+PainelEmpresaECF TfrmCupomFiscal::painelEmpresa() const {
+  return {ui->btnEscolheEmpresa, ui->lblEndereco, ui->lblCidade, ui->lblFone, ui->lblCNPJ, ui->lblInscEstadual};
 }
 
 void TfrmCupomFiscal::carregaECFs() {

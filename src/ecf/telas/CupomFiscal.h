@@ -2,6 +2,8 @@
 // together, over the navigation index of the stored cupons.
 #pragma once
 
+#include "ecf/telas/PainelEmpresaECF.h"
+
 #include "core/Dados.h"
 #include "core/telas/TelaRegistro.h"
 #include "ecf/CupomFiscal.h"
@@ -61,6 +63,7 @@ private:
   void mostraTotais();
   void MostraEmpresa(int empresa);
   void LimpaEmpresa();
+  PainelEmpresaECF painelEmpresa() const;
   // The company's printers into lkECF, and the tax codes of the cupom's printer.
   void carregaECFs();
   void CarregaTributacoes();

@@ -3,6 +3,8 @@
 // fields open for typing by the document's kind, each change written at once on save.
 #pragma once
 
+#include "ecf/telas/PainelEmpresaECF.h"
+
 #include "core/Dados.h"
 #include "core/telas/TelaRegistro.h"
 #include "ecf/DocumentosECF.h"
@@ -58,6 +60,7 @@ private:
   void abreCamposDoTipo();
   void MostraEmpresa(int empresa);
   void LimpaEmpresa();
+  PainelEmpresaECF painelEmpresa() const;
   void carregaECFs();
   void LocalizaDocumento();
   void defineData(QDate DocumentoECF::*membro, const QDate &valor);

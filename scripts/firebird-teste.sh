@@ -15,7 +15,8 @@ falha() {
 
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || falha "é preciso ser root ou ter sudo para iniciar o servidor Firebird."
-  exec sudo -n -- "$(readlink -f "$0")" "$@"
+  sudo -n -- "$(readlink -f "$0")" "$@" && exit 0
+  falha "falhou através de \"sudo -n\" (é preciso sudo sem senha para iniciar o servidor Firebird)."
 fi
 
 acao="${1:-}"

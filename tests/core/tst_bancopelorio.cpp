@@ -2,6 +2,7 @@
 #include "BancoTeste.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
+#include "core/BancoDados.h"
 #include "core/BancoPelorio.h"
 #include "core/Configuracao.h"
 #include "core/Dados.h"

@@ -6,6 +6,7 @@ PACOTES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-5compat-dev qt6-svg-dev qt6-translations-l10n
   libsqlite3-dev sqlite3 zlib1g-dev libssl-dev
   xvfb xauth poppler-utils imagemagick strace
+  libqt6sql6-ibase firebird3.0-server firebird3.0-utils mdbtools
 )
 
 instala_dependencias() {
@@ -21,7 +22,13 @@ instala_dependencias() {
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${faltando[@]}"
+  # The Firebird server asks for the SYSDBA password on its first installation: answered beforehand (the tests
+  # read it back from /etc/firebird/3.0/SYSDBA.password).
+  if [[ " ${faltando[*]} " == *" firebird3.0-server "* ]]; then
+    echo "firebird3.0-server shared/firebird/sysdba_password/first_install password masterkey" |
+      $sudo debconf-set-selections
+  fi
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${faltando[@]}"
 }
 
 # The build type: optimised with debug symbols unless QUARELA_BUILD_TYPE names another (Debug, Release, ...).

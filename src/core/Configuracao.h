@@ -12,6 +12,7 @@ struct Caminhos {
   QString arquivoConfigPrograma; // Quarela.conf
   QString arquivoConfigComum;    // velmora.conf
   QString pastaDadosUsuario{};   // where the first start creates Dados.db; empty: nowhere (the folder is asked)
+  QString pastaSistema{};        // where Pelorio's workgroup file vmpl32.dll is looked for; empty: DiretorioSistema()
 };
 
 Caminhos caminhosPadrao();

@@ -283,8 +283,14 @@ bool TdmDados::VerificaBancoPL(const AbreConfigBD &abreConfigBD) {
     m_configPelorio = {le(Ajustes::BancoPelorio), le(Ajustes::ServidorPelorio), le(Ajustes::PortaPelorio),
                        le(Ajustes::CaminhoPelorio)};
   }
-  if (!abreBancoPelorio(m_configPelorio, leSegredos(m_caminhos.arquivoConfigPrograma), &ClienteID)) {
-    Mensagem(QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!"), QStringLiteral("Erro"), Icone::Erro);
+  const QString pastaSistema = m_caminhos.pastaSistema.isEmpty() ? DiretorioSistema() : m_caminhos.pastaSistema;
+  const LinkPelorio link =
+      abreBancoPelorio(m_configPelorio, leSegredos(m_caminhos.arquivoConfigPrograma), pastaSistema, &ClienteID);
+  if (!link.ok) {
+    QString texto = QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!");
+    if (!link.detalhe.isEmpty())
+      texto += QStringLiteral("\n\n") + link.detalhe;
+    Mensagem(texto, QStringLiteral("Erro"), Icone::Erro);
     return false;
   }
   return true;

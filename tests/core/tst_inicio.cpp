@@ -308,8 +308,13 @@ private slots:
     escreve(pelorio.filePath(QStringLiteral("Pelorio.conf")),
             "[Dados]\nBanco= Firebird \nServidor=127.0.0.1\nPorta=3050\nCaminho=/dados/pl.fdb\n");
     escreve(amb.caminhos().arquivoConfigPrograma, "[Dados]\nUtilizaPL=1\n[Pelorio]\nExe=" + pelorio.path().toUtf8());
+    RespostasTeste respostas;
     TdmDados dados(amb.caminhos());
-    QVERIFY(dados.iniciar([](TCaminho) { return false; }));
+    // No Pelorio database at that path: the link fails and the start-up ends with its message.
+    QVERIFY(!dados.iniciar([](TCaminho) { return false; }));
+    QCOMPARE(respostas.mensagens().size(), 1);
+    QVERIFY(respostas.mensagens().first().texto.startsWith(
+        QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!")));
     QCOMPARE(dados.configPelorio().banco, QStringLiteral("Firebird"));
     QCOMPARE(dados.configPelorio().porta, QStringLiteral("3050"));
     QCOMPARE(dados.configPelorio().caminho, QStringLiteral("/dados/pl.fdb"));

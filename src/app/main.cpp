@@ -10,12 +10,16 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QIcon>
 #include <QLocale>
 #include <QSqlRecord>
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quarela"));
+  // The desktop entry quarela.desktop and its icon: the window manager groups the windows under them.
+  QApplication::setDesktopFileName(QStringLiteral("quarela"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/imagens/quarela.svg")));
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   instalaTraducaoQt();
   instalaDialogosPadrao();

@@ -12,9 +12,14 @@
 # Settings: QUARELA_PROGRAMA (program), CAPTURAS_DISPLAY (X display, default :93), CAPTURAS_PAUSA (seconds
 # given to a screen to open, default 1.5).
 #
-# Adding a screen: write one block in the "Screens" part below, e.g.
+# Adding a screen: give its item of the bar its place in the table "itens" (when it is new) and write one block
+# in the "Screens" part below, e.g. for a child window and for a dialog:
 #   if quer minha-tela; then
 #     item Exportar "Minha Tela"; pausa; captura minha-tela; tecla Escape
+#   fi
+#   if quer meu-dialogo; then
+#     item Exportar "Meu Diálogo"; espera_janela "Título do diálogo"
+#     captura meu-dialogo "janela:Título do diálogo"; tecla Escape
 #   fi
 set -euo pipefail
 

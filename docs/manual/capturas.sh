@@ -295,3 +295,14 @@ if quer parametros-geral || quer parametros-proxy; then
   tecla ctrl+Tab; captura parametros-proxy "janela:Parâmetros do sistema"
   tecla Escape
 fi
+
+# Installation B (the one that exports to Contmatic): the shop's CNPJ is made that installation's, and the
+# program is started again. Keep this block last: the item moves the groups below it.
+if quer exporta-contmatic; then
+  para
+  printf '[Instalacao]\nCnpjEspecialB=47.318.265/0001-04\n' >>"$conf"
+  inicia
+  xdotool mousemove 60 476 click 1; pausa
+  captura exporta-contmatic
+  tecla Escape
+fi

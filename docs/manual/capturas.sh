@@ -9,8 +9,8 @@
 #   docs/manual/capturas.sh                       # all pictures
 #   docs/manual/capturas.sh cadastro-empresas     # only the pictures whose names are given
 #
-# Settings: QUARELA_PROGRAMA (program), CAPTURAS_DISPLAY (X display, default :93), CAPTURAS_PAUSA (seconds
-# given to a screen to open, default 1.5).
+# Settings: QUARELA_PROGRAMA (program), CAPTURAS_DISPLAY (X display, e.g. :89; by default Xvfb picks a free
+# one), CAPTURAS_PAUSA (seconds given to a screen to open, default 1.5).
 #
 # Adding a screen: give its item of the bar its place in the table "itens" (when it is new) and write one block
 # in the "Screens" part below, e.g. for a child window and for a dialog:
@@ -26,7 +26,7 @@ set -euo pipefail
 raiz=$(cd "$(dirname "$0")/../.." && pwd)
 manual="$raiz/docs/manual"
 programa=${QUARELA_PROGRAMA:-$raiz/build/quarela}
-display=${CAPTURAS_DISPLAY:-:93}
+display=${CAPTURAS_DISPLAY:-}
 espera_tela=${CAPTURAS_PAUSA:-1.5}
 destino="$manual/imagens"
 
@@ -43,7 +43,7 @@ if [ ! -x "$programa" ]; then
   echo "capturas.sh: o programa $programa não existe; compile-o com ./test.sh ou informe QUARELA_PROGRAMA." >&2
   exit 1
 fi
-if [ -e "/tmp/.X11-unix/X${display#:}" ]; then
+if [ -n "$display" ] && [ -e "/tmp/.X11-unix/X${display#:}" ]; then
   echo "capturas.sh: a tela $display já está em uso; escolha outra com CAPTURAS_DISPLAY=:NN." >&2
   exit 1
 fi
@@ -81,9 +81,20 @@ quer() {
   return 1
 }
 
+if [ -n "$display" ]; then
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$pasta/xvfb.log" 2>&1 &
+  pid_xvfb=$!
+else
+  # Xvfb chooses a free display and writes its number.
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$pasta/xvfb.log" 2>&1 5>"$pasta/display" &
+  pid_xvfb=$!
+  for _ in $(seq 50); do
+    [ -s "$pasta/display" ] && break
+    sleep 0.1
+  done
+  display=":$(head -1 "$pasta/display" 2>/dev/null)"
+fi
 export DISPLAY="$display"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$pasta/xvfb.log" 2>&1 &
-pid_xvfb=$!
 for _ in $(seq 50); do
   xdotool getmouselocation >/dev/null 2>&1 && break
   sleep 0.1

@@ -596,6 +596,38 @@ private slots:
     QCOMPARE(ativos(), QStringLiteral("btGrava btCancela"));
   }
 
+  // Showing a stored nota's additional data and tax authority's text is no typing: the nota stays in browsing.
+  void textosDaNotaNaoAbremEdicao() {
+    prepara();
+    for (int numero : {1, 2}) {
+      DocumentoNota documento = documentoValido(numero);
+      documento.nota.infoComplementares = QStringLiteral("Pedido %1").arg(numero);
+      documento.nota.infoFisco = QStringLiteral("Fisco %1").arg(numero);
+      grava(documento);
+    }
+    abre();
+    auto *adicionais = tela->findChild<QPlainTextEdit *>(QStringLiteral("memDadosAdicionais"));
+    auto *fisco = tela->findChild<QPlainTextEdit *>(QStringLiteral("memFisco"));
+    for (int numero : {2, 1}) {
+      QCOMPARE(tela->notaAtual()->notaFiscalID, numero);
+      QCOMPARE(tela->estado(), EstadoRegistro::Navegando);
+      QVERIFY(!bt("btGrava")->isEnabled());
+      QCOMPARE(adicionais->toPlainText(), QStringLiteral("Pedido %1").arg(numero));
+      QCOMPARE(fisco->toPlainText(), QStringLiteral("Fisco %1").arg(numero));
+      QTest::keyClick(txt("txtNome"), Qt::Key_Up, Qt::ControlModifier);
+    }
+    // Typing in the text does start editing, and the text is saved.
+    adicionais->setFocus();
+    adicionais->moveCursor(QTextCursor::End);
+    QTest::keyClicks(adicionais, QStringLiteral(" urgente"));
+    QCOMPARE(tela->estado(), EstadoRegistro::Editando);
+    bt("btGrava")->click();
+    QCOMPARE(tela->estado(), EstadoRegistro::Navegando);
+    QSqlQuery q(base->dados().conPrincipal);
+    QVERIFY(q.exec(QStringLiteral("SELECT InfoComplementares FROM NotasFiscais WHERE NotaFiscalID = 1")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Pedido 1 urgente"));
+  }
+
   // "Procurar" moves to the nota chosen in the search dialog.
   void pesquisaPosiciona() {
     prepara();

@@ -337,7 +337,10 @@ void TfrmNotaFiscalMod1::mostraNota() {
 
 void TfrmNotaFiscalMod1::preencheCampos() {
   m_partes->preencheCampos();
+  // Showing the stored texts is no typing: their change signals would start editing the nota.
   const QSignalBlocker bloqueio(ui->lkContabil);
+  const QSignalBlocker bloqueioAdicionais(ui->memDadosAdicionais);
+  const QSignalBlocker bloqueioFisco(ui->memFisco);
   const NotaFiscal &n = m_documento.nota;
   ui->rbSaida->setChecked(n.tipo == 1);
   ui->rbEntrada->setChecked(n.tipo == 0);

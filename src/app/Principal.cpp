@@ -10,6 +10,7 @@
 #include "core/telas/Janelas.h"
 #include "ecf/telas/CupomFiscal.h"
 #include "ecf/telas/DocumentosECF.h"
+#include "ecf/telas/GeraECF.h"
 #include "exports/telas/ExportaPelorio.h"
 #include "exports/telas/GeraContmatic.h"
 #include "maintenance/telas/BackupRest.h"
@@ -132,9 +133,13 @@ void TfrmPrincipal::montaBarra() {
         QStringLiteral("Gera arquivo para transmissão da Not@ Fiscal Paulista e Alagoana (Mod. %1)").arg(modelo), true);
     connect(redf, &QToolButton::clicked, this, [this, modelo] { abreGeraREDF(modelo); });
   }
-  indisponivel(exportar->adicionaItem(
+  auto *redfECF = exportar->adicionaItem(
       QStringLiteral("REDF - ECF"),
-      QStringLiteral("Gera arquivo para transmissão da Not@ Fiscal Paulista e Alagoana (ECF)"), true));
+      QStringLiteral("Gera arquivo para transmissão da Not@ Fiscal Paulista e Alagoana (ECF)"), true);
+  connect(redfECF, &QToolButton::clicked, this, [this] {
+    TfrmGeraECF tela(m_dados, this);
+    tela.exec();
+  });
   exportar->adicionaSeparador();
   auto *pelorio =
       exportar->adicionaItem(QStringLiteral("Pelorio"),

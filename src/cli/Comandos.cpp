@@ -1,6 +1,7 @@
 #include "cli/Comandos.h"
 
 #include "cli/ComandosBackup.h"
+#include "cli/ComandosECF.h"
 #include "cli/ComandosExportacoes.h"
 #include "cli/ComandosREDF.h"
 
@@ -33,6 +34,9 @@ const char *const textoUso = "Uso:\n"
                              "  quarela-cli pelorio --banco PASTA --empresa CODIGO --mes mm/aaaa --saida ARQUIVO\n"
                              "  quarela-cli contmatic --banco PASTA --empresa CODIGO --inicio dd/mm/aaaa\n"
                              "                   --fim dd/mm/aaaa --saida ARQUIVO\n"
+                             "  quarela-cli ecf --banco PASTA --empresa CODIGO --ecf NUMERO --inicio dd/mm/aaaa\n"
+                             "                   --fim dd/mm/aaaa --saida PASTA [--chave ARQUIVO.pem]\n"
+                             "  quarela-cli gerar-chave ARQUIVO.pem\n"
                              "  quarela-cli backup --banco PASTA --saida ARQUIVO.bkp [--volume BYTES]\n"
                              "  quarela-cli restaurar --banco PASTA --arquivo ARQUIVO.bkp\n";
 
@@ -116,6 +120,8 @@ int executaComando(const QStringList &argumentos) {
       {QStringLiteral("redf"), comandoREDF},
       {QStringLiteral("pelorio"), comandoPelorio},
       {QStringLiteral("contmatic"), comandoContmatic},
+      {QStringLiteral("ecf"), comandoECF},
+      {QStringLiteral("gerar-chave"), comandoGerarChave},
   };
   const QString comando = argumentos.value(0);
   for (const auto &[nome, executa] : comandos)

@@ -57,6 +57,14 @@ inline constexpr Ajuste TempoLimiteInternet{"Internet/TempoLimite", "5"};       
 inline constexpr Ajuste SiteAtualizacao{"Atualizacao/Site", "https://www.velmorasistemas.com.br"}; // maker's site
 inline constexpr Ajuste EspelhoAtualizacao{"Atualizacao/Espelho", "https://espelho.velmorasistemas.com.br"};
 inline constexpr Ajuste JanelaPrincipal{"Janela/Principal"}; // the main window's size and place; empty: maximised
+// Quarela.conf [ECF]: the ECF file's signing key and the program's constants of record E00
+inline constexpr Ajuste ChaveEAD{"ECF/ChaveEAD"}; // PEM file; empty: chave-ead.pem beside Quarela.conf
+inline constexpr Ajuste CNPJDesenvolvedor{"ECF/CNPJDesenvolvedor"};
+inline constexpr Ajuste IEDesenvolvedor{"ECF/IEDesenvolvedor"};
+inline constexpr Ajuste IMDesenvolvedor{"ECF/IMDesenvolvedor"};
+inline constexpr Ajuste NomeDesenvolvedor{"ECF/NomeDesenvolvedor", "Velmora Sistemas"};
+inline constexpr Ajuste NomeAplicativo{"ECF/NomeAplicativo", "Quarela"};
+inline constexpr Ajuste VersaoAplicativo{"ECF/VersaoAplicativo"}; // empty: the program's version
 // velmora.conf
 inline constexpr Ajuste UsaProxy{"Proxy/Proxy", "0"};
 inline constexpr Ajuste ServidorProxy{"Proxy/Servidor"}; // empty: no proxy

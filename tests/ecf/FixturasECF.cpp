@@ -1,0 +1,101 @@
+#include "FixturasECF.h"
+
+#include "BancoTeste.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+bool preparaDiaECF(BancoTeste &banco) {
+  const QStringList comandos = {
+      "INSERT INTO Empresas (EmpresaID, RazaoSocial, Endereco, Numero, MunicipioID, CNPJ, InscEstadual, "
+      "SimplesNacional) VALUES (1, 'Mercado São João Ltda', 'Rua das Acácias', 120, 3550308, '11.222.333/0001-81', "
+      "'110.042.490.114', 1)",
+      "INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, NroUsuario, MFAdicional, VersaoSB, DataSB, "
+      "HoraSB, CROUsuario, NroECFEstabelecimento, DataCadastroUsuario, HoraCadastroUsuario, TipoECF, ModoOperacao) "
+      "VALUES (1, 1, 1, 'BE050875610000012345', 1, 'A', '01.00.01', '2016-05-10', '09:15:30', 3, 1, '2016-05-11', "
+      "'10:20:00', 'ECF-IF', 'A')",
+      "INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, ModoOperacao) "
+      "VALUES (1, 2, 2, 'DR000000000000099999', 'T')",
+      "INSERT INTO TributacaoECFsEmpresas (EmpresaID, ECFEmpresaID, Tributacao, Aliquota) VALUES (1, 1, '01T1800', 18)",
+      "INSERT INTO TributacaoECFsEmpresas (EmpresaID, ECFEmpresaID, Tributacao, Aliquota) VALUES (1, 1, '02T0700', 7)",
+      // Stored out of order: the file orders cupons by COO and their lines by Sequencia.
+      "INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, CCF, GNF, DataEmissao, HoraEmissao, Acrescimo, "
+      "Cancelada) VALUES (1, 1, 102, 52, 7, '2016-11-05', '11:00:00', 3500, 1)",
+      "INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, CCF, DataEmissao, HoraEmissao, RazaoSocial, Endereco, "
+      "CNPJCPF, Desconto, Cancelada) VALUES (1, 1, 101, 51, '2016-11-05', '10:00:00', 'José da Silva', 'Rua A', "
+      "'123.456.789-09', 5000, 0)",
+      "INSERT INTO ProdutosCF (EmpresaID, ECFEmpresaID, COO, Sequencia, Codigo, Descricao, Unidade, Quantidade, Valor, "
+      "DescontoUnitario, AcrescimoUnitario, Tributacao, ModoOperacao, Cancelado) VALUES "
+      "(1, 1, 101, 3, 'P3', 'Sabão em pó', 'UN', 1, 75000, 2500, 1000, '02T0700', 'A', 1), "
+      "(1, 1, 101, 1, '7891000100103', 'Arroz tipo 1 5kg', 'UN', 2, 219000, NULL, NULL, '01T1800', 'A', 0), "
+      "(1, 1, 101, 2, 'P2', 'Feijão carioca', 'KG', 3, 3330, NULL, NULL, 'F1', 'A', 0), "
+      "(1, 1, 102, 2, 'P9', 'Detergente líquido neutro concentrado para louças e superfícies, frasco de 500 ml com "
+      "válvula dosado', 'UN', 1.5, 100050, NULL, NULL, '01T1800', 'T', 0), "
+      "(1, 1, 102, 1, 'P2', 'Feijão carioca', 'KG', 3, 3330, NULL, NULL, 'F1', 'T', 0)",
+      "INSERT INTO FormasPagtoCF (EmpresaID, ECFEmpresaID, COO, Sequencia, FormaPagto, Valor) VALUES "
+      "(1, 1, 101, 3, 'Troco', -36600), (1, 1, 101, 1, 'Dinheiro', 436600), "
+      "(1, 1, 101, 2, 'Cartão de Crédito', 116500), (1, 1, 102, 1, 'Dinheiro', 200000)",
+      "INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, GNF, GRG, CDC, CRZ, CRO, Denominacao, DataFinal, "
+      "HoraFinal, DataMovimento, TotalGeral, VendaBrutaDiaria) VALUES "
+      "(1, 1, 110, 8, NULL, NULL, 45, 3, 'RZ', '2016-11-06', '00:05:10', '2016-11-05', 1234567800, 681400), "
+      "(1, 1, 90, 6, NULL, NULL, 44, 3, 'RZ', '2016-11-04', '23:50:00', '2016-11-04', 1233886400, 100000), "
+      "(1, 1, 105, 11, 6, 4, NULL, NULL, 'LX', '2016-11-05', NULL, NULL, NULL, NULL), "
+      "(1, 1, 104, 10, 5, 3, NULL, NULL, 'CC', '2016-11-05', '15:00:00', NULL, NULL, NULL), "
+      "(1, 1, 103, 9, 4, 2, NULL, NULL, 'RG', '2016-11-05', '14:30:00', NULL, NULL, NULL), "
+      "(1, 2, 103, 9, 4, 2, NULL, NULL, 'RG', '2016-11-05', '14:30:00', NULL, NULL, NULL)",
+  };
+  for (const QString &comando : comandos)
+    if (!banco.executa(comando))
+      return false;
+  return true;
+}
+
+PedidoECF pedidoECF(const QDate &inicio, const QDate &fim, const QString &arquivoChave) {
+  PedidoECF pedido;
+  pedido.empresa = 1;
+  pedido.ecf = 1;
+  pedido.inicio = inicio;
+  pedido.fim = fim;
+  pedido.arquivoChave = arquivoChave;
+  pedido.constantes = {
+      QStringLiteral("11.444.777/0001-61"),    QStringLiteral("110.042.490.114"), QStringLiteral("1.234.567-8"),
+      QStringLiteral("Velmora Sistemas Ltda"), QStringLiteral("Quarela"),         QStringLiteral("2.5.1")};
+  return pedido;
+}
+
+bool criaChaveOpenSSL(const QString &privada, const QString &publica, int bits) {
+  QProcess gera;
+  gera.start(QStringLiteral("openssl"), {"genpkey", "-algorithm", "RSA", "-pkeyopt",
+                                         QStringLiteral("rsa_keygen_bits:%1").arg(bits), "-out", privada});
+  if (!gera.waitForFinished(60000) || gera.exitCode() != 0)
+    return false;
+  QProcess extrai;
+  extrai.start(QStringLiteral("openssl"), {"pkey", "-in", privada, "-pubout", "-out", publica});
+  return extrai.waitForFinished(60000) && extrai.exitCode() == 0;
+}
+
+bool assinaturaConfere(const QByteArray &conteudo, const QByteArray &hex, const QString &publica) {
+  QTemporaryDir pasta;
+  QFile dados(pasta.filePath(QStringLiteral("dados")));
+  QFile assinatura(pasta.filePath(QStringLiteral("assinatura")));
+  if (!dados.open(QIODevice::WriteOnly) || dados.write(conteudo) != conteudo.size() ||
+      !assinatura.open(QIODevice::WriteOnly) || assinatura.write(QByteArray::fromHex(hex)) <= 0)
+    return false;
+  dados.close();
+  assinatura.close();
+  QProcess verifica;
+  verifica.start(QStringLiteral("openssl"),
+                 {"dgst", "-md5", "-verify", publica, "-signature", assinatura.fileName(), dados.fileName()});
+  return verifica.waitForFinished(60000) && verifica.exitStatus() == QProcess::NormalExit && verifica.exitCode() == 0 &&
+         verifica.readAllStandardOutput().trimmed() == "Verified OK";
+}
+
+QByteArray leArquivo(const QString &caminho) {
+  QFile arquivo(caminho);
+  return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+}
+
+QByteArray esperadoECF(const QString &nome) {
+  return leArquivo(QStringLiteral(QUARELA_FONTES "/tests/ecf/esperados/") + nome);
+}

@@ -2,6 +2,7 @@
 
 #include "cli/ComandosBackup.h"
 #include "cli/ComandosExportacoes.h"
+#include "cli/ComandosIBPT.h"
 #include "cli/ComandosREDF.h"
 
 #include "core/BancoDados.h"
@@ -34,7 +35,8 @@ const char *const textoUso = "Uso:\n"
                              "  quarela-cli contmatic --banco PASTA --empresa CODIGO --inicio dd/mm/aaaa\n"
                              "                   --fim dd/mm/aaaa --saida ARQUIVO\n"
                              "  quarela-cli backup --banco PASTA --saida ARQUIVO.bkp [--volume BYTES]\n"
-                             "  quarela-cli restaurar --banco PASTA --arquivo ARQUIVO.bkp\n";
+                             "  quarela-cli restaurar --banco PASTA --arquivo ARQUIVO.bkp\n"
+                             "  quarela-cli importar-ibpt --banco PASTA --arquivo ARQUIVO.csv [--uf SP]\n";
 
 int uso(const QString &motivo = {}) { return usoCli(motivo); }
 
@@ -116,6 +118,7 @@ int executaComando(const QStringList &argumentos) {
       {QStringLiteral("redf"), comandoREDF},
       {QStringLiteral("pelorio"), comandoPelorio},
       {QStringLiteral("contmatic"), comandoContmatic},
+      {QStringLiteral("importar-ibpt"), comandoImportarIBPT},
   };
   const QString comando = argumentos.value(0);
   for (const auto &[nome, executa] : comandos)

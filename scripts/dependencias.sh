@@ -6,6 +6,7 @@ PACOTES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-5compat-dev qt6-svg-dev qt6-translations-l10n
   libsqlite3-dev sqlite3 zlib1g-dev libssl-dev
   xvfb xauth poppler-utils imagemagick strace
+  cups-client
 )
 
 instala_dependencias() {

@@ -55,7 +55,8 @@ inline constexpr Ajuste TempoLimiteCEP{"CEP/TempoLimite", "15"};                
 inline constexpr Ajuste TempoLimiteInternet{"Internet/TempoLimite", "5"};                          // seconds
 inline constexpr Ajuste SiteAtualizacao{"Atualizacao/Site", "https://www.velmorasistemas.com.br"}; // maker's site
 inline constexpr Ajuste EspelhoAtualizacao{"Atualizacao/Espelho", "https://espelho.velmorasistemas.com.br"};
-inline constexpr Ajuste JanelaPrincipal{"Janela/Principal"}; // the main window's size and place; empty: maximised
+inline constexpr Ajuste JanelaPrincipal{"Janela/Principal"};      // the main window's size and place; empty: maximised
+inline constexpr Ajuste FilaMatricial{"Impressao/FilaMatricial"}; // CUPS queue of the dot-matrix forms; empty: none
 // velmora.conf
 inline constexpr Ajuste UsaProxy{"Proxy/Proxy", "0"};
 inline constexpr Ajuste ServidorProxy{"Proxy/Servidor"}; // empty: no proxy

@@ -323,8 +323,8 @@ FormularioTexto CopiaNotaA4(const DocumentoNota &documento, const EmpresaCopia &
   f.Imp(7, 2, QStringLiteral("Fone: ") + empresa.telefone);
   f.Imp(8, 2, QStringLiteral("CNPJ: ") + empresa.cnpj + QStringLiteral("   Inscr. Est.: ") + empresa.inscEstadual);
   f.Caixa(3, 62, 8, 92);
-  f.Imp(4, 64, QStringLiteral("SAÍDA [%1]").arg(n.tipo == 1 ? u'X' : u' '));
-  f.Imp(5, 64, QStringLiteral("ENTRADA [%1]").arg(n.tipo == 1 ? u' ' : u'X'));
+  f.Imp(4, 64, n.tipo == 1 ? QStringLiteral("SAÍDA [X]") : QStringLiteral("SAÍDA [ ]"));
+  f.Imp(5, 64, n.tipo == 1 ? QStringLiteral("ENTRADA [ ]") : QStringLiteral("ENTRADA [X]"));
   f.Imp(7, 64, QStringLiteral("Nº ") + numeroNota);
 
   f.Caixa(10, 1, 11, 50, QStringLiteral("NATUREZA DA OPERAÇÃO"));
@@ -344,7 +344,7 @@ FormularioTexto CopiaNotaA4(const DocumentoNota &documento, const EmpresaCopia &
   f.Imp(16, 62, QStringLiteral("Saída: ") + data(n.dataSaida, u"dd/MM/yyyy"));
   f.Imp(17, 2, QStringLiteral("Município: ") + n.municipio);
   f.Imp(17, 38, QStringLiteral("Fone: ") + n.telefone);
-  f.Imp(17, 56, QStringLiteral("UF: ") + n.uf);
+  f.Imp(17, 54, QStringLiteral("UF: ") + n.uf);
   f.Imp(17, 62, QStringLiteral("Hora: ") + (n.horaSaida.isValid() ? FormataHora(n.horaSaida, u"HH:mm") : QString()));
   f.Imp(18, 2, QStringLiteral("Inscr. estadual: ") + n.inscEstDest);
 

@@ -320,6 +320,17 @@ private slots:
     QVERIFY(fontes.contains(std::pair{QStringLiteral("5,00%"), FonteFormulario::Comp20}));
     d.nota.tipo = 0;
     QCOMPARE(naPosicao(LayoutB(d, {}), 5, 60, 10), QStringLiteral("        XX"));
+
+    // The A4 copy: the X in the box of the nota's type, the company block and the receipt stub's sentence.
+    EmpresaCopia empresa{QStringLiteral("Distribuidora Ltda"), QStringLiteral("1133334444"),
+                         QStringLiteral("Rua A, 1"),           QStringLiteral("São Paulo/SP"),
+                         QStringLiteral("98.765.432/0001-98"), {}};
+    const QStringList copia = CopiaNotaA4(d, empresa, {{}, QStringLiteral("Venda")}).comoTexto();
+    QCOMPARE(copia.size(), 88);
+    QCOMPARE(copia.value(3).mid(63), QString::fromUtf8("SAÍDA [ ]"));
+    QCOMPARE(copia.value(4).mid(63), QStringLiteral("ENTRADA [X]"));
+    QVERIFY(copia.value(4).startsWith(QStringLiteral(" Rua A, 1 ")));
+    QVERIFY(copia.value(79).contains(QStringLiteral("RECEBEMOS DE Distribuidora Ltda, OS PRODUTOS")));
   }
 
   // The raw stream of a small form, written by hand from the printer's manual: reset, 1/8 inch spacing, page

@@ -86,7 +86,10 @@ private slots:
 
   // A situation that does not begin with a digit stops the print with a message; no preview opens.
   void situacaoInvalida() {
-    prepara(CnpjA, notaComDesconto("X00"));
+    prepara(CnpjA, notaComDesconto());
+    // A situation of the table that is not a number (the table is the user's to extend).
+    QVERIFY(base->executa(QStringLiteral("INSERT INTO ST (STID, Descricao) VALUES ('X00', 'Outra')")));
+    QVERIFY(base->executa(QStringLiteral("UPDATE ItensNotaFiscal SET ST = 'X00'")));
     abre();
     bt("btImprime")->click();
     QCOMPARE(respostas->textos(), QStringList{QStringLiteral("A situação tributária \"X00\" do item 1 não começa com "
@@ -112,8 +115,8 @@ private slots:
           if (auto *preview = qobject_cast<TfrmPreviewFormulario *>(janela))
             linhas = preview->formulario().linhas();
         });
-        menu->actions().at(QString::fromUtf8(escolha) == u"Nota Fiscal" ? 0 : 1)->trigger();
-        menu->close();
+        // Each item by its accelerator, as from the keyboard.
+        QTest::keyClick(menu, QString::fromUtf8(escolha) == u"Nota Fiscal" ? Qt::Key_N : Qt::Key_C);
       });
       bt("btImprime")->click();
       if (QString::fromUtf8(escolha) == u"Nota Fiscal") {

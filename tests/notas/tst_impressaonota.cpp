@@ -68,7 +68,7 @@ private slots:
         << QList<Item>{{1, "0,25", "000", "01012100"}, {1, "0,75", "000", "01012100"}} << QString()
         << QStringList{"0,0000", "0,0000"} << QStringList{"0,0100", "0,0300"} << QStringLiteral("0,0400") << 0;
   }
-  // The Part's examples and the edges of the shares: each share to the cent, the last item closing the
+  // The worked examples and the edges of the shares: each share to the cent, the last item closing the
   // discount, the rate by origin, and each tax to the cent.
   void impostos() {
     QFETCH(QList<Item>, itens);

@@ -61,8 +61,8 @@ class TesteImprimeNota : public QObject, TelaNotaTeste<TfrmNotaFiscalMod1> {
 private slots:
   void cleanup() { limpa(); }
 
-  // The Part's example on installation A: the preview shows the 68-line form with the transparency line and
-  // the item keeps its rate and tax in memory.
+  // The worked example on installation A (12,06 of tax on 100,00 less 10,00): the preview shows the 68-line form with
+  // the transparency line and the item keeps its rate and tax in memory.
   void instalacaoA() {
     prepara(CnpjA, notaComDesconto());
     abre();

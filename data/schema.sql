@@ -54,6 +54,20 @@ CREATE TABLE TabelaIBPT (
 );
 CREATE INDEX TabelaIBPTCodigo ON TabelaIBPT (Codigo, tabela);
 
+-- The state, version and validity of the IBPT table imported from the official file (one row; none while the
+-- table bundled with the program is in use).
+CREATE TABLE SituacaoIBPT (
+    UF TEXT CHECK (length(UF) <= 2),
+    Versao TEXT CHECK (length(Versao) <= 20),
+    VigenciaInicio TEXT CHECK (VigenciaInicio GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'),
+    VigenciaFim TEXT CHECK (VigenciaFim GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'),
+    Chave TEXT CHECK (length(Chave) <= 50),
+    Fonte TEXT CHECK (length(Fonte) <= 100),
+    Arquivo TEXT CHECK (length(Arquivo) <= 255),
+    Importada TEXT,
+    Linhas INTEGER
+);
+
 CREATE TABLE Parametros (
     Versao TEXT CHECK (length(Versao) <= 7),
     DataSite TEXT CHECK (DataSite GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'),

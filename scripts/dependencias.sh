@@ -8,6 +8,7 @@ PACOTES=(
   xvfb xauth poppler-utils imagemagick strace
   dpkg-dev file desktop-file-utils
   libqt6sql6-ibase firebird3.0-server firebird3.0-utils mdbtools
+  cups-client
 )
 
 instala_dependencias() {

@@ -3,11 +3,14 @@
 #include "core/BancoDados.h"
 #include "core/Configuracao.h"
 #include "core/Dados.h"
+#include "core/ImportaIBPT.h"
 #include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
+#include "notas/ImpressaoNota.h"
 #include "ui_Parametros.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
@@ -22,6 +25,24 @@ TformParametros::TformParametros(TdmDados &dados, QWidget *parent)
   ui->ckBuscaCep->setChecked(parametros.buscaCep);
   ui->ckCadCliente->setChecked(parametros.cadCliente);
   ui->cBanco->setText(leAjuste(*abreIni(m_dados.caminhos().arquivoConfigPrograma), Ajustes::CaminhoDados));
+
+  const auto programa = abreIni(m_dados.caminhos().arquivoConfigPrograma);
+  ui->txtFilaMatricial->setText(leAjuste(*programa, Ajustes::FilaMatricial));
+  switch (m_dados.perfil()) {
+  case PerfilInstalacao::A:
+    ui->lblInstalacao->setText(QStringLiteral("Instalação A: a nota fiscal mod. 1 é impressa no formulário contínuo de "
+                                              "68 linhas, com os tributos aproximados da tabela do IBPT."));
+    break;
+  case PerfilInstalacao::B:
+    ui->lblInstalacao->setText(QStringLiteral("Instalação B: a nota fiscal mod. 1 é impressa no formulário contínuo de "
+                                              "92 linhas ou como cópia em folha A4."));
+    break;
+  case PerfilInstalacao::Outra:
+    ui->lblInstalacao->setText(QStringLiteral(
+        "Esta instalação não imprime a nota fiscal mod. 1 em formulário (o botão Imprimir fica desativado)."));
+    break;
+  }
+  ui->lblSituacaoIBPT->setText(descricaoSituacaoIBPT(leSituacaoIBPT(m_dados.conPrincipal), QDate::currentDate()));
 
   const auto comum = abreIni(m_dados.caminhos().arquivoConfigComum);
   const bool proxy = leBooleano(*comum, Ajustes::UsaProxy);
@@ -63,6 +84,15 @@ void TformParametros::ckProxyClick(bool marcado) {
 }
 
 bool TformParametros::grava() {
+  const QString fila = ui->txtFilaMatricial->text().trimmed();
+  if (!fila.isEmpty() && !filaValida(fila)) {
+    Mensagem(QStringLiteral("O nome da impressora matricial só pode ter letras sem acento, números, \"_\", \"-\", "
+                            "\".\" e \"@\" (o nome da fila no CUPS)."),
+             QStringLiteral("Aviso"), Icone::Aviso);
+    ui->pgParametros->setCurrentWidget(ui->tabImpressao);
+    ui->txtFilaMatricial->setFocus();
+    return false;
+  }
   Parametros parametros;
   parametros.repetirDados = ui->ckImprimeSaidas->isChecked();
   parametros.cadastraProduto = ui->ckCadastraProdutos->isChecked();
@@ -75,6 +105,7 @@ bool TformParametros::grava() {
   {
     auto programa = abreIni(m_dados.caminhos().arquivoConfigPrograma);
     gravaAjuste(*programa, Ajustes::CaminhoDados, ui->cBanco->text());
+    gravaAjuste(*programa, Ajustes::FilaMatricial, fila);
   }
   {
     auto comum = abreIni(m_dados.caminhos().arquivoConfigComum);

@@ -6,7 +6,9 @@
 #include "app/Sobre.h"
 #include "core/Configuracao.h"
 #include "core/Dados.h"
+#include "core/ImportaIBPT.h"
 #include "core/Mensagem.h"
+#include "core/telas/CursorOcupado.h"
 #include "core/telas/Janelas.h"
 #include "ecf/telas/CupomFiscal.h"
 #include "ecf/telas/DocumentosECF.h"
@@ -27,6 +29,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -174,6 +177,13 @@ void TfrmPrincipal::montaBarra() {
     fechaJanelasEAbre([this] { TfrmBackupRest::abre(m_dados, TfrmBackupRest::Modo::Restauracao, this); });
   });
   ferramentas->adicionaSeparador();
+  auto *importaIBPT = ferramentas->adicionaItem(
+      QStringLiteral("Importar tabela IBPT"),
+      QStringLiteral("Importar a tabela oficial do IBPT (tributos aproximados) do seu estado"), true);
+  connect(importaIBPT, &QToolButton::clicked, this, [this] {
+    std::optional<CursorOcupado> ocupado;
+    ImportaTabelaIBPT(m_dados.conPrincipal, QDir::homePath(), [&] { ocupado.emplace(); });
+  });
   auto *parametros = ferramentas->adicionaItem(QStringLiteral("Parâmetros"),
                                                QStringLiteral("Configurações do programa Quarela"), true);
   connect(parametros, &QToolButton::clicked, this, &TfrmPrincipal::abreParametros);

@@ -2,6 +2,8 @@
 #include "app/Principal.h"
 #include "app/Splash.h"
 #include "core/Dados.h"
+#include "core/ImportaIBPT.h"
+#include "core/Mensagem.h"
 #include "core/TraducaoQt.h"
 #include "core/telas/ConfigBD.h"
 #include "core/telas/DialogosPadrao.h"
@@ -41,5 +43,9 @@ int main(int argc, char *argv[]) {
     TfrmSplash splash(&frmPrincipal);
     splash.exec();
   }
+  // The imported IBPT table is republished every semester: an expired one is pointed out at every start.
+  if (const QString aviso = avisoVencimentoIBPT(leSituacaoIBPT(dmDados.conPrincipal), QDate::currentDate());
+      !aviso.isEmpty())
+    Mensagem(aviso, QStringLiteral("Aviso"), Icone::Aviso);
   return app.exec();
 }

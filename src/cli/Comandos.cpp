@@ -3,6 +3,7 @@
 #include "cli/ComandosBackup.h"
 #include "cli/ComandosECF.h"
 #include "cli/ComandosExportacoes.h"
+#include "cli/ComandosIBPT.h"
 #include "cli/ComandosREDF.h"
 
 #include "core/BancoDados.h"
@@ -38,7 +39,8 @@ const char *const textoUso = "Uso:\n"
                              "                   --fim dd/mm/aaaa --saida PASTA [--chave ARQUIVO.pem]\n"
                              "  quarela-cli gerar-chave ARQUIVO.pem\n"
                              "  quarela-cli backup --banco PASTA --saida ARQUIVO.bkp [--volume BYTES]\n"
-                             "  quarela-cli restaurar --banco PASTA --arquivo ARQUIVO.bkp\n";
+                             "  quarela-cli restaurar --banco PASTA --arquivo ARQUIVO.bkp\n"
+                             "  quarela-cli importar-ibpt --banco PASTA --arquivo ARQUIVO.csv [--uf SP]\n";
 
 int uso(const QString &motivo = {}) { return usoCli(motivo); }
 
@@ -122,6 +124,7 @@ int executaComando(const QStringList &argumentos) {
       {QStringLiteral("contmatic"), comandoContmatic},
       {QStringLiteral("ecf"), comandoECF},
       {QStringLiteral("gerar-chave"), comandoGerarChave},
+      {QStringLiteral("importar-ibpt"), comandoImportarIBPT},
   };
   const QString comando = argumentos.value(0);
   for (const auto &[nome, executa] : comandos)

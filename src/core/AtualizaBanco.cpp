@@ -3,6 +3,7 @@
 #include "core/Busca.h"
 #include "core/Dados.h"
 #include "core/IBPT.h"
+#include "core/ImportaIBPT.h"
 #include "core/Mensagem.h"
 #include "core/Transacao.h"
 
@@ -127,6 +128,10 @@ bool TdmDados::AtualizaBanco() {
     return false;
   }
   if (!garanteColunasBusca(conPrincipal, &erro)) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+    return false;
+  }
+  if (!garanteSituacaoIBPT(conPrincipal, &erro)) {
     Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
     return false;
   }

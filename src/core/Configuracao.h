@@ -56,7 +56,8 @@ inline constexpr Ajuste TempoLimiteCEP{"CEP/TempoLimite", "15"};                
 inline constexpr Ajuste TempoLimiteInternet{"Internet/TempoLimite", "5"};                          // seconds
 inline constexpr Ajuste SiteAtualizacao{"Atualizacao/Site", "https://www.velmorasistemas.com.br"}; // maker's site
 inline constexpr Ajuste EspelhoAtualizacao{"Atualizacao/Espelho", "https://espelho.velmorasistemas.com.br"};
-inline constexpr Ajuste JanelaPrincipal{"Janela/Principal"}; // the main window's size and place; empty: maximised
+inline constexpr Ajuste JanelaPrincipal{"Janela/Principal"};      // the main window's size and place; empty: maximised
+inline constexpr Ajuste FilaMatricial{"Impressao/FilaMatricial"}; // CUPS queue of the dot-matrix forms; empty: none
 // Quarela.conf [ECF]: the ECF file's signing key and the program's constants of record E00
 inline constexpr Ajuste ChaveEAD{"ECF/ChaveEAD"}; // PEM file; empty: chave-ead.pem beside Quarela.conf
 inline constexpr Ajuste CNPJDesenvolvedor{"ECF/CNPJDesenvolvedor"};

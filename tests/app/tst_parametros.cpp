@@ -4,10 +4,12 @@
 #include "app/Parametros.h"
 #include "core/BancoDados.h"
 #include "core/Configuracao.h"
+#include "core/ImportaIBPT.h"
 #include "core/Texto.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -62,6 +64,35 @@ private slots:
     QCOMPARE(controle<QLineEdit>(tela, "txtSenhaProxy")->text(), QStringLiteral("segredo"));
     QCOMPARE(controle<QLineEdit>(tela, "txtSenhaProxy")->echoMode(), QLineEdit::Password);
     QVERIFY(controle<QLineEdit>(tela, "txtServidorProxy")->isEnabled());
+  }
+
+  // Page "Impressão": the dot-matrix queue is kept in Quarela.conf, a name lp could misread is refused, and the
+  // imported IBPT table's state, version and validity are shown.
+  void paginaImpressao() {
+    DadosTeste d;
+    QVERIFY(d.ok());
+    ArquivoIBPT arquivo;
+    arquivo.situacao = {QStringLiteral("SP"), QStringLiteral("26.1.A"), QDate(2026, 1, 1), QDate(2026, 6, 30)};
+    arquivo.linhas << LinhaIBPT{QStringLiteral("01012100"), {}, 0, 420, 510};
+    QString erro;
+    QVERIFY2(gravaTabelaIBPT(d.dados().conPrincipal, arquivo, QDateTime::currentDateTime(), &erro), qPrintable(erro));
+    RespostasTeste respostas;
+    TformParametros tela(d.dados());
+    tela.show();
+    QVERIFY(controle<QLabel>(tela, "lblSituacaoIBPT")
+                ->text()
+                .startsWith(QStringLiteral("Tabela do IBPT: SP, versão 26.1.A, vigente de 01/01/2026 a 30/06/2026")));
+    QVERIFY(controle<QLabel>(tela, "lblInstalacao")->text().startsWith(QStringLiteral("Esta instalação não imprime")));
+    auto *fila = controle<QLineEdit>(tela, "txtFilaMatricial");
+    fila->setText(QStringLiteral("-o x"));
+    controle<QPushButton>(tela, "btnAplicar")->click();
+    QCOMPARE(respostas.mensagens().size(), 1);
+    QVERIFY(respostas.textos().first().startsWith(QStringLiteral("O nome da impressora matricial")));
+    QCOMPARE(config(d, "Impressao/FilaMatricial"), QString());
+    fila->setText(QStringLiteral(" Epson_LX300 "));
+    controle<QPushButton>(tela, "btnAplicar")->click();
+    QCOMPARE(respostas.mensagens().size(), 1);
+    QCOMPARE(config(d, "Impressao/FilaMatricial"), QStringLiteral("Epson_LX300"));
   }
 
   void okGravaTudo() {

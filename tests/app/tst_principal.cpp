@@ -129,7 +129,8 @@ private slots:
     QTest::newRow("Relatórios") << QString::fromUtf8("Relatórios") << false << true << false
                                 << QStringList{"Notas Fiscais", "Cupons Fiscais", "Documentos do ECF", "Produtos"};
     QTest::newRow("Ferramentas") << "Ferramentas" << false << true << true
-                                 << QStringList{"Reparar", "Backupear", "Restaurar", QString::fromUtf8("Parâmetros")};
+                                 << QStringList{"Reparar", "Backupear", "Restaurar", "Importar tabela IBPT",
+                                                QString::fromUtf8("Parâmetros")};
     QTest::newRow("Ajuda") << "Ajuda" << false << true << true
                            << QStringList{"Ajuda do REDF", "Suporte On-Line via Chat ",
                                           QString::fromUtf8("Nova versão?"), "Sobre ..."};

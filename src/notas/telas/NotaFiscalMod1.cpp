@@ -11,16 +11,20 @@
 #include "core/telas/Campos.h"
 #include "core/telas/TiposCampo.h"
 #include "notas/ImpostosNota.h"
+#include "notas/ImpressaoNota.h"
 #include "notas/ItensNota.h"
 #include "notas/telas/CopiaProdutosECF.h"
 #include "notas/telas/PartesNota.h"
 #include "notas/telas/PesqNotaFiscalMod1.h"
+#include "notas/telas/PreviewFormulario.h"
 #include "ui_NotaFiscalMod1.h"
 
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QRegularExpressionValidator>
 #include <QSqlRecord>
 
@@ -703,4 +707,70 @@ void TfrmNotaFiscalMod1::copiaProdutosECF() {
   copia.exec();
   if (copia.copiados() > 0)
     itensMudaram();
+}
+
+void TfrmNotaFiscalMod1::imprimeRegistro() {
+  if (m_perfil == PerfilInstalacao::A) {
+    imprimeFormularioA();
+    return;
+  }
+  if (m_perfil != PerfilInstalacao::B)
+    return;
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("mnuImprime"));
+  QAction *nota = menu.addAction(QStringLiteral("&Nota Fiscal"));
+  QAction *copia = menu.addAction(QStringLiteral("&Cópia Nota"));
+  menu.setActiveAction(nota);
+  const QAction *escolha = menu.exec(ui->btImprime->mapToGlobal(QPoint(0, ui->btImprime->height())));
+  if (escolha == nota)
+    imprimeFormularioB();
+  else if (escolha == copia)
+    imprimeCopiaA4();
+}
+
+QString TfrmNotaFiscalMod1::descricaoCFOPEntrada() const {
+  const QString cfop = FormataCFOP(ui->txtCFOP->text());
+  return cfop.isEmpty() ? QString() : DescricaoCFOP(m_dados.conPrincipal, cfop).value_or(QString());
+}
+
+void TfrmNotaFiscalMod1::imprimeFormularioA() {
+  QString erro;
+  const auto impostos = CalculaImpostosAproximados(
+      m_documento.itens, m_documento.nota.desconto,
+      [this](const QString &ncm, int origem) { return AliquotaIBPT(m_dados.conPrincipal, ncm, origem); }, &erro);
+  if (!impostos) {
+    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
+    return;
+  }
+  aplicaImpostosAproximados(m_documento.itens, *impostos);
+  qtd060 = impostos->qtd060;
+  TotalImposto = impostos->total;
+  const FormularioTexto formulario = LayoutA(m_documento, {ui->lkContabil->currentText(), {}}, *impostos);
+  TfrmPreviewFormulario preview(
+      formulario, leAjuste(*abreIni(m_dados.caminhos().arquivoConfigPrograma), Ajustes::FilaMatricial), this);
+  preview.exec();
+}
+
+void TfrmNotaFiscalMod1::imprimeFormularioB() {
+  const FormularioTexto formulario = LayoutB(m_documento, {{}, descricaoCFOPEntrada()});
+  TfrmPreviewFormulario preview(
+      formulario, leAjuste(*abreIni(m_dados.caminhos().arquivoConfigPrograma), Ajustes::FilaMatricial), this);
+  preview.exec();
+}
+
+void TfrmNotaFiscalMod1::imprimeCopiaA4() {
+  const FormularioTexto copia = CopiaNotaA4(
+      m_documento, leEmpresaCopia(m_dados.conPrincipal, m_documento.nota.empresaID), {{}, descricaoCFOPEntrada()});
+  QPrinter impressora(QPrinter::HighResolution);
+  impressora.setDocName(copia.titulo());
+  impressora.setPageSize(QPageSize(QPageSize::A4));
+  impressora.setPageOrientation(QPageLayout::Portrait);
+  impressora.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+  QPrintPreviewDialog preview(&impressora, this);
+  preview.setObjectName(QStringLiteral("dlgCopiaNota"));
+  preview.setWindowTitle(QStringLiteral("Cópia Nota"));
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+          [&copia](QPrinter *destino) { imprimeFormulario(*destino, copia); });
+  preview.resize(1000, 720);
+  preview.exec();
 }

@@ -39,6 +39,9 @@ protected:
   void itensMudaram() override;
   bool condicaoComando(Comando comando) const override;
   bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;
+  // Installation A prints its form with the approximate taxes; installation B chooses between its form and the
+  // A4 copy from a menu beside the button.
+  void imprimeRegistro() override;
 
 private:
   void ligaCampos();
@@ -65,6 +68,10 @@ private:
   void txtCFOPF2();
   void devolveItem(int linha);
   void atualizaTotalEntrada();
+  void imprimeFormularioA();
+  void imprimeFormularioB();
+  void imprimeCopiaA4();
+  QString descricaoCFOPEntrada() const;
 
   std::unique_ptr<Ui::TfrmNotaFiscalMod1> ui;
   PerfilInstalacao m_perfil;

@@ -3,6 +3,7 @@
 #include "cli/ComandosBackup.h"
 #include "cli/ComandosExportacoes.h"
 #include "cli/ComandosREDF.h"
+#include "cli/ComandosRelatorios.h"
 
 #include "core/BancoDados.h"
 #include "core/Extenso.h"
@@ -34,7 +35,18 @@ const char *const textoUso = "Uso:\n"
                              "  quarela-cli contmatic --banco PASTA --empresa CODIGO --inicio dd/mm/aaaa\n"
                              "                   --fim dd/mm/aaaa --saida ARQUIVO\n"
                              "  quarela-cli backup --banco PASTA --saida ARQUIVO.bkp [--volume BYTES]\n"
-                             "  quarela-cli restaurar --banco PASTA --arquivo ARQUIVO.bkp\n";
+                             "  quarela-cli restaurar --banco PASTA --arquivo ARQUIVO.bkp\n"
+                             "  quarela-cli relatorio notas --banco PASTA --inicio dd/mm/aaaa --fim dd/mm/aaaa\n"
+                             "                   [--modelo 1|2] [--empresa N] [--canceladas] [--ordem emissao|nota]\n"
+                             "                   --pdf ARQUIVO\n"
+                             "  quarela-cli relatorio participantes --banco PASTA --municipios CODIGO[,CODIGO...]\n"
+                             "                   --pdf ARQUIVO\n"
+                             "  quarela-cli relatorio produtos --banco PASTA --empresa N [--ordem codigo|descricao]\n"
+                             "                   --pdf ARQUIVO\n"
+                             "  quarela-cli relatorio cupons --banco PASTA --inicio dd/mm/aaaa --fim dd/mm/aaaa\n"
+                             "                   [--empresa N] [--canceladas] --pdf ARQUIVO\n"
+                             "  quarela-cli relatorio documentos --banco PASTA --inicio dd/mm/aaaa --fim dd/mm/aaaa\n"
+                             "                   [--empresa N] [--tipo SIGLA] --pdf ARQUIVO\n";
 
 int uso(const QString &motivo = {}) { return usoCli(motivo); }
 
@@ -116,6 +128,7 @@ int executaComando(const QStringList &argumentos) {
       {QStringLiteral("redf"), comandoREDF},
       {QStringLiteral("pelorio"), comandoPelorio},
       {QStringLiteral("contmatic"), comandoContmatic},
+      {QStringLiteral("relatorio"), comandoRelatorio},
   };
   const QString comando = argumentos.value(0);
   for (const auto &[nome, executa] : comandos)

@@ -1,6 +1,8 @@
 #include "reports/telas/DesenhoRelatorio.h"
 
+#include <QAction>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -9,6 +11,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -358,9 +362,17 @@ void visualizaRelatorio(const DocumentoRelatorio &documento, QWidget *pai) {
   const DesenhoRelatorio desenho(documento);
   QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, &previa,
                    [&desenho](QPrinter *destino) { desenho.desenha(*destino); });
-  if (auto *vista = previa.findChild<QPrintPreviewWidget *>())
-    vista->fitToWidth();
+  // Maximised, and over the whole screen even without a window manager to maximise it; the page fitted to
+  // the width once the dialog has set its own zoom on showing.
+  if (const QScreen *tela = pai ? pai->screen() : QGuiApplication::primaryScreen())
+    previa.setGeometry(tela->availableGeometry());
   previa.setWindowState(Qt::WindowMaximized);
+  QTimer::singleShot(0, &previa, [&previa] {
+    if (auto *larguraPagina = previa.findChild<QAction *>(QStringLiteral("fitWidthAction")))
+      larguraPagina->trigger();
+    else if (auto *vista = previa.findChild<QPrintPreviewWidget *>())
+      vista->fitToWidth();
+  });
   previa.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "reports/telas/RelCuponsFiscais.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QVBoxLayout>
 
@@ -13,6 +14,7 @@ TfrmRelCuponsFiscais::TfrmRelCuponsFiscais(TdmDados &dados, QWidget *parent)
   lkEmpresa = adicionaEmpresa();
   ckCanceladas->setObjectName(QStringLiteral("ckCanceladas"));
   filtros()->addWidget(ckCanceladas);
+  ordemTabulacao({dtIni, dtFim, lkEmpresa, ckCanceladas});
   resize(440, 220);
   dtIni->setFocus();
 }

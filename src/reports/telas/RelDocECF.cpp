@@ -24,6 +24,7 @@ TfrmRelDocECF::TfrmRelDocECF(TdmDados &dados, QWidget *parent)
   rotulo->setBuddy(lkTipoDocumento);
   filtros()->addWidget(rotulo);
   filtros()->addWidget(lkTipoDocumento);
+  ordemTabulacao({dtIni, dtFim, lkEmpresa, lkTipoDocumento});
   resize(440, 240);
   dtIni->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "reports/telas/RelNotasFiscais.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@ TfrmRelNotasFiscais::TfrmRelNotasFiscais(TdmDados &dados, QWidget *parent)
   rbNotaFiscal = opcao(rgOrdem, "rbNotaFiscal", QStringLiteral("Nota Fiscal"));
   rbEmissao->setChecked(true);
   filtros()->addWidget(rgOrdem);
+  ordemTabulacao({rbModelo1, rbModelo2, rbTodas, dtIni, dtFim, lkEmpresa, ckCanceladas, rbEmissao, rbNotaFiscal});
   resize(480, 330);
   rbTodas->setFocus();
 }

@@ -36,6 +36,7 @@ TFrmRelPessoas::TFrmRelPessoas(TdmDados &dados, QWidget *parent)
     for (int i = 0; i < LvMunicipios->topLevelItemCount(); ++i)
       LvMunicipios->topLevelItem(i)->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
   });
+  ordemTabulacao({LvMunicipios, CheckBox1});
   resize(420, 400);
   LvMunicipios->setFocus();
 }

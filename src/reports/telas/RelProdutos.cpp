@@ -21,6 +21,7 @@ TfrmRelProdutos::TfrmRelProdutos(TdmDados &dados, QWidget *parent)
   rotulo->setBuddy(cbOrdem);
   filtros()->addWidget(rotulo);
   filtros()->addWidget(cbOrdem);
+  ordemTabulacao({lkEmpresa, cbOrdem});
   resize(440, 200);
   lkEmpresa->setFocus();
 }

@@ -99,6 +99,13 @@ bool TelaRelatorio::periodoValido(const QDate &inicio, const QDate &fim) const {
   return false;
 }
 
+void TelaRelatorio::ordemTabulacao(const QList<QWidget *> &campos) {
+  QList<QWidget *> ordem = campos;
+  ordem << btnVisualizar << btnImprimir << btnPDF << btnSair;
+  for (qsizetype i = 1; i < ordem.size(); ++i)
+    setTabOrder(ordem[i - 1], ordem[i]);
+}
+
 bool TelaRelatorio::linhasProntas(SituacaoRelatorio situacao, const QString &erro) {
   if (const auto mensagem = mensagemSituacao(situacao, erro)) {
     Mensagem(mensagem->texto, mensagem->titulo, mensagem->icone);

@@ -37,6 +37,8 @@ protected:
   int empresaEscolhida() const;
   // "A Data Inicial é posterior à Data Final!" when the period is upside down; true when it is usable.
   bool periodoValido(const QDate &inicio, const QDate &fim) const;
+  // Tab goes through `campos` in this order, then through the toolbar.
+  void ordemTabulacao(const QList<QWidget *> &campos);
   // Shows the message for rows that cannot be shown; true when they are ready.
   static bool linhasProntas(SituacaoRelatorio situacao, const QString &erro);
 

@@ -23,6 +23,10 @@
 #include "registers/telas/CadEmpresas.h"
 #include "registers/telas/CadPessoas.h"
 #include "registers/telas/CadProdutos.h"
+#include "reports/telas/RelCuponsFiscais.h"
+#include "reports/telas/RelDocECF.h"
+#include "reports/telas/RelNotasFiscais.h"
+#include "reports/telas/RelProdutos.h"
 #include "ui_Principal.h"
 #include "updates/telas/ChecarVersao.h"
 
@@ -153,13 +157,19 @@ void TfrmPrincipal::montaBarra() {
   contmatic->setVisible(m_dados.perfil() == PerfilInstalacao::B);
 
   auto *relatorios = m_barra->adicionaGrupo(QStringLiteral("Relatórios"), icone("relatorios"), false, true);
-  indisponivel(relatorios->adicionaItem(QStringLiteral("Notas Fiscais"),
-                                        QStringLiteral("Listagem das notas fiscais digitadas"), false));
-  indisponivel(relatorios->adicionaItem(QStringLiteral("Cupons Fiscais"),
-                                        QStringLiteral("Listagens dos Cupons Fiscais digitados"), false));
-  indisponivel(relatorios->adicionaItem(QStringLiteral("Documentos do ECF"),
-                                        QStringLiteral("Listagem dos Documentos Fiscais do ECF"), false));
-  indisponivel(relatorios->adicionaItem(QStringLiteral("Produtos"), QStringLiteral("Listagem dos produtos"), false));
+  auto *relNotas = relatorios->adicionaItem(QStringLiteral("Notas Fiscais"),
+                                            QStringLiteral("Listagem das notas fiscais digitadas"), false);
+  connect(relNotas, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmRelNotasFiscais>(ui->mdiArea, m_dados); });
+  auto *relCupons = relatorios->adicionaItem(QStringLiteral("Cupons Fiscais"),
+                                             QStringLiteral("Listagens dos Cupons Fiscais digitados"), false);
+  connect(relCupons, &QToolButton::clicked, this,
+          [this] { AbreFormulario<TfrmRelCuponsFiscais>(ui->mdiArea, m_dados); });
+  auto *relDocumentos = relatorios->adicionaItem(QStringLiteral("Documentos do ECF"),
+                                                 QStringLiteral("Listagem dos Documentos Fiscais do ECF"), false);
+  connect(relDocumentos, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmRelDocECF>(ui->mdiArea, m_dados); });
+  auto *relProdutos =
+      relatorios->adicionaItem(QStringLiteral("Produtos"), QStringLiteral("Listagem dos produtos"), false);
+  connect(relProdutos, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmRelProdutos>(ui->mdiArea, m_dados); });
 
   auto *ferramentas = m_barra->adicionaGrupo(QStringLiteral("Ferramentas"), icone("ferramentas"), false, true);
   auto *reparar = ferramentas->adicionaItem(QStringLiteral("Reparar"),

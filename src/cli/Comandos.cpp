@@ -5,6 +5,7 @@
 #include "cli/ComandosExportacoes.h"
 #include "cli/ComandosIBPT.h"
 #include "cli/ComandosREDF.h"
+#include "cli/ComandosRelatorios.h"
 
 #include "core/BancoDados.h"
 #include "core/Extenso.h"
@@ -40,7 +41,18 @@ const char *const textoUso = "Uso:\n"
                              "  quarela-cli gerar-chave ARQUIVO.pem\n"
                              "  quarela-cli backup --banco PASTA --saida ARQUIVO.bkp [--volume BYTES]\n"
                              "  quarela-cli restaurar --banco PASTA --arquivo ARQUIVO.bkp\n"
-                             "  quarela-cli importar-ibpt --banco PASTA --arquivo ARQUIVO.csv [--uf SP]\n";
+                             "  quarela-cli importar-ibpt --banco PASTA --arquivo ARQUIVO.csv [--uf SP]\n"
+                             "  quarela-cli relatorio notas --banco PASTA --inicio dd/mm/aaaa --fim dd/mm/aaaa\n"
+                             "                   [--modelo 1|2] [--empresa N] [--canceladas] [--ordem emissao|nota]\n"
+                             "                   --pdf ARQUIVO\n"
+                             "  quarela-cli relatorio participantes --banco PASTA --municipios CODIGO[,CODIGO...]\n"
+                             "                   --pdf ARQUIVO\n"
+                             "  quarela-cli relatorio produtos --banco PASTA --empresa N [--ordem codigo|descricao]\n"
+                             "                   --pdf ARQUIVO\n"
+                             "  quarela-cli relatorio cupons --banco PASTA --inicio dd/mm/aaaa --fim dd/mm/aaaa\n"
+                             "                   [--empresa N] [--canceladas] --pdf ARQUIVO\n"
+                             "  quarela-cli relatorio documentos --banco PASTA --inicio dd/mm/aaaa --fim dd/mm/aaaa\n"
+                             "                   [--empresa N] [--tipo SIGLA] --pdf ARQUIVO\n";
 
 int uso(const QString &motivo = {}) { return usoCli(motivo); }
 
@@ -125,6 +137,7 @@ int executaComando(const QStringList &argumentos) {
       {QStringLiteral("ecf"), comandoECF},
       {QStringLiteral("gerar-chave"), comandoGerarChave},
       {QStringLiteral("importar-ibpt"), comandoImportarIBPT},
+      {QStringLiteral("relatorio"), comandoRelatorio},
   };
   const QString comando = argumentos.value(0);
   for (const auto &[nome, executa] : comandos)

@@ -341,6 +341,8 @@ private slots:
       QTest::newRow(tela + " NF - Mod. 1") << tamanho << QString::fromUtf8("Lançamentos") << "NF - Mod. 1";
       QTest::newRow(tela + " Cupom Fiscal") << tamanho << QString::fromUtf8("Lançamentos") << "Cupom Fiscal";
       QTest::newRow(tela + " Documentos ECF") << tamanho << QString::fromUtf8("Lançamentos") << "Documentos ECF";
+      for (const char *item : {"Notas Fiscais", "Cupons Fiscais", "Documentos do ECF", "Produtos"})
+        QTest::newRow(tela + " Relatório " + item) << tamanho << QString::fromUtf8("Relatórios") << item;
     }
   }
   void telasCabemNaArea() {

@@ -110,8 +110,8 @@ private slots:
     abre();
     QCOMPARE(txt("txtDescricao")->text(), QStringLiteral("Produto B"));
     QCOMPARE(tela->findChild<QLabel *>(QStringLiteral("DBText2"))->text(), QStringLiteral("Empresa 2"));
-    QCOMPARE(ativos(),
-             (QStringList{"btNovo", "btAltera", "btExclui", "btPesquisa", "btPrimeiro", "btAnterior", "btFechar"}));
+    QCOMPARE(ativos(), (QStringList{"btNovo", "btAltera", "btExclui", "btPesquisa", "btImprime", "btPrimeiro",
+                                    "btAnterior", "btFechar"}));
     bt("btPrimeiro")->click();
     QCOMPARE(txt("txtCodigo")->text(), QStringLiteral("A"));
   }
@@ -452,7 +452,7 @@ private slots:
     QCOMPARE(tela->produtoAtual(), (ChaveProduto{1, 1}));
     QCOMPARE(base->dados().qrPesqProdutos.rowCount(), 1);
     QCOMPARE(alteracoes.size(), 1);
-    QCOMPARE(ativos(), (QStringList{"btNovo", "btAltera", "btExclui", "btPesquisa", "btFechar"}));
+    QCOMPARE(ativos(), (QStringList{"btNovo", "btAltera", "btExclui", "btPesquisa", "btImprime", "btFechar"}));
   }
 
   void alteracaoFocaDescricaoENaoFechaEditando() {

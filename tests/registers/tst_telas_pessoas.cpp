@@ -142,7 +142,8 @@ private slots:
                  .toString(),
              QStringLiteral("1|Mercearia Boa Vista|120|(19) 98765-4321|529.982.247-25|1"));
     QCOMPARE(controle(tela, "txtCNPJCPF")->text(), QStringLiteral("529.982.247-25"));
-    QCOMPARE(ativos(tela), (QList<const char *>{"btNovo", "btAltera", "btExclui", "btPesquisa", "btFechar"}));
+    QCOMPARE(ativos(tela),
+             (QList<const char *>{"btNovo", "btAltera", "btExclui", "btPesquisa", "btImprime", "btFechar"}));
     QCOMPARE(d.dados().qrPesqPessoas.rowCount(), 1);
     QCOMPARE(alteracoes.size(), 1);
     QCOMPARE(alteracoes[0][0].value<Cadastro>(), Cadastro::Participante);

@@ -1,4 +1,5 @@
 #include "registers/telas/CadPessoas.h"
+#include "reports/telas/RelProdutos.h"
 
 #include "core/FuncoesBanco.h"
 #include "core/Mensagem.h"
@@ -307,7 +308,6 @@ void TfrmCadPessoas::pesquisaRegistro() {
 bool TfrmCadPessoas::condicaoComando(Comando comando) const {
   switch (comando) {
   case Comando::Imprime:
-    return false; // the participant report is not part of the program yet
   case Comando::Altera:
   case Comando::Exclui:
   case Comando::Pesquisa:
@@ -407,3 +407,5 @@ void TfrmCadPessoas::closeEvent(QCloseEvent *evento) {
   if (evento->isAccepted())
     emit fechada();
 }
+
+void TfrmCadPessoas::imprimeRegistro() { AbreRelatorioPessoas(m_dados, this); }

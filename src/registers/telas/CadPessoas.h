@@ -40,6 +40,7 @@ protected:
   void cancelaRegistro() override;
   void excluiRegistro() override;
   void pesquisaRegistro() override;
+  void imprimeRegistro() override;
   void mostraRegistro() override { mostra(); }
   bool condicaoComando(Comando comando) const override;
   bool teclaPropria(QWidget *receptor, const QKeyEvent *tecla) override;

@@ -1,4 +1,5 @@
 #include "registers/telas/CadProdutos.h"
+#include "reports/telas/RelProdutos.h"
 
 #include "core/Formatacao.h"
 #include "core/Mensagem.h"
@@ -208,9 +209,8 @@ bool TfrmCadProdutos::condicaoComando(Comando comando) const {
   case Comando::Altera:
   case Comando::Exclui:
   case Comando::Pesquisa:
-    return !m_indice.vazio();
   case Comando::Imprime:
-    return false; // the product report comes with the reports
+    return !m_indice.vazio();
   default:
     return true;
   }
@@ -495,4 +495,9 @@ std::optional<Produto> CadastraProdutoLancamento(TdmDados &dados, int empresa, c
   tela->activateWindow();
   laco.exec();
   return gravado;
+}
+
+void TfrmCadProdutos::imprimeRegistro() {
+  const std::optional<ChaveProduto> chave = m_indice.atual();
+  AbreRelatorioProdutos(m_dados, this, chave ? chave->empresa : 0);
 }

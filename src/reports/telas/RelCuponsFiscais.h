@@ -1,0 +1,21 @@
+// The cupons fiscais report screen: period, company and cancelled only.
+#pragma once
+
+#include "reports/RelatoriosECF.h"
+#include "reports/telas/TelaRelatorio.h"
+
+class QCheckBox;
+
+class TfrmRelCuponsFiscais : public TelaRelatorio {
+  Q_OBJECT
+public:
+  explicit TfrmRelCuponsFiscais(TdmDados &dados, QWidget *parent = nullptr);
+
+  QDateEdit *dtIni;
+  QDateEdit *dtFim;
+  QComboBox *lkEmpresa;
+  QCheckBox *ckCanceladas;
+
+protected:
+  std::optional<DocumentoRelatorio> montaRelatorio() override;
+};

@@ -1,0 +1,87 @@
+#include "FixturasRelatorios.h"
+
+#include <QProcess>
+#include <QStringList>
+
+bool preparaRelatorios(BancoTeste &banco) {
+  if (!banco.insereEmpresa(1) || !banco.insereEmpresa(2, QStringLiteral("44.555.666/0001-77")) ||
+      !banco.insereECF(1, 1) || !banco.insereECF(2, 1))
+    return false;
+  const QStringList comandos = {
+      QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, ModoOperacao) "
+                     "VALUES (1, 2, 2, 'DR0002', 'A')"),
+      // notas
+      QStringLiteral("INSERT INTO NotasFiscais (NotaFiscalID, EmpresaID, Modelo, Serie, SubSerie, DataEmissao, "
+                     "RazaoSocial, ValorIPI, ValorServSemICMS) VALUES (10, 1, 1, 1, 0, '2024-03-05', 'Cliente A', "
+                     "10000, 50000)"),
+      QStringLiteral("INSERT INTO ItensNotaFiscal (NotaFiscalID, EmpresaID, Modelo, Serie, SubSerie, Sequencia, "
+                     "Quantidade, Valor) VALUES (10, 1, 1, 1, 0, 1, 2, 100000), (10, 1, 1, 1, 0, 2, 0.5, 100), "
+                     "(10, 1, 1, 1, 0, 3, 0.5, 100)"),
+      QStringLiteral("INSERT INTO NotasFiscais (NotaFiscalID, EmpresaID, Modelo, Serie, SubSerie, DataEmissao, "
+                     "RazaoSocial) VALUES (10, 1, 2, 1, 0, '2024-03-05', 'Cliente B')"),
+      QStringLiteral("INSERT INTO ItensNotaFiscal (NotaFiscalID, EmpresaID, Modelo, Serie, SubSerie, Sequencia, "
+                     "Quantidade, Valor) VALUES (10, 1, 2, 1, 0, 1, 1, 70000)"),
+      QStringLiteral("INSERT INTO NotasFiscais (NotaFiscalID, EmpresaID, Modelo, Serie, SubSerie, DataEmissao, "
+                     "RazaoSocial, Frete, Seguro, OutrasDespesas, ValorICMSSubs, Desconto, Cancelada) "
+                     "VALUES (11, 1, 1, 1, 0, '2024-03-20', 'Cliente C', 100000, 20000, 30000, 40000, 10000, 1)"),
+      QStringLiteral("INSERT INTO NotasFiscais (NotaFiscalID, EmpresaID, Modelo, Serie, SubSerie, DataEmissao, "
+                     "RazaoSocial) VALUES (12, 1, 1, 1, 0, '2024-04-01', 'Cliente D')"),
+      QStringLiteral("INSERT INTO NotasFiscais (NotaFiscalID, EmpresaID, Modelo, Serie, SubSerie, DataEmissao, "
+                     "RazaoSocial) VALUES (5, 2, 1, 1, 0, '2024-03-10', 'Cliente E')"),
+      QStringLiteral("INSERT INTO ItensNotaFiscal (NotaFiscalID, EmpresaID, Modelo, Serie, SubSerie, Sequencia, "
+                     "Quantidade, Valor) VALUES (5, 2, 1, 1, 0, 1, 1, 1000000)"),
+      // cupons
+      QStringLiteral("INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, DataEmissao, RazaoSocial, Desconto, "
+                     "Cancelada) VALUES (1, 1, 100, '2024-03-02', 'Consumidor', 2000, 0)"),
+      QStringLiteral("INSERT INTO ProdutosCF (EmpresaID, ECFEmpresaID, COO, Sequencia, Quantidade, Valor, "
+                     "DescontoUnitario, AcrescimoUnitario, Cancelado) VALUES (1, 1, 100, 1, 2, 50000, 5000, 1000, 0), "
+                     "(1, 1, 100, 2, 1, 10000, NULL, NULL, 1)"),
+      QStringLiteral("INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, DataEmissao, RazaoSocial, Desconto, "
+                     "Acrescimo, Cancelada) VALUES (1, 2, 100, '2024-03-03', 'Outro', 10000, 30000, 1)"),
+      QStringLiteral("INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, DataEmissao, RazaoSocial) "
+                     "VALUES (1, 1, 101, '2024-04-02', 'Abril')"),
+      QStringLiteral("INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, DataEmissao, RazaoSocial, Cancelada) "
+                     "VALUES (2, 1, 7, '2024-03-01', 'Cliente Dois', 0)"),
+      QStringLiteral("INSERT INTO ProdutosCF (EmpresaID, ECFEmpresaID, COO, Sequencia, Quantidade, Valor) "
+                     "VALUES (2, 1, 7, 1, 1, 500000)"),
+      // ECF documents
+      QStringLiteral("INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, Denominacao, DataFinal, DataMovimento, "
+                     "VendaBrutaDiaria, CancelamentoICMS) VALUES "
+                     "(1, 1, 200, 'RZ', '2024-03-31', '2024-03-31', 10000000, 250000), "
+                     "(1, 1, 201, 'RZ', '2024-04-01', '2024-03-31', 5000000, NULL), "
+                     "(1, 2, 300, 'LX', '2024-03-10', '2024-03-10', NULL, NULL), "
+                     "(2, 1, 50, 'RZ', '2024-03-15', '2024-03-15', 2000000, NULL)"),
+      // participants
+      QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, Endereco, Numero, Bairro, MunicipioID, CPF_CNPJ, IE, "
+                     "Telefone) VALUES (1, 'Ana', 'Rua A', 12, 'Centro', 3550308, '111.444.777-35', 'ISENTO', "
+                     "'(11) 5555-0001'), (2, 'Bruno', NULL, 5, 'Mooca', 3550308, NULL, NULL, NULL), "
+                     "(3, 'Carla', 'Av. B', NULL, 'Lapa', 3304557, NULL, NULL, NULL), "
+                     "(4, 'Davi', 'Rua C', 1, NULL, NULL, NULL, NULL, NULL)"),
+      // products
+      QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, Unidade) VALUES "
+                     "(1, 1, '002', 'Arroz', 'KG'), (1, 2, '001', 'Feijão', 'KG'), (1, 3, '003', 'açúcar', 'PC'), "
+                     "(2, 1, '9', 'Sal', 'UN')"),
+  };
+  for (const QString &comando : comandos)
+    if (!banco.executa(comando))
+      return false;
+  return true;
+}
+
+bool acrescentaNotas(BancoTeste &banco, int quantas) {
+  for (int i = 0; i < quantas; ++i)
+    if (!banco.executa(QStringLiteral("INSERT INTO NotasFiscais (NotaFiscalID, EmpresaID, Modelo, Serie, SubSerie, "
+                                      "DataEmissao, RazaoSocial, Frete) VALUES (:n, 1, 1, 1, 0, '2024-03-25', "
+                                      "'Cliente em série', 10000)"),
+                       {{QStringLiteral("n"), 1000 + i}}))
+      return false;
+  return true;
+}
+
+QString textoPdf(const QString &arquivo) {
+  QProcess processo;
+  processo.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+  if (!processo.waitForFinished(30000) || processo.exitCode() != 0)
+    return {};
+  return QString::fromUtf8(processo.readAllStandardOutput());
+}

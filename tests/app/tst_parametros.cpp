@@ -72,7 +72,10 @@ private slots:
     DadosTeste d;
     QVERIFY(d.ok());
     ArquivoIBPT arquivo;
-    arquivo.situacao = {QStringLiteral("SP"), QStringLiteral("26.1.A"), QDate(2026, 1, 1), QDate(2026, 6, 30)};
+    arquivo.situacao.uf = QStringLiteral("SP");
+    arquivo.situacao.versao = QStringLiteral("26.1.A");
+    arquivo.situacao.vigenciaInicio = QDate(2026, 1, 1);
+    arquivo.situacao.vigenciaFim = QDate(2026, 6, 30);
     arquivo.linhas << LinhaIBPT{QStringLiteral("01012100"), {}, 0, 420, 510};
     QString erro;
     QVERIFY2(gravaTabelaIBPT(d.dados().conPrincipal, arquivo, QDateTime::currentDateTime(), &erro), qPrintable(erro));

@@ -1,6 +1,7 @@
 #include "app/BarraGrupos.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,9 +19,11 @@ QString semAcentos(QString texto) {
 }
 } // namespace
 
-GrupoBarra::GrupoBarra(const QString &titulo, const QIcon &icone, bool recolhivel, QWidget *parent)
+GrupoBarra::GrupoBarra(const QString &titulo, const QIcon &icone, bool recolhivel, QWidget *parent, QObject *teclas)
     : QWidget(parent), m_cabecalho(new QToolButton(this)), m_corpo(new QWidget(this)),
-      m_itens(new QVBoxLayout(m_corpo)), m_recolhivel(recolhivel) {
+      m_itens(new QVBoxLayout(m_corpo)), m_recolhivel(recolhivel), m_teclas(teclas) {
+  if (m_teclas)
+    m_cabecalho->installEventFilter(m_teclas);
   setObjectName(QStringLiteral("grp") + semAcentos(titulo));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 6);
@@ -33,8 +36,10 @@ GrupoBarra::GrupoBarra(const QString &titulo, const QIcon &icone, bool recolhive
   m_cabecalho->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   m_cabecalho->setCheckable(true);
   m_cabecalho->setChecked(true);
+  // The focus shows as a light frame, so that the bar can be used from the keyboard.
   m_cabecalho->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; font-weight: bold; "
-                                            "border: none; border-radius: 4px; padding: 5px; text-align: left; }")
+                                            "border: 2px solid %1; border-radius: 4px; padding: 3px; "
+                                            "text-align: left; } QToolButton:focus { border-color: #f2c14e; }")
                                  .arg(QLatin1String(CorCabecalho)));
   if (!recolhivel)
     m_cabecalho->setCursor(Qt::ArrowCursor);
@@ -71,7 +76,10 @@ QToolButton *GrupoBarra::adicionaItem(const QString &legenda, const QString &dic
   QFont fonte = item->font();
   fonte.setBold(negrito);
   item->setFont(fonte);
-  item->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 3px; }"));
+  item->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 2px; border: 1px solid transparent; } "
+                                     "QToolButton:focus { background: #dce8f2; border: 1px solid #2f6f9f; }"));
+  if (m_teclas)
+    item->installEventFilter(m_teclas);
   m_itens->addWidget(item);
   return item;
 }
@@ -112,7 +120,7 @@ BarraGrupos::BarraGrupos(QWidget *parent) : QScrollArea(parent) {
 
 GrupoBarra *BarraGrupos::adicionaGrupo(const QString &titulo, const QIcon &icone, bool abertoNoInicio,
                                        bool recolhivel) {
-  auto *grupo = new GrupoBarra(titulo, icone, recolhivel, widget());
+  auto *grupo = new GrupoBarra(titulo, icone, recolhivel, widget(), this);
   m_grupos->insertWidget(m_grupos->count() - 1, grupo);
   grupo->setAberto(abertoNoInicio);
   return grupo;
@@ -132,4 +140,47 @@ QList<GrupoBarra *> BarraGrupos::grupos() const {
 QToolButton *BarraGrupos::item(const QString &grupo, const QString &legenda) const {
   auto *g = this->grupo(grupo);
   return g ? g->item(legenda) : nullptr;
+}
+
+QList<QToolButton *> BarraGrupos::botoesAlcancaveis() const {
+  QList<QToolButton *> botoes;
+  for (auto *g : grupos()) {
+    if (g->isHidden())
+      continue;
+    botoes << g->cabecalho();
+    if (!g->aberto())
+      continue;
+    for (auto *item : g->itens())
+      if (!item->isHidden() && item->isEnabled())
+        botoes << item;
+  }
+  return botoes;
+}
+
+bool BarraGrupos::eventFilter(QObject *objeto, QEvent *evento) {
+  if (evento->type() != QEvent::KeyPress)
+    return QScrollArea::eventFilter(objeto, evento);
+  auto *tecla = static_cast<QKeyEvent *>(evento);
+  auto *atual = qobject_cast<QToolButton *>(objeto);
+  const QList<QToolButton *> botoes = botoesAlcancaveis();
+  const qsizetype posicao = atual ? botoes.indexOf(atual) : -1;
+  if (posicao < 0 || (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return QScrollArea::eventFilter(objeto, evento);
+  switch (tecla->key()) {
+  case Qt::Key_Down:
+  case Qt::Key_Up: {
+    const qsizetype proximo = posicao + (tecla->key() == Qt::Key_Down ? 1 : -1);
+    if (proximo >= 0 && proximo < botoes.size()) {
+      botoes[proximo]->setFocus(Qt::TabFocusReason);
+      ensureWidgetVisible(botoes[proximo]);
+    }
+    return true;
+  }
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    atual->click();
+    return true;
+  default:
+    return QScrollArea::eventFilter(objeto, evento);
+  }
 }

@@ -10,7 +10,9 @@ class QVBoxLayout;
 class GrupoBarra : public QWidget {
   Q_OBJECT
 public:
-  GrupoBarra(const QString &titulo, const QIcon &icone, bool recolhivel, QWidget *parent = nullptr);
+  // `teclas` (the bar) watches the keys of the header and of every item.
+  GrupoBarra(const QString &titulo, const QIcon &icone, bool recolhivel, QWidget *parent = nullptr,
+             QObject *teclas = nullptr);
 
   QString titulo() const;
   bool recolhivel() const { return m_recolhivel; }
@@ -29,6 +31,7 @@ private:
   QWidget *m_corpo;
   QVBoxLayout *m_itens;
   bool m_recolhivel;
+  QObject *m_teclas;
 };
 
 class BarraGrupos : public QScrollArea {
@@ -41,6 +44,13 @@ public:
   QList<GrupoBarra *> grupos() const;
   // The item of a group by its caption; nullptr when there is none.
   QToolButton *item(const QString &grupo, const QString &legenda) const;
+  // The headers and the items of the open groups that can be used, top to bottom.
+  QList<QToolButton *> botoesAlcancaveis() const;
+
+protected:
+  // On a header or item, Up and Down move between the headers and items, Enter uses the one with the focus
+  // (Space does too).
+  bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
   QVBoxLayout *m_grupos;

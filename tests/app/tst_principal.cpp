@@ -423,6 +423,51 @@ private slots:
     QVERIFY(principal.areaTrabalho()->subWindowList().isEmpty());
   }
 
+  // The bar is used from the keyboard: Up and Down go over the headers and the open groups' items, Enter opens.
+  void barraPeloTeclado() {
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    TfrmPrincipal principal(dados.dados());
+    principal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&principal));
+    BarraGrupos *barra = principal.barraGrupos();
+    const QString cadastros = QStringLiteral("Cadastros");
+    barra->grupo(cadastros)->cabecalho()->setFocus();
+    const auto focoEm = [&] { return qobject_cast<QToolButton *>(principal.focusWidget()); };
+    QTest::keyClick(focoEm(), Qt::Key_Up); // the first one stays
+    QCOMPARE(focoEm(), barra->grupo(cadastros)->cabecalho());
+    QTest::keyClick(focoEm(), Qt::Key_Down);
+    QTest::keyClick(focoEm(), Qt::Key_Down);
+    QCOMPARE(focoEm(), barra->item(cadastros, QStringLiteral("Participantes")));
+    QTest::keyClick(focoEm(), Qt::Key_Up);
+    QCOMPARE(focoEm(), barra->item(cadastros, QStringLiteral("Empresas")));
+    // A closed group's items are skipped; Enter on its header opens it.
+    const QString relatorios = QString::fromUtf8("Relatórios");
+    QVERIFY(!barra->grupo(relatorios)->aberto());
+    const QList<QToolButton *> botoes = barra->botoesAlcancaveis();
+    botoes[botoes.indexOf(barra->grupo(relatorios)->cabecalho()) - 1]->setFocus();
+    QTest::keyClick(focoEm(), Qt::Key_Down);
+    QCOMPARE(focoEm(), barra->grupo(relatorios)->cabecalho());
+    QTest::keyClick(focoEm(), Qt::Key_Down);
+    QCOMPARE(focoEm(), barra->grupo(QStringLiteral("Ferramentas"))->cabecalho());
+    QTest::keyClick(focoEm(), Qt::Key_Up);
+    QTest::keyClick(focoEm(), Qt::Key_Return);
+    QVERIFY(barra->grupo(relatorios)->aberto());
+    QTest::keyClick(focoEm(), Qt::Key_Down);
+    QCOMPARE(focoEm(), barra->grupo(relatorios)->itens().first());
+    // Enter opens the item's screen.
+    barra->grupo(QString::fromUtf8("Lançamentos"))->cabecalho()->setFocus();
+    QTest::keyClick(focoEm(), Qt::Key_Down);
+    QCOMPARE(focoEm(), barra->item(QString::fromUtf8("Lançamentos"), QStringLiteral("NF - Mod. 1")));
+    QTest::keyClick(focoEm(), Qt::Key_Enter, Qt::KeypadModifier);
+    const auto janelas = principal.areaTrabalho()->subWindowList();
+    QCOMPARE(janelas.size(), 1);
+    QVERIFY(qobject_cast<TfrmNotaFiscalMod1 *>(janelas.first()->widget()));
+    RespostasTeste respostas;
+    respostas.responde(BotaoSim);
+    QVERIFY(FechaJanelas(principal.areaTrabalho()));
+  }
+
   // Closing the program while a record is being typed keeps it open with the record as it was.
   void fecharOProgramaNaoPerdeOQueFoiDigitado() {
     DadosTeste dados;

@@ -418,9 +418,10 @@ fi
 if quer importa-ibpt || quer importa-ibpt-concluida; then
   item Ferramentas "Importar tabela IBPT"; espera_janela "Selecione a tabela do IBPT"
   digita Desktop; tecla Return; pausa 0.8
-  # the table, the only file of the folder, chosen by a click on the first line of the list
+  digita "$tabela_ibpt"
+  # a click on the label "Arquivos do tipo:" closes the list of names that the typing opened over it
   eval "$(xdotool search --onlyvisible --name "Selecione a tabela do IBPT" | tail -1 | xargs xdotool getwindowgeometry --shell)"
-  clica $((X + 200)) $((Y + 70))
+  clica $((X + 40)) $((Y + 388))
   # the whole screen cut to the dialog (a picture of the window alone misses its list of file types)
   captura importa-ibpt "${WIDTH}x${HEIGHT}+${X}+${Y}"
   tecla Return; espera_janela "Importar tabela IBPT"

@@ -1,10 +1,12 @@
 #include "core/telas/Lista.h"
 
+#include "core/Dados.h"
 #include "core/Mensagem.h"
 #include "core/Texto.h"
 #include "core/telas/Grades.h"
 #include "ui_Lista.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -161,4 +163,14 @@ QString AbreLista(const QSqlDatabase &banco, const QString &colunas, const QStri
     return {};
   tela.exec();
   return tela.resultado();
+}
+
+void pesquisaEmpresa(QComboBox *lista, TdmDados &dados) {
+  const QString codigo = AbreLista(dados.conPrincipal, QStringLiteral("EmpresaID AS Cod, RazaoSocial AS Nome"),
+                                   QStringLiteral("Empresas"), QStringLiteral("RazaoSocial"), {}, {}, {}, {}, true);
+  if (codigo.isEmpty())
+    return;
+  for (int linha = 0; linha < dados.qrPesqEmpresa.rowCount(); ++linha)
+    if (dados.qrPesqEmpresa.record(linha).value(QStringLiteral("EmpresaID")).toString() == codigo)
+      lista->setCurrentIndex(linha);
 }

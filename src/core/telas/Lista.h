@@ -61,3 +61,9 @@ private:
 QString AbreLista(const QSqlDatabase &banco, const QString &colunas, const QString &tabela, const QString &ordem,
                   const QString &filtro, const QVariant &valorFiltro, const QString &colunaFiltro2,
                   const QVariant &valorFiltro2, bool primeiraColunaVisivel);
+
+class QComboBox;
+class TdmDados;
+// F2 on a company list bound to the shared company list: the list dialog of the companies by name; the company
+// returned becomes the chosen one of `lista`.
+void pesquisaEmpresa(QComboBox *lista, TdmDados &dados);

@@ -98,15 +98,7 @@ bool TfrmGeraECF::eventFilter(QObject *objeto, QEvent *evento) {
   return QDialog::eventFilter(objeto, evento);
 }
 
-void TfrmGeraECF::lkEmpresaF2() {
-  const QString codigo = AbreLista(m_dados.conPrincipal, QStringLiteral("EmpresaID AS Cod, RazaoSocial AS Nome"),
-                                   QStringLiteral("Empresas"), QStringLiteral("RazaoSocial"), {}, {}, {}, {}, true);
-  if (codigo.isEmpty())
-    return;
-  for (int linha = 0; linha < m_dados.qrPesqEmpresa.rowCount(); ++linha)
-    if (m_dados.qrPesqEmpresa.record(linha).value(QStringLiteral("EmpresaID")).toString() == codigo)
-      ui->lkEmpresa->setCurrentIndex(linha);
-}
+void TfrmGeraECF::lkEmpresaF2() { pesquisaEmpresa(ui->lkEmpresa, m_dados); }
 
 bool TfrmGeraECF::dataPreenchida(const QDate &data) const { return data.isValid() && data != DataVazia; }
 

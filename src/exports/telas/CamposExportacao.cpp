@@ -20,16 +20,6 @@ void preparaListaEmpresas(QComboBox *lista, TdmDados &dados) {
   lista->view()->setMinimumWidth(400);
 }
 
-void pesquisaEmpresa(QComboBox *lista, TdmDados &dados) {
-  const QString codigo = AbreLista(dados.conPrincipal, QStringLiteral("EmpresaID AS Cod, RazaoSocial AS Nome"),
-                                   QStringLiteral("Empresas"), QStringLiteral("RazaoSocial"), {}, {}, {}, {}, true);
-  if (codigo.isEmpty())
-    return;
-  for (int linha = 0; linha < dados.qrPesqEmpresa.rowCount(); ++linha)
-    if (dados.qrPesqEmpresa.record(linha).value(QStringLiteral("EmpresaID")).toString() == codigo)
-      lista->setCurrentIndex(linha);
-}
-
 int empresaEscolhida(const QComboBox *lista, TdmDados &dados) {
   if (lista->currentIndex() < 0)
     return 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Dados.h"
+#include "core/telas/Lista.h" // pesquisaEmpresa
 #include "exports/ArquivosContabeis.h"
 
 #include <QString>
@@ -12,8 +13,6 @@ class QWidget;
 
 // The shared company list (code EmpresaID, shows RazaoSocial, 15 rows), with the only company chosen.
 void preparaListaEmpresas(QComboBox *lista, TdmDados &dados);
-// F2: the list dialog of the companies by name; the company returned becomes the chosen one.
-void pesquisaEmpresa(QComboBox *lista, TdmDados &dados);
 // The chosen company's code; 0 when none is chosen.
 int empresaEscolhida(const QComboBox *lista, TdmDados &dados);
 

@@ -1,5 +1,6 @@
 #include "cli/ComandosECF.h"
 
+#include "cli/ApoioCli.h"
 #include "cli/Comandos.h"
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
@@ -10,49 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextStream>
-#include <QUuid>
-
-namespace {
-
-std::optional<QDate> leData(const QString &texto) {
-  static const QRegularExpression forma(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}\\z"));
-  if (!forma.match(texto).hasMatch())
-    return std::nullopt;
-  const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-  return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
-}
-
-std::optional<int> leCodigo(const QString &texto) {
-  static const QRegularExpression forma(QStringLiteral("^\\d{1,9}\\z"));
-  if (!forma.match(texto).hasMatch() || texto.toInt() <= 0)
-    return std::nullopt;
-  return texto.toInt();
-}
-
-// Dados.db under its own connection name, closed when the command ends.
-class ConexaoECF {
-public:
-  explicit ConexaoECF(const QString &arquivo)
-      : m_nome(QStringLiteral("cli-ecf-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-    m_banco = abreConexao(arquivo, m_nome, &m_erro);
-  }
-  ~ConexaoECF() {
-    m_banco = QSqlDatabase();
-    fechaConexao(m_nome);
-  }
-  QSqlDatabase &banco() { return m_banco; }
-  QString erro() const { return m_erro; }
-
-private:
-  QString m_nome;
-  QSqlDatabase m_banco;
-  QString m_erro;
-};
-
-} // namespace
 
 int comandoECF(const QStringList &argumentos) {
   static const QStringList conhecidas{
@@ -113,7 +73,7 @@ int comandoECF(const QStringList &argumentos) {
         << "\n";
     return SaidaRecusa;
   }
-  ConexaoECF conexao(arquivoBanco);
+  ConexaoCli conexao(arquivoBanco, QStringLiteral("cli-ecf-"));
   if (!conexao.banco().isOpen()) {
     err << conexao.erro() << "\n";
     return SaidaRecusa;

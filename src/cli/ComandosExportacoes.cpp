@@ -1,5 +1,6 @@
 #include "cli/ComandosExportacoes.h"
 
+#include "cli/ApoioCli.h"
 #include "cli/Comandos.h"
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextStream>
-#include <QUuid>
 #include <optional>
 
 namespace {
@@ -47,14 +47,6 @@ std::optional<QHash<QString, QString>> leOpcoes(const QStringList &argumentos, c
   return opcoes;
 }
 
-std::optional<QDate> leData(const QString &texto) {
-  static const QRegularExpression forma(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}\\z"));
-  if (!forma.match(texto).hasMatch())
-    return std::nullopt;
-  const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-  return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
-}
-
 std::optional<QDate> leMes(const QString &texto) {
   static const QRegularExpression forma(QStringLiteral("^\\d{2}/\\d{4}\\z"));
   if (!forma.match(texto).hasMatch())
@@ -62,26 +54,6 @@ std::optional<QDate> leMes(const QString &texto) {
   const QDate data = QDate::fromString(QStringLiteral("01/") + texto, QStringLiteral("dd/MM/yyyy"));
   return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
 }
-
-// Opens Dados.db under its own connection name and closes it when the command ends.
-class ConexaoExportacao {
-public:
-  explicit ConexaoExportacao(const QString &arquivo)
-      : m_nome(QStringLiteral("cli-exporta-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-    m_banco = abreConexao(arquivo, m_nome, &m_erro);
-  }
-  ~ConexaoExportacao() {
-    m_banco = QSqlDatabase();
-    fechaConexao(m_nome);
-  }
-  QSqlDatabase &banco() { return m_banco; }
-  QString erro() const { return m_erro; }
-
-private:
-  QString m_nome;
-  QSqlDatabase m_banco;
-  QString m_erro;
-};
 
 // What both commands share after their own options: the database folder, the target check, the writing and the
 // outcome's message (errors on standard error, the rest on standard output).
@@ -105,7 +77,7 @@ int exporta(const QHash<QString, QString> &opcoes, ProgramaContabil programa,
         << "\n";
     return SaidaRecusa;
   }
-  ConexaoExportacao conexao(arquivoBanco);
+  ConexaoCli conexao(arquivoBanco, QStringLiteral("cli-exporta-"));
   if (!conexao.banco().isOpen()) {
     err << conexao.erro() << "\n";
     return SaidaRecusa;

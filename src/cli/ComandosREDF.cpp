@@ -1,5 +1,6 @@
 #include "cli/ComandosREDF.h"
 
+#include "cli/ApoioCli.h"
 #include "cli/Comandos.h"
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
@@ -14,17 +15,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextStream>
-#include <QUuid>
 
 namespace {
-
-std::optional<QDate> leData(const QString &texto) {
-  static const QRegularExpression forma(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}\\z"));
-  if (!forma.match(texto).hasMatch())
-    return std::nullopt;
-  const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-  return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
-}
 
 // The nota numbers of --notas ("12,15"): each from 1 to 999999999, the nine digits of the file's field.
 // `invalido` gets the first part that is not such a number.
@@ -41,30 +33,6 @@ QList<int> numerosOpcao(const QString &texto, QString &invalido) {
   }
   return numeros;
 }
-
-// Opens Dados.db under its own connection name and closes it when the command ends.
-class ConexaoCli {
-public:
-  explicit ConexaoCli(const QString &arquivo)
-      : m_nome(QStringLiteral("cli-redf-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-    m_banco = abreConexao(arquivo, m_nome, &m_erro);
-    // The file is written in one pass over the period's rows, each page read once: SQLite's default 2 MB page
-    // cache would only add to the process's memory. 512 KB keeps the indexes' upper pages at hand.
-    if (m_banco.isOpen())
-      QSqlQuery(m_banco).exec(QStringLiteral("PRAGMA cache_size = -512"));
-  }
-  ~ConexaoCli() {
-    m_banco = QSqlDatabase();
-    fechaConexao(m_nome);
-  }
-  QSqlDatabase &banco() { return m_banco; }
-  QString erro() const { return m_erro; }
-
-private:
-  QString m_nome;
-  QSqlDatabase m_banco;
-  QString m_erro;
-};
 
 } // namespace
 
@@ -145,11 +113,14 @@ int comandoREDF(const QStringList &argumentos) {
         << "\n";
     return SaidaRecusa;
   }
-  ConexaoCli conexao(arquivoBanco);
+  ConexaoCli conexao(arquivoBanco, QStringLiteral("cli-redf-"));
   if (!conexao.banco().isOpen()) {
     err << conexao.erro() << "\n";
     return SaidaRecusa;
   }
+  // The file is written in one pass over the period's rows, each page read once: SQLite's default 2 MB page
+  // cache would only add to the process's memory. 512 KB keeps the indexes' upper pages at hand.
+  QSqlQuery(conexao.banco()).exec(QStringLiteral("PRAGMA cache_size = -512"));
   pedido.instalacaoA =
       pedido.modelo == 1 && ehInstalacaoA(cnpjInstalacao(conexao.banco()), caminhosPadrao().arquivoConfigPrograma);
 

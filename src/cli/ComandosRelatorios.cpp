@@ -1,5 +1,6 @@
 #include "cli/ComandosRelatorios.h"
 
+#include "cli/ApoioCli.h"
 #include "cli/Comandos.h"
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
@@ -15,7 +16,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
-#include <QUuid>
 #include <functional>
 #include <optional>
 
@@ -64,22 +64,6 @@ std::optional<Opcoes> leOpcoes(const QStringList &argumentos, const QStringList 
   return opcoes;
 }
 
-std::optional<QDate> leData(const QString &texto) {
-  static const QRegularExpression forma(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}\\z"));
-  if (!forma.match(texto).hasMatch())
-    return std::nullopt;
-  const QDate data = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-  return data.isValid() ? std::optional<QDate>(data) : std::nullopt;
-}
-
-std::optional<int> leCodigo(const QString &texto) {
-  static const QRegularExpression forma(QStringLiteral("^\\d{1,9}\\z"));
-  if (!forma.match(texto).hasMatch())
-    return std::nullopt;
-  const int codigo = texto.toInt();
-  return codigo > 0 ? std::optional<int>(codigo) : std::nullopt;
-}
-
 // The period of --inicio and --fim; nullopt after the usage.
 std::optional<QPair<QDate, QDate>> lePeriodo(const Opcoes &opcoes, int *saida) {
   const auto inicio = leData(opcoes.valor("--inicio"));
@@ -108,26 +92,6 @@ std::optional<int> leEmpresa(const Opcoes &opcoes, int *saida) {
     *saida = usoCli(QStringLiteral("Código de empresa inválido: %1").arg(opcoes.valor("--empresa")));
   return empresa;
 }
-
-// Opens Dados.db under its own connection name and closes it when the command ends.
-class ConexaoRelatorio {
-public:
-  explicit ConexaoRelatorio(const QString &arquivo)
-      : m_nome(QStringLiteral("cli-relatorio-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-    m_banco = abreConexao(arquivo, m_nome, &m_erro);
-  }
-  ~ConexaoRelatorio() {
-    m_banco = QSqlDatabase();
-    fechaConexao(m_nome);
-  }
-  QSqlDatabase &banco() { return m_banco; }
-  QString erro() const { return m_erro; }
-
-private:
-  QString m_nome;
-  QSqlDatabase m_banco;
-  QString m_erro;
-};
 
 // The rows of a report turned into its pages, or the message why there are none.
 struct Montagem {
@@ -162,7 +126,7 @@ int gera(const Opcoes &opcoes, const std::function<Montagem(const QSqlDatabase &
         << "\n";
     return SaidaRecusa;
   }
-  ConexaoRelatorio conexao(arquivoBanco);
+  ConexaoCli conexao(arquivoBanco, QStringLiteral("cli-relatorio-"));
   if (!conexao.banco().isOpen()) {
     err << conexao.erro() << "\n";
     return SaidaRecusa;

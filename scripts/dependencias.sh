@@ -4,7 +4,7 @@
 PACOTES=(
   cmake ninja-build g++ clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-5compat-dev qt6-svg-dev qt6-translations-l10n
-  libsqlite3-dev sqlite3 zlib1g-dev libssl-dev
+  libsqlite3-dev sqlite3 zlib1g-dev libssl-dev libicu-dev
   xvfb xauth poppler-utils imagemagick strace
   dpkg-dev file desktop-file-utils
   libqt6sql6-ibase firebird3.0-server firebird3.0-utils mdbtools

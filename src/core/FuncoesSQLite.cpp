@@ -1,6 +1,7 @@
 #include "core/FuncoesSQLite.h"
 
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
 namespace {
 
@@ -127,11 +128,30 @@ void funcaoDobra(sqlite3_context *contexto, int, sqlite3_value **argv) {
   sqlite3_result_text(contexto, dobrado.constData(), int(dobrado.size()), SQLITE_TRANSIENT);
 }
 
-int comparaSemCaixa(void *, int tamanhoA, const void *a, int tamanhoB, const void *b) {
+// PTBR_NOCASE orders as a Brazilian dictionary (ICU's pt_BR collation at the secondary strength: letters first,
+// then accents, case ignored: "abacate", "ÁLCOOL EM GEL", "álcool líquido", "BANANA"). Two texts the dictionary
+// ranks equal fall back to their case-folded code units, so the collation stays a total order and calls equal
+// exactly the texts that differ only by case, as the connection's LIKE does. Each connection has its own
+// collator, used only by that connection's statements.
+int comparaSemCaixa(void *colacao, int tamanhoA, const void *a, int tamanhoB, const void *b) {
+  UErrorCode estado = U_ZERO_ERROR;
+  const UCollationResult r = ucol_strcollUTF8(static_cast<UCollator *>(colacao), static_cast<const char *>(a), tamanhoA,
+                                              static_cast<const char *>(b), tamanhoB, &estado);
+  if (U_SUCCESS(estado) && r != UCOL_EQUAL)
+    return r == UCOL_LESS ? -1 : 1;
   const QString ta = QString::fromUtf8(static_cast<const char *>(a), tamanhoA);
   const QString tb = QString::fromUtf8(static_cast<const char *>(b), tamanhoB);
-  const int r = ta.compare(tb, Qt::CaseInsensitive);
-  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  const int c = ta.compare(tb, Qt::CaseInsensitive);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+UCollator *abreColacao() {
+  UErrorCode estado = U_ZERO_ERROR;
+  UCollator *colacao = ucol_open("pt_BR", &estado);
+  if (U_FAILURE(estado))
+    return nullptr;
+  ucol_setStrength(colacao, UCOL_SECONDARY);
+  return colacao;
 }
 
 } // namespace
@@ -142,11 +162,19 @@ bool ComparaLike(const QString &padrao, const QString &texto, QChar escape) {
 
 bool registraFuncoesSQLite(sqlite3 *banco) {
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  UCollator *colacao = abreColacao();
+  if (!colacao)
+    return false;
+  // From here on SQLite closes the collator with the connection; when registering fails it does not.
+  if (sqlite3_create_collation_v2(banco, "PTBR_NOCASE", SQLITE_UTF8, colacao, comparaSemCaixa,
+                                  [](void *c) { ucol_close(static_cast<UCollator *>(c)); }) != SQLITE_OK) {
+    ucol_close(colacao);
+    return false;
+  }
   return sqlite3_create_function_v2(banco, "like", 2, flags, nullptr, funcaoLike, nullptr, nullptr, nullptr) ==
              SQLITE_OK &&
          sqlite3_create_function_v2(banco, "like", 3, flags, nullptr, funcaoLike, nullptr, nullptr, nullptr) ==
              SQLITE_OK &&
          sqlite3_create_function_v2(banco, "dobra", 1, flags, nullptr, funcaoDobra, nullptr, nullptr, nullptr) ==
-             SQLITE_OK &&
-         sqlite3_create_collation_v2(banco, "PTBR_NOCASE", SQLITE_UTF8, nullptr, comparaSemCaixa, nullptr) == SQLITE_OK;
+             SQLITE_OK;
 }

@@ -1,5 +1,5 @@
 // The connection's own SQL: a LIKE that folds case by Unicode rules and understands bracket
-// classes ("s[AÁÀÂÄÃ]o%"), and the collation PTBR_NOCASE for lookups by name.
+// classes ("s[AÁÀÂÄÃ]o%"), and the collation PTBR_NOCASE for lists and lookups by name.
 #pragma once
 
 #include <QString>
@@ -11,5 +11,6 @@ struct sqlite3;
 bool ComparaLike(const QString &padrao, const QString &texto, QChar escape = QChar());
 
 // Registers like(), dobra() (the folded form kept for searches by the start of a name), PTBR_NOCASE and the
-// other functions on the connection. Returns false on failure.
+// other functions on the connection. PTBR_NOCASE orders names as a Brazilian dictionary (ICU's pt_BR collation,
+// case ignored) and calls equal the texts that differ only by case. Returns false on failure.
 bool registraFuncoesSQLite(sqlite3 *banco);

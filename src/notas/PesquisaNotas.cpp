@@ -8,17 +8,17 @@
 
 namespace {
 
-// Names compare as Access compared them, without regard to case: by their folded copies.
+// Names compare as a Brazilian dictionary orders them, without regard to case.
 QString expressaoOrdem(const QString &ordem) {
   if (ordem == u"NotaFiscalID")
     return QStringLiteral("NF.NotaFiscalID");
   if (ordem == u"Empresa")
-    return QStringLiteral("E.RazaoSocialBusca");
+    return QStringLiteral("E.RazaoSocialBusca COLLATE PTBR_NOCASE");
   if (ordem == u"TipoNota")
     return QStringLiteral("TipoNota");
   if (ordem == u"Serie")
     return QStringLiteral("NF.Serie");
-  return QStringLiteral("NF.RazaoSocialBusca");
+  return QStringLiteral("NF.RazaoSocialBusca COLLATE PTBR_NOCASE");
 }
 
 } // namespace

@@ -384,7 +384,7 @@ bool pesquisaEmpresas(QSqlQuery &consulta, const FiltroEmpresas &filtro) {
   if (ordem == u"EmpresaID")
     sql += QStringLiteral(" ORDER BY E.EmpresaID");
   else if (ordem == u"RazaoSocial")
-    sql += QStringLiteral(" ORDER BY E.RazaoSocialBusca, E.EmpresaID");
+    sql += QStringLiteral(" ORDER BY E.RazaoSocialBusca COLLATE PTBR_NOCASE, E.EmpresaID");
   else
     sql += QStringLiteral(" ORDER BY %1 COLLATE PTBR_NOCASE, E.EmpresaID").arg(ordem);
   if (!consulta.prepare(sql))

@@ -248,7 +248,7 @@ bool pesquisaPessoas(QSqlQuery &consulta, const FiltrosPessoas &filtros, const Q
   const QString coluna = ordemPesquisaPessoas(ordem.section(u'.', -1));
   const bool numerica = coluna == u"P.PessoaID" || coluna == u"P.Numero" || coluna == u"P.MunicipioID";
   if (coluna == u"P.Nome")
-    sql += QStringLiteral(" ORDER BY P.NomeBusca, P.PessoaID");
+    sql += QStringLiteral(" ORDER BY P.NomeBusca COLLATE PTBR_NOCASE, P.PessoaID");
   else
     sql += QStringLiteral(" ORDER BY ") + coluna + (numerica ? QString() : QStringLiteral(" COLLATE PTBR_NOCASE")) +
            QStringLiteral(", P.PessoaID");

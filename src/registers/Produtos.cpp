@@ -238,7 +238,7 @@ bool PesquisaProdutos(const QSqlDatabase &banco, const FiltroProdutos &filtro, Q
   const QString ordem = colunas.contains(filtro.ordem) ? filtro.ordem : QStringLiteral("Descricao");
   const bool numerica = ordem == u"EmpresaID" || ordem == u"ProdutoID";
   if (ordem == u"Descricao")
-    sql += QStringLiteral(" ORDER BY DescricaoBusca, EmpresaID, ProdutoID");
+    sql += QStringLiteral(" ORDER BY DescricaoBusca COLLATE PTBR_NOCASE, EmpresaID, ProdutoID");
   else
     sql += QStringLiteral(" ORDER BY ") + ordem + (numerica ? QString() : QStringLiteral(" COLLATE PTBR_NOCASE")) +
            QStringLiteral(", EmpresaID, ProdutoID");

@@ -58,8 +58,8 @@ bool TformLista::abreConsulta(const QString &texto) {
   const bool usaValor2 = !vazio(m_pedido.valorFiltro2);
   if (usaValor2)
     sql += QStringLiteral(" AND ") + m_pedido.colunaFiltro2 + QStringLiteral(" = :valor2");
-  if (!m_pedido.ordem.trimmed().isEmpty())
-    sql += QStringLiteral(" ORDER BY ") + m_pedido.ordem;
+  if (!m_pedido.ordem.trimmed().isEmpty()) // names as a dictionary orders them; numbers are not affected
+    sql += QStringLiteral(" ORDER BY ") + m_pedido.ordem + QStringLiteral(" COLLATE PTBR_NOCASE");
 
   QSqlQuery consulta(m_banco);
   bool ok = consulta.prepare(sql);

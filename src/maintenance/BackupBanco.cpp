@@ -103,6 +103,10 @@ bool travaBanco(ConexaoSQLite &trava, const QString &banco) {
 
 } // namespace
 
+QString TextosBackup::SubstituiArquivo(const QString &nome) {
+  return QStringLiteral("O arquivo \"%1\" já existe. Deseja substituí-lo?").arg(nome);
+}
+
 QString TextosBackup::ColoqueDisco(int disco) {
   return QStringLiteral("Coloque o disco ") + QString::number(disco) +
          QStringLiteral(" e pressione OK para continuar.");

@@ -35,6 +35,8 @@ inline const QString BackupBancoEmUso =
     BancoEmUso;
 inline const QString ReparoFalha =
     QStringLiteral("Falha na operação! Se alguém estiver utilizando o programa, peça para sair e tente novamente!");
+// Asked before a backup replaces an archive of the same name ("Não" goes back to the choice of the name).
+QString SubstituiArquivo(const QString &nome);
 // "Coloque o disco " + number + " e pressione OK para continuar."
 QString ColoqueDisco(int disco);
 } // namespace TextosBackup

@@ -141,6 +141,72 @@ private slots:
     QCOMPARE(tela.findChild<QLabel *>("Label2")->text(), QString());
   }
 
+  // An archive that the name typed without extension names once ".bkp" is added (the proposed name on a second
+  // backup of the day) is replaced only after "Sim"; "Não" asks for the name again, and giving up then leaves the
+  // older archive as it was. A name typed with its extension was already confirmed by the save dialog itself.
+  void backupSobreArquivoExistente_data() {
+    QTest::addColumn<QString>("digitado");     // as the dialog returns it, in the folder of the older archive
+    QTest::addColumn<bool>("existe");          // "<digitado>.bkp" (or the name itself, with an extension) exists
+    QTest::addColumn<QList<int>>("respostas"); // buttons answering the messages
+    QTest::addColumn<QStringList>("nomes");    // the names the dialog was answered with, in order
+    QTest::addColumn<bool>("substituido");
+    const QString hoje = QStringLiteral("Backup Quarela em ") + QDate::currentDate().toString("dd-MM-yyyy");
+    QTest::newRow("nome proposto, Sim") << hoje << true << QList<int>{BotaoSim} << QStringList{hoje} << true;
+    QTest::newRow("nome proposto, Não e desiste")
+        << hoje << true << QList<int>{BotaoNao} << QStringList{hoje, QString()} << false;
+    QTest::newRow("nome digitado, Não e outro nome")
+        << "copia" << true << QList<int>{BotaoNao} << QStringList{"copia", "outra"} << false;
+    QTest::newRow("nome com extensão, Sim")
+        << "copia.bkp" << true << QList<int>{BotaoSim} << QStringList{"copia.bkp"} << true;
+    QTest::newRow("nome novo não pergunta") << "nova" << false << QList<int>{} << QStringList{"nova"} << true;
+  }
+  void backupSobreArquivoExistente() {
+    QFETCH(QString, digitado);
+    QFETCH(bool, existe);
+    QFETCH(QList<int>, respostas);
+    QFETCH(QStringList, nomes);
+    QFETCH(bool, substituido);
+    Ambiente amb;
+    QVERIFY(amb.prepara());
+    const QString arquivo =
+        amb.fora.filePath(digitado.endsWith(QStringLiteral(".bkp")) ? digitado : digitado + QStringLiteral(".bkp"));
+    const QByteArray anterior("arquivo anterior");
+    if (existe) {
+      QFile velho(arquivo);
+      QVERIFY(velho.open(QIODevice::WriteOnly));
+      velho.write(anterior);
+    }
+    RespostasTeste respostasTeste;
+    for (const QString &nome : nomes)
+      respostasTeste.respondeArquivo(nome.isEmpty() ? QString() : amb.fora.filePath(nome));
+    for (int botao : respostas)
+      respostasTeste.responde(Botao(botao));
+    TfrmBackupRest tela(*amb.dados, TfrmBackupRest::Modo::Backup);
+    tela.show();
+    tela.findChild<QPushButton *>("btnCopia")->click();
+
+    const bool pergunta = existe && !digitado.endsWith(QStringLiteral(".bkp"));
+    QStringList esperados;
+    if (pergunta)
+      esperados << TextosBackup::SubstituiArquivo(QFileInfo(arquivo).fileName());
+    esperados << (nomes.last().isEmpty() ? TextosBackup::Cancelado : TextosBackup::BackupSucesso);
+    QCOMPARE(respostasTeste.textos(), esperados);
+    if (pergunta) {
+      const PedidoMensagem mensagem = respostasTeste.mensagens()[0];
+      QCOMPARE(mensagem.titulo, QStringLiteral("Confirmação"));
+      QCOMPARE(mensagem.icone, Icone::Pergunta);
+      QCOMPARE(mensagem.botoes, BotaoSim | BotaoNao);
+      QCOMPARE(mensagem.padrao, BotaoNao);
+    }
+    // "Não" opens the dialog again on the completed name.
+    QCOMPARE(respostasTeste.pedidosArquivo().size(), nomes.size());
+    if (nomes.size() > 1)
+      QCOMPARE(respostasTeste.pedidosArquivo()[1].caminhoInicial, arquivo);
+    QCOMPARE(le(arquivo) != anterior && le(arquivo) != "<ausente>", substituido);
+    if (!substituido && nomes.last() == u"outra")
+      QVERIFY(QFileInfo(amb.fora.filePath("outra.bkp")).size() > 0);
+  }
+
   // While the user chooses the file, nothing shows work: no other window, the normal cursor, an empty bar.
   void escolhaDoArquivoSemProgresso_data() {
     QTest::addColumn<TfrmBackupRest::Modo>("modo");

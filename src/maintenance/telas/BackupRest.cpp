@@ -28,6 +28,25 @@ bool ehDisquete(const QString &caminho) {
   return unidadeA.match(caminho).hasMatch();
 }
 
+// The archive's name: ".bkp" goes onto a name typed without extension, and only then is the name checked. The
+// save dialog asks itself before replacing the file it was given; an archive that only the added extension names
+// is replaced only when the user says so here ("Não" asks for the name again). Empty when the user gave up.
+QString escolheArquivoBackup(const QString &proposto) {
+  QString inicial = proposto;
+  for (;;) {
+    QString nome = EscolheArquivo({TipoEscolha::SalvarArquivo, QStringLiteral("Gravar Backup como"), inicial,
+                                   QStringLiteral("Backup Pelorio (*.bkp)")});
+    if (nome.isEmpty() || !QFileInfo(nome).suffix().isEmpty())
+      return nome;
+    nome += QStringLiteral(".bkp");
+    if (!QFileInfo::exists(nome) ||
+        Mensagem(TextosBackup::SubstituiArquivo(QFileInfo(nome).fileName()), QStringLiteral("Confirmação"),
+                 Icone::Pergunta, BotaoSim | BotaoNao, BotaoNao) == BotaoSim)
+      return nome;
+    inicial = nome;
+  }
+}
+
 } // namespace
 
 TfrmBackupRest::TfrmBackupRest(TdmDados &dados, Modo modo, QWidget *parent)
@@ -95,14 +114,11 @@ void TfrmBackupRest::btnCopiaClick() {
   // The questions are answered with the normal cursor; the busy one comes with the work.
   const QString proposto =
       QStringLiteral("Backup Quarela em ") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
-  QString nome = EscolheArquivo({TipoEscolha::SalvarArquivo, QStringLiteral("Gravar Backup como"),
-                                 QDir(QDir::homePath()).filePath(proposto), QStringLiteral("Backup Pelorio (*.bkp)")});
+  const QString nome = escolheArquivoBackup(QDir(QDir::homePath()).filePath(proposto));
   if (nome.isEmpty()) {
     Mensagem(TextosBackup::Cancelado, QStringLiteral("Cancelado"), Icone::Aviso);
     return;
   }
-  if (QFileInfo(nome).suffix().isEmpty())
-    nome += QStringLiteral(".bkp");
   if (const DestinoArquivo destino = verificaDestino(nome, m_dados.CaminhoBanco); !destino.aceito) {
     Mensagem(destino.mensagem, QStringLiteral("Erro"), Icone::Erro);
     return;

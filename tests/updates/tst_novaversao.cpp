@@ -336,12 +336,19 @@ private slots:
     QVERIFY(fechado.listen(QHostAddress::LocalHost));
     const quint16 porta = fechado.serverPort();
     fechado.close();
-    {
+    // A site that does not answer (a closed port): the start-up check says nothing, the menu's says why nothing
+    // happens; neither moves the date.
+    for (const bool peloMenu : {false, true}) {
       RespostasTeste respostas;
       ParametrosAtualizacao p = parametros();
       p.site = QStringLiteral("https://127.0.0.1:%1").arg(porta);
-      QCOMPARE(int(ProcuraNovaVersao(p, true, banco->banco(), {})), int(ResultadoAtualizacao::SemConexao));
-      QCOMPARE(respostas.textos(), QStringList{});
+      QCOMPARE(int(ProcuraNovaVersao(p, peloMenu, banco->banco(), {})), int(ResultadoAtualizacao::SemConexao));
+      QCOMPARE(respostas.textos(), peloMenu ? QStringList{TextoSiteInacessivel(p.site)} : QStringList{});
+      if (peloMenu) {
+        QVERIFY(
+            respostas.textos().first().contains(QStringLiteral("Não foi possível acessar o site https://127.0.0.1")));
+        QCOMPARE(respostas.mensagens().first().icone, Icone::Aviso);
+      }
     }
     const QString falhou = QStringLiteral("O sistema não conseguiu checar novas versões! Tente novamente mais tarde ou "
                                           "verifique as configurações do Proxy!");

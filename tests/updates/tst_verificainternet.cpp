@@ -46,6 +46,9 @@ private slots:
     QVERIFY(aberto.hasPendingConnections() || aberto.waitForNewConnection(1000));
     QVERIFY(!VerificaInternet(QStringLiteral("http://127.0.0.1:%1").arg(portaFechada), config()));
     QVERIFY(!VerificaInternet(QStringLiteral("http://"), config()));
+    // A site that does not answer is told apart from the user stopping the wait (below).
+    QCOMPARE(VerificaConectividade(QStringLiteral("http://127.0.0.1:%1").arg(portaFechada), config()),
+             Conectividade::SemResposta);
   }
 
   void tempoLimiteEsgotado() {
@@ -120,6 +123,7 @@ private slots:
     QTest::mouseClick(cancelar, Qt::LeftButton);
     QCOMPARE(tela.result(), int(QDialog::Rejected));
     QVERIFY(!tela.isVisible());
+    QVERIFY(!tela.semResposta());
     proxy.liberaConnects();
     QTest::qWait(300);
 

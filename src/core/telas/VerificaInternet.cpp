@@ -86,10 +86,12 @@ void TfrmVerificaInternet::checaInternetIniciou() {
 void TfrmVerificaInternet::checaInternetRespondeu(bool conectou) {
   if (m_cancelado || !isVisible())
     return;
-  if (conectou)
+  if (conectou) {
     accept();
-  else
+  } else {
+    m_semResposta = true;
     reject();
+  }
 }
 
 void TfrmVerificaInternet::lblCancelarClick() { reject(); }
@@ -127,6 +129,16 @@ void TfrmVerificaInternet::imgConectandoGira() {
 bool VerificaInternet(const QString &site) { return VerificaInternet(site, ArquivoConfigPrograma()); }
 
 bool VerificaInternet(const QString &site, const QString &arquivoConfigPrograma) {
+  return VerificaConectividade(site, arquivoConfigPrograma) == Conectividade::Conectou;
+}
+
+Conectividade VerificaConectividade(const QString &site) {
+  return VerificaConectividade(site, ArquivoConfigPrograma());
+}
+
+Conectividade VerificaConectividade(const QString &site, const QString &arquivoConfigPrograma) {
   TfrmVerificaInternet tela(site, leTempoLimiteInternet(arquivoConfigPrograma), QApplication::activeWindow());
-  return tela.exec() == QDialog::Accepted;
+  if (tela.exec() == QDialog::Accepted)
+    return Conectividade::Conectou;
+  return tela.semResposta() ? Conectividade::SemResposta : Conectividade::Cancelada;
 }

@@ -40,6 +40,8 @@ class TfrmVerificaInternet : public QDialog {
 public:
   TfrmVerificaInternet(QString site, int tempoLimiteMs, QWidget *parent = nullptr);
   ~TfrmVerificaInternet() override;
+  // After it closed without OK: true when the site did not answer, false when the user stopped waiting.
+  bool semResposta() const { return m_semResposta; }
 
 public slots:
   void reject() override;
@@ -61,6 +63,7 @@ private:
   int m_tempoLimiteMs;
   QPointer<TThreadInternet> checaInternet;
   bool m_cancelado = false;
+  bool m_semResposta = false;
   QTimer m_animacao;
   int m_passo = 0;
 };
@@ -69,3 +72,8 @@ private:
 // [Internet] TempoLimite of Quarela.conf.
 bool VerificaInternet(const QString &site);
 bool VerificaInternet(const QString &site, const QString &arquivoConfigPrograma);
+
+// The same, telling a site that did not answer (in time) from the user stopping the wait.
+enum class Conectividade { Conectou, SemResposta, Cancelada };
+Conectividade VerificaConectividade(const QString &site);
+Conectividade VerificaConectividade(const QString &site, const QString &arquivoConfigPrograma);

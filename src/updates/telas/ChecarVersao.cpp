@@ -25,11 +25,21 @@ void adiaProximaChecagem(QSqlDatabase banco, const std::function<void()> &parame
 }
 } // namespace
 
+QString TextoSiteInacessivel(const QString &site) {
+  return QStringLiteral("Não foi possível acessar o site %1 para procurar uma nova versão. Verifique a conexão com a "
+                        "Internet e as configurações do Proxy e tente novamente.")
+      .arg(site);
+}
+
 ResultadoAtualizacao ProcuraNovaVersao(const ParametrosAtualizacao &parametros, bool mostraAtualizada,
                                        QSqlDatabase banco, const std::function<void()> &parametrosGravados,
                                        QWidget *pai) {
-  if (!VerificaInternet(parametros.site))
+  if (const Conectividade conexao = VerificaConectividade(parametros.site); conexao != Conectividade::Conectou) {
+    // At start-up nothing is said; asked from the menu, the user learns why nothing happened.
+    if (mostraAtualizada && conexao == Conectividade::SemResposta)
+      Mensagem(TextoSiteInacessivel(parametros.site), QStringLiteral("Atenção"), Icone::Aviso);
     return ResultadoAtualizacao::SemConexao;
+  }
   QByteArray versao;
   if (!baixaArquivo(urlVersao(parametros), TamanhoMaximoVersao, TempoLimiteVersaoMs, &versao, nullptr)) {
     Mensagem(QStringLiteral("O sistema não conseguiu checar novas versões! Tente novamente mais tarde ou verifique as "

@@ -10,7 +10,7 @@ class QWidget;
 class TdmDados;
 
 enum class ResultadoAtualizacao {
-  SemConexao,    // the site could not be reached: nothing shown, DataSite unchanged
+  SemConexao,    // the site could not be reached: said only when asked from the menu, DataSite unchanged
   FalhaConsulta, // "versao.txt" could not be read: message shown, DataSite unchanged
   Atualizada,    // the program is as new as the site's
   Recusada,      // a newer version exists and the user said no
@@ -19,9 +19,12 @@ enum class ResultadoAtualizacao {
   Instalada      // the new version is in place: the program must start it and end
 };
 
-// Asks the maker's site for "versao.txt" and offers a newer version; with `mostraAtualizada` it also says when
-// the version is up to date. Every check that got an answer moves Parametros.DataSite to 25 days from today in
-// `banco` and then calls `parametrosGravados`.
+// Said when the menu's check could not reach the site (the start-up check stays silent).
+QString TextoSiteInacessivel(const QString &site);
+
+// Asks the maker's site for "versao.txt" and offers a newer version; with `mostraAtualizada` (the menu) it also
+// says when the version is up to date or the site could not be reached. Every check that got an answer moves
+// Parametros.DataSite to 25 days from today in `banco` and then calls `parametrosGravados`.
 ResultadoAtualizacao ProcuraNovaVersao(const ParametrosAtualizacao &parametros, bool mostraAtualizada,
                                        QSqlDatabase banco, const std::function<void()> &parametrosGravados,
                                        QWidget *pai = nullptr);

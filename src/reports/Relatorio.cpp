@@ -26,6 +26,13 @@ QString dataRelatorio(const QString &armazenada) {
   return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+QString nomeArquivoRelatorio(const QString &nomeDocumento) {
+  QString nome;
+  for (const QChar c : nomeDocumento)
+    nome += (c.category() == QChar::Other_Control || QStringView(u"/\\:*?\"<>|").contains(c)) ? u'-' : c;
+  return nome.simplified() + QStringLiteral(".pdf");
+}
+
 std::optional<PedidoMensagem> mensagemSituacao(SituacaoRelatorio situacao, const QString &erro) {
   switch (situacao) {
   case SituacaoRelatorio::SemDados:

@@ -50,6 +50,7 @@ struct DocumentoRelatorio {
   bool colunasNosGrupos = false; // the column titles head each inner group instead of each page
   bool linhaAposDetalhe = false; // a thin line under each detail line
   bool letraMiuda = false;       // a smaller type in the columns, for reports of many columns
+  bool quebraTexto = false;      // a detail text wider than its column goes on in further lines (never cut)
   QDate dataImpressao;           // "Data da Impressão: dd/mm/aaaa" in every page's footer
 };
 
@@ -80,6 +81,11 @@ inline const QString MensagemSemRelatorio = QStringLiteral("Não há relatório 
 // The message for rows that cannot be shown: none ("Aviso", information) or the database's error; nothing when
 // they are ready.
 std::optional<PedidoMensagem> mensagemSituacao(SituacaoRelatorio situacao, const QString &erro);
+
+// The PDF's proposed file name: the report's name with ".pdf", each character a file name cannot hold (a slash,
+// a backslash, : * ? " < > | and control characters) turned into "-": "Relatório de Clientes - Fornecedores -
+// Transportadoras.pdf".
+QString nomeArquivoRelatorio(const QString &nomeDocumento);
 
 // Why a PDF cannot be written to `caminho` (the database or a file that goes with it); empty when it can.
 QString recusaDestinoRelatorio(const QSqlDatabase &banco, const QString &caminho);

@@ -70,14 +70,15 @@ DocumentoRelatorio documentoPessoas(const QList<LinhaPessoaRelatorio> &linhas, c
   doc.mostraFolha = false;
   doc.linhaAposDetalhe = true;
   doc.letraMiuda = true;
+  doc.quebraTexto = true; // long names and addresses go on in further lines, whole
   doc.colunas = {{QStringLiteral("Código"), 6, Alinhamento::Direita},
                  {QStringLiteral("Nome"), 17, Alinhamento::Esquerda},
-                 {QStringLiteral("Endereço"), 17, Alinhamento::Esquerda},
+                 {QStringLiteral("Endereço"), 16, Alinhamento::Esquerda},
                  {QStringLiteral("Bairro"), 10, Alinhamento::Esquerda},
                  {QStringLiteral("Município"), 14, Alinhamento::Esquerda},
-                 {QStringLiteral("Telefone"), 11, Alinhamento::Esquerda},
+                 {QStringLiteral("Telefone"), 12, Alinhamento::Esquerda}, // "(11) 98765-4321" on one line
                  {QStringLiteral("Insc. Estadual"), 12, Alinhamento::Esquerda},
-                 {QStringLiteral("CNPJ / CPF"), 13, Alinhamento::Esquerda}};
+                 {QStringLiteral("CNPJ / CPF"), 14, Alinhamento::Esquerda}};
   SecaoRelatorio secao;
   secao.grupos.append(GrupoRelatorio());
   for (const LinhaPessoaRelatorio &l : linhas)

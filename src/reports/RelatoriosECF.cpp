@@ -154,7 +154,8 @@ LinhasRelatorio<LinhaDocumentoRelatorio> consultaRelatorioDocumentos(const QSqlD
     sql += QStringLiteral(" AND DCF.Denominacao = :tipo");
     valores.insert(QStringLiteral(":tipo"), filtro.tipoDocumento);
   }
-  sql += QStringLiteral(" ORDER BY DCF.EmpresaID, EE.NroSerie, DCF.ECFEmpresaID, DCF.DataFinal, DCF.COO");
+  sql +=
+      QStringLiteral(" ORDER BY DCF.EmpresaID, EE.NroSerie, DCF.ECFEmpresaID, DCF.DataFinal, DCF.HoraFinal, DCF.COO");
   QSqlQuery consulta(banco);
   if (!executa(consulta, sql, valores)) {
     resultado.situacao = SituacaoRelatorio::ErroBanco;
@@ -221,8 +222,7 @@ DocumentoRelatorio documentoDocumentos(const FiltroDocumentos &filtro, const QLi
     }
     doc.secoes.last().grupos.last().linhas.append(
         {QString::number(linha.coo), dataRelatorio(linha.dataFinal), linha.tipoDocumento, valorRelatorio(linha.total),
-         linha.vendaBrutaDiaria ? valorRelatorio(*linha.vendaBrutaDiaria) : QString(),
-         valorRelatorio(linha.cancelamentoICMS)});
+         valorRelatorio(linha.vendaBrutaDiaria.value_or(Dinheiro())), valorRelatorio(linha.cancelamentoICMS)});
     total += linha.total;
     venda += linha.vendaBrutaDiaria.value_or(Dinheiro());
     cancelamento += linha.cancelamentoICMS;

@@ -53,7 +53,7 @@ struct LinhaDocumentoRelatorio {
   Dinheiro total;            // gross sales − ICMS cancellations, each empty one counting as 0
 };
 
-// The documents printed in the period (by DataFinal, both days included), by company, serial number and day.
+// The documents printed in the period (by DataFinal, both days included), by company, serial number, day and time.
 LinhasRelatorio<LinhaDocumentoRelatorio> consultaRelatorioDocumentos(const QSqlDatabase &banco,
                                                                      const FiltroDocumentos &filtro);
 DocumentoRelatorio documentoDocumentos(const FiltroDocumentos &filtro, const QList<LinhaDocumentoRelatorio> &linhas,

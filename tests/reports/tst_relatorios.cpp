@@ -172,7 +172,7 @@ private slots:
     QStringList descricoes;
     for (const auto &l : porDescricao.linhas)
       descricoes.append(l.descricao);
-    QCOMPARE(descricoes, (QStringList{"Arroz", "açúcar", "Feijão"})); // a lower-case initial does not go last
+    QCOMPARE(descricoes, (QStringList{"açúcar", "Arroz", "Feijão"})); // as a dictionary: "ç" as "c", case ignored
     const DocumentoRelatorio doc = documentoProdutos(porCodigo.linhas, Impressao);
     QCOMPARE(doc.secoes[0].campos, (QList<CampoRelatorio>{{"Empresa:", "Empresa 1"}, {"CNPJ:", "11.222.333/0001-81"}}));
     QVERIFY(doc.mostraFolha);
@@ -243,9 +243,26 @@ private slots:
              (QList<CampoRelatorio>{{"ECF :", "BEMATECH - MP-2100 TH FI"}, {"NRO. SERIE :", "BE0001"}}));
     QCOMPARE(doc.secoes[0].grupos[0].linhas[0],
              (QStringList{"200", "31/03/2024", "Redução Z", "975,00", "1.000,00", "25,00"}));
-    QCOMPARE(doc.secoes[0].grupos[1].linhas[0], (QStringList{"300", "10/03/2024", "Leitura X", "0,00", "", "0,00"}));
+    // An empty gross sales shows 0,00, as the other amounts do.
+    QCOMPARE(doc.secoes[0].grupos[1].linhas[0],
+             (QStringList{"300", "10/03/2024", "Leitura X", "0,00", "0,00", "0,00"}));
     QCOMPARE(doc.secoes[0].totais, (QStringList{"", "", "Totais", "975,00", "1.000,00", "25,00"}));
     QCOMPARE(doc.secoes[1].totais, (QStringList{"", "", "Totais", "200,00", "200,00", "0,00"}));
+  }
+
+  // One printer's documents of a day follow their time: the 07:00 leitura X before the 23:00 redução Z, whatever
+  // their COOs.
+  void documentosDoDiaPelaHora() {
+    QVERIFY(m_banco.executa(
+        QStringLiteral("INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, Denominacao, DataFinal, HoraFinal, "
+                       "VendaBrutaDiaria) VALUES (2, 1, 60, 'RZ', '2024-03-20', '23:00:00', 1000000), "
+                       "(2, 1, 61, 'LX', '2024-03-20', '07:00:00', NULL), "
+                       "(2, 1, 62, 'LX', '2024-03-20', '12:30:00', NULL)")));
+    QStringList coos;
+    for (const auto &l : consultaRelatorioDocumentos(m_banco.banco(), {Inicio, Fim, 2, QString()}).linhas)
+      coos.append(QString::number(l.coo));
+    QVERIFY(m_banco.executa(QStringLiteral("DELETE FROM DocumentosECF WHERE EmpresaID = 2 AND COO IN (60, 61, 62)")));
+    QCOMPARE(coos, (QStringList{"50", "61", "62", "60"}));
   }
 
   void documentosFiltrados() {

@@ -16,7 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
@@ -260,6 +262,69 @@ private slots:
     QVERIFY(relatorio);
     QCOMPARE(relatorio->lkEmpresa->currentText(), QStringLiteral("Empresa 2"));
     QCOMPARE(visualiza(relatorio->btnVisualizar).paginas, 1);
+  }
+
+  // Typing a company's start in the company list selects it, on every report screen that has one.
+  void empresaDigitadaNaLista() {
+    TfrmRelNotasFiscais notas(*m_ambiente.dados);
+    TfrmRelCuponsFiscais cupons(*m_ambiente.dados);
+    TfrmRelDocECF documentos(*m_ambiente.dados);
+    TfrmRelProdutos produtos(*m_ambiente.dados);
+    for (QComboBox *lista : {notas.lkEmpresa, cupons.lkEmpresa, documentos.lkEmpresa, produtos.lkEmpresa}) {
+      QWidget *tela = lista->window();
+      tela->show();
+      QVERIFY(QTest::qWaitForWindowExposed(tela));
+      lista->setFocus();
+      QTest::keyClicks(lista, QStringLiteral("empresa 2"));
+      QCOMPARE(lista->currentText(), QStringLiteral("Empresa 2"));
+      tela->hide();
+    }
+  }
+
+  // The participant report shows long names, addresses and mobile numbers whole (their lines wrap), and its
+  // PDF is proposed under a name without the "/" of its title, in the Desktop (or home) folder.
+  void participantesInteirosEmPdf() {
+    const QString nome = QStringLiteral("Comércio de Materiais de Construção Albuquerque");
+    QVERIFY(m_ambiente.banco.executa(
+        QStringLiteral(
+            "INSERT INTO Pessoas (PessoaID, Nome, Endereco, Numero, Bairro, MunicipioID, Telefone, CPF_CNPJ) "
+            "VALUES (9, :nome, 'Avenida Brigadeiro Faria Lima', 1234, 'Jardim Paulistano', 3550308, "
+            "'(11) 98765-4321', '11.222.333/0001-81')"),
+        {{QStringLiteral("nome"), nome}}));
+    TFrmRelPessoas tela(*m_ambiente.dados);
+    tela.CheckBox1->setChecked(true);
+    RespostasTeste respostas;
+    const QString arquivo = m_saida.filePath(QStringLiteral("participantes.pdf"));
+    respostas.respondeArquivo(arquivo);
+    tela.btnPDF->click();
+    QVERIFY(m_ambiente.banco.executa(QStringLiteral("DELETE FROM Pessoas WHERE PessoaID = 9")));
+    QCOMPARE(respostas.pedidosArquivo().size(), 1);
+    const QFileInfo proposto(respostas.pedidosArquivo().first().caminhoInicial);
+    QCOMPARE(proposto.fileName(), QStringLiteral("Relatório de Clientes - Fornecedores - Transportadoras.pdf"));
+    QVERIFY(proposto.dir().exists());
+    const QString texto = textoPdf(arquivo);
+    QVERIFY2(!texto.contains(QChar(0x2026)), qPrintable(texto)); // nothing cut with "…"
+    for (const QString &parte :
+         nome.split(u' ') + QStringList{"(11)", "98765-4321", "11.222.333/0001-81", "Brigadeiro", "1234", "Paulistano"})
+      QVERIFY2(texto.contains(parte), qPrintable(parte + u'\n' + texto));
+  }
+
+  void nomeDoArquivoPdf_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("arquivo");
+    QTest::newRow("barras") << "Relatório de Clientes / Fornecedores / Transportadoras"
+                            << "Relatório de Clientes - Fornecedores - Transportadoras.pdf";
+    QTest::newRow("sem nada a trocar") << "Relatório de Notas Fiscais"
+                                       << "Relatório de Notas Fiscais.pdf";
+    QTest::newRow("proibidos no Windows") << "A\\B:C*D?E\"F<G>H|I"
+                                          << "A-B-C-D-E-F-G-H-I.pdf";
+    QTest::newRow("quebra de linha") << "Linha\num"
+                                     << "Linha-um.pdf";
+  }
+  void nomeDoArquivoPdf() {
+    QFETCH(QString, nome);
+    QFETCH(QString, arquivo);
+    QCOMPARE(nomeArquivoRelatorio(nome), arquivo);
   }
 
   // Each section starts a page and is numbered from 1; a totals line that does not fit goes to the next page.

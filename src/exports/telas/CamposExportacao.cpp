@@ -1,6 +1,7 @@
 #include "exports/telas/CamposExportacao.h"
 
 #include "core/Mensagem.h"
+#include "core/telas/Campos.h"
 #include "core/telas/CursorOcupado.h"
 #include "core/telas/Lista.h"
 #include "core/telas/Progresso.h"
@@ -18,6 +19,7 @@ void preparaListaEmpresas(QComboBox *lista, TdmDados &dados) {
   lista->setMaxVisibleItems(15);
   lista->setCurrentIndex(dados.qrPesqEmpresa.rowCount() == 1 ? 0 : -1);
   lista->view()->setMinimumWidth(400);
+  preparaLista(lista); // typing a company's start selects it, as in every list
 }
 
 int empresaEscolhida(const QComboBox *lista, TdmDados &dados) {

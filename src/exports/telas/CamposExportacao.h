@@ -11,7 +11,8 @@
 class QComboBox;
 class QWidget;
 
-// The shared company list (code EmpresaID, shows RazaoSocial, 15 rows), with the only company chosen.
+// The shared company list (code EmpresaID, shows RazaoSocial, 15 rows), with the only company chosen; typing a
+// company's start selects it.
 void preparaListaEmpresas(QComboBox *lista, TdmDados &dados);
 // The chosen company's code; 0 when none is chosen.
 int empresaEscolhida(const QComboBox *lista, TdmDados &dados);

@@ -12,6 +12,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace {
@@ -103,20 +104,66 @@ double alturaCabecalhoGrupo(const GrupoRelatorio &grupo) {
 
 double alturaTotais() { return Folga + AlturaLinhaTexto; }
 
+const QFont &fonteCelula(const DocumentoRelatorio &doc, bool negrito) {
+  if (doc.letraMiuda)
+    return negrito ? fonteMiudaNegrito() : fonteMiuda();
+  return negrito ? fonteNegrito() : fonteNormal();
+}
+
+// Each column's left edge and width on a line `largura` wide, by the columns' shares.
+QList<QPair<double, double>> colunasDaLinha(const DocumentoRelatorio &doc, double largura) {
+  int soma = 0;
+  for (const ColunaRelatorio &c : doc.colunas)
+    soma += qMax(c.largura, 1);
+  QList<QPair<double, double>> colunas;
+  double x = 0;
+  for (const ColunaRelatorio &c : doc.colunas) {
+    const double w = soma > 0 ? largura * qMax(c.largura, 1) / soma : 0;
+    colunas.append({x, w});
+    x += w;
+  }
+  return colunas;
+}
+
+// The distance between two lines of a wrapped cell.
+double passoLinha(const QFont &f) { return QFontMetricsF(f).lineSpacing(); }
+
+// Lays a cell's text out in lines of `largura` (at word boundaries, or anywhere in a word longer than a line);
+// the number of lines.
+int quebra(QTextLayout &layout, double largura, Qt::Alignment alinhamento) {
+  QTextOption opcao(alinhamento & Qt::AlignHorizontal_Mask);
+  opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(opcao);
+  const double passo = passoLinha(layout.font());
+  int linhas = 0;
+  layout.beginLayout();
+  for (QTextLine linha = layout.createLine(); linha.isValid(); linha = layout.createLine()) {
+    linha.setLineWidth(largura);
+    linha.setPosition(QPointF(0, linhas * passo));
+    ++linhas;
+  }
+  layout.endLayout();
+  return qMax(linhas, 1);
+}
+
+// A detail line's height: one line, or as many as its longest wrapped text needs.
+double alturaDetalhe(const DocumentoRelatorio &doc, const QList<QPair<double, double>> &colunas,
+                     const QStringList &textos) {
+  if (!doc.quebraTexto)
+    return AlturaDetalhe;
+  const QFont &f = fonteCelula(doc, false);
+  int linhas = 1;
+  for (int i = 0; i < colunas.size(); ++i) {
+    QTextLayout layout(textos.value(i), f);
+    linhas = qMax(linhas, quebra(layout, colunas[i].second - 2 * Recuo, alinhamento(doc.colunas[i].alinhamento)));
+  }
+  return AlturaDetalhe + (linhas - 1) * passoLinha(f);
+}
+
 class Pintor {
 public:
   Pintor(QPainter &p, const DocumentoRelatorio &doc, double largura, double altura)
-      : m_p(p), m_doc(doc), m_largura(largura), m_altura(altura) {
-    int soma = 0;
-    for (const ColunaRelatorio &c : doc.colunas)
-      soma += qMax(c.largura, 1);
-    double x = 0;
-    for (const ColunaRelatorio &c : doc.colunas) {
-      const double w = soma > 0 ? m_largura * qMax(c.largura, 1) / soma : 0;
-      m_colunas.append({x, w});
-      x += w;
-    }
-  }
+      : m_p(p), m_doc(doc), m_largura(largura), m_altura(altura), m_colunas(colunasDaLinha(doc, largura)) {}
 
   void texto(const QRectF &area, const QString &t, Qt::Alignment a, const QFont &f) {
     m_p.setFont(f);
@@ -136,10 +183,19 @@ public:
     }
   }
 
-  const QFont &fonteCelula(bool negrito) const {
-    if (m_doc.letraMiuda)
-      return negrito ? fonteMiudaNegrito() : fonteMiuda();
-    return negrito ? fonteNegrito() : fonteNormal();
+  const QFont &fonteCelula(bool negrito) const { return ::fonteCelula(m_doc, negrito); }
+
+  // A detail line whose texts wrap within their cells; its height. The first line sits where a single one would.
+  double celulasQuebradas(double y, const QStringList &textos) {
+    const QFont &f = fonteCelula(false);
+    const double topo = y + (AlturaDetalhe - passoLinha(f)) / 2;
+    for (int i = 0; i < m_colunas.size(); ++i) {
+      QTextLayout layout(textos.value(i), f);
+      quebra(layout, m_colunas[i].second - 2 * Recuo, alinhamento(m_doc.colunas[i].alinhamento));
+      m_p.setPen(Qt::black);
+      layout.draw(&m_p, QPointF(m_colunas[i].first + Recuo, topo));
+    }
+    return alturaDetalhe(m_doc, m_colunas, textos);
   }
 
   void titulosColunas(double y) {
@@ -218,8 +274,12 @@ public:
         break;
       }
       case DesenhoRelatorio::Banda::Tipo::Detalhe:
-        celulas(y, secao.grupos[banda.grupo].linhas[banda.linha], fonteCelula(false));
-        y += AlturaDetalhe;
+        if (m_doc.quebraTexto) {
+          y += celulasQuebradas(y, secao.grupos[banda.grupo].linhas[banda.linha]);
+        } else {
+          celulas(y, secao.grupos[banda.grupo].linhas[banda.linha], fonteCelula(false));
+          y += AlturaDetalhe;
+        }
         if (m_doc.linhaAposDetalhe)
           linha(y, 1);
         break;
@@ -252,6 +312,7 @@ void DesenhoRelatorio::preparaPagina(QPagedPaintDevice &dispositivo) {
 
 QList<DesenhoRelatorio::Pagina> DesenhoRelatorio::paginas() const {
   const double limite = areaA4().height() - AlturaRodape;
+  const QList<QPair<double, double>> colunas = colunasDaLinha(m_doc, areaA4().width());
   QList<Pagina> lista;
   for (int s = 0; s < m_doc.secoes.size(); ++s) {
     const SecaoRelatorio &secao = m_doc.secoes[s];
@@ -270,7 +331,9 @@ QList<DesenhoRelatorio::Pagina> DesenhoRelatorio::paginas() const {
       const GrupoRelatorio &grupo = secao.grupos[g];
       if (m_doc.colunasNosGrupos) {
         const double cabecalhoGrupo = alturaCabecalhoGrupo(grupo);
-        const double inteiro = cabecalhoGrupo + AlturaDetalhe * grupo.linhas.size();
+        double inteiro = cabecalhoGrupo;
+        for (const QStringList &linha : grupo.linhas)
+          inteiro += alturaDetalhe(m_doc, colunas, linha);
         // A group is kept on one page when it fits on one; otherwise it starts where at least a line fits.
         const bool cabeInteiro = topo + inteiro <= limite;
         if ((cabeInteiro && y + inteiro > limite) || y + cabecalhoGrupo + AlturaDetalhe > limite)
@@ -279,7 +342,8 @@ QList<DesenhoRelatorio::Pagina> DesenhoRelatorio::paginas() const {
         y += cabecalhoGrupo;
       }
       for (int l = 0; l < grupo.linhas.size(); ++l) {
-        if (y + AlturaDetalhe > limite) {
+        const double altura = alturaDetalhe(m_doc, colunas, grupo.linhas[l]);
+        if (y + altura > limite) {
           novaPagina();
           if (m_doc.colunasNosGrupos) {
             lista.last().bandas.append({Banda::Tipo::CabecalhoGrupo, g, 0});
@@ -287,7 +351,7 @@ QList<DesenhoRelatorio::Pagina> DesenhoRelatorio::paginas() const {
           }
         }
         lista.last().bandas.append({Banda::Tipo::Detalhe, g, l});
-        y += AlturaDetalhe;
+        y += altura;
       }
     }
     if (!secao.totais.isEmpty()) {

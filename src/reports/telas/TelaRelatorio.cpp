@@ -158,7 +158,7 @@ void TelaRelatorio::gravaPdf() {
   if (pasta.isEmpty() || !QDir(pasta).exists())
     pasta = QDir::homePath();
   QString caminho = EscolheArquivo({TipoEscolha::SalvarArquivo, QStringLiteral("Salvar como..."),
-                                    QDir(pasta).filePath(doc->nomeDocumento + QStringLiteral(".pdf")),
+                                    QDir(pasta).filePath(nomeArquivoRelatorio(doc->nomeDocumento)),
                                     QStringLiteral("Arquivos PDF (*.pdf)")});
   if (caminho.isEmpty())
     return;

@@ -64,6 +64,23 @@ std::optional<QString> dataFinal(QStringView texto) {
   return data.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+std::optional<QString> mesAnoFinal(QStringView texto) {
+  const QString limpo = texto.trimmed().toString();
+  if (digitosDe(limpo).isEmpty())
+    return QString();
+  static const QRegularExpression separada(QStringLiteral("^([0-9]{1,2})/([0-9]{4})$"));
+  static const QRegularExpression digitos(QStringLiteral("^([0-9]{2})([0-9]{4})$"));
+  QRegularExpressionMatch achado = separada.match(limpo);
+  if (!achado.hasMatch())
+    achado = digitos.match(limpo);
+  if (!achado.hasMatch())
+    return std::nullopt;
+  const QDate primeiro(achado.captured(2).toInt(), achado.captured(1).toInt(), 1);
+  if (!primeiro.isValid())
+    return std::nullopt;
+  return primeiro.toString(QStringLiteral("MM/yyyy"));
+}
+
 std::optional<QString> horaFinal(QStringView texto) {
   QString limpo = texto.trimmed().toString();
   if (limpo.endsWith(u':'))
@@ -110,6 +127,8 @@ bool textoDigitavel(TipoCampo tipo, QStringView texto, int casas) {
   }
   case TipoCampo::Data:
     return texto.size() <= 10 && soDigitosESeparadores(texto, u"/ ");
+  case TipoCampo::MesAno:
+    return texto.size() <= 7 && soDigitosESeparadores(texto, u"/ ");
   case TipoCampo::Hora:
     return texto.size() <= 8 && soDigitosESeparadores(texto, u": ");
   case TipoCampo::Telefone:
@@ -125,6 +144,8 @@ std::optional<QString> formaFinal(TipoCampo tipo, QStringView texto, int casas) 
   switch (tipo) {
   case TipoCampo::Data:
     return dataFinal(texto);
+  case TipoCampo::MesAno:
+    return mesAnoFinal(texto);
   case TipoCampo::Hora:
     return horaFinal(texto);
   case TipoCampo::Telefone:
@@ -141,6 +162,8 @@ QString mensagemCampoInvalido(TipoCampo tipo, const QString &nome, int casas) {
   switch (tipo) {
   case TipoCampo::Data:
     return QStringLiteral("A data informada no campo ") + campo + QStringLiteral(" é inválida: digite dd/mm/aaaa.");
+  case TipoCampo::MesAno:
+    return QStringLiteral("O mês informado no campo ") + campo + QStringLiteral(" é inválido: digite mm/aaaa.");
   case TipoCampo::Hora:
     return QStringLiteral("A hora informada no campo ") + campo + QStringLiteral(" é inválida: digite hh:mm:ss.");
   case TipoCampo::Telefone:

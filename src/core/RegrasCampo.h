@@ -10,6 +10,7 @@ enum class TipoCampo {
   Quantidade,   // a quantity, written as an amount
   Taxa,         // a rate in per cent, written as an amount
   Data,         // "dd/mm/aaaa"; digits only ("13052024") is enough
+  MesAno,       // a month, "mm/aaaa"; digits only ("102026") is enough
   Hora,         // "hh:mm:ss"; digits only ("143000") is enough, "hhmm" takes 00 seconds
   Telefone,     // 10 or 11 digits, kept as "(99) 9999-9999" or "(99) 99999-9999"
   TelefoneNota, // the nota's 14-character column: "(99) 9999-9999" or "(99)99999-9999"

@@ -271,8 +271,17 @@ bool geraChaveEAD(const QString &arquivo, QByteArray *chavePublica, QString *err
 PedidoMensagem mensagemECF(const ResultadoECF &resultado) {
   const QString atencao = QStringLiteral("Atenção");
   switch (resultado.situacao) {
-  case SituacaoECF::Sucesso:
-    return {QStringLiteral("Geração concluída com sucesso!"), atencao, Icone::Informacao};
+  case SituacaoECF::Sucesso: {
+    const QString pasta = QDir::toNativeSeparators(resultado.pasta);
+    const qsizetype quantos = resultado.arquivos.size();
+    const QString gravados =
+        quantos == 0 ? QStringLiteral("Nenhum arquivo gravado na pasta %1: nenhum dia do período tem cupons ou "
+                                      "documentos do ECF escolhido.")
+                           .arg(pasta)
+        : quantos == 1 ? QStringLiteral("1 arquivo gravado na pasta %1.").arg(pasta)
+                       : QStringLiteral("%1 arquivos gravados na pasta %2.").arg(quantos).arg(pasta);
+    return {QStringLiteral("Geração concluída com sucesso!\n") + gravados, atencao, Icone::Informacao};
+  }
   case SituacaoECF::PeriodoInvertido:
     return {QStringLiteral("A Data Inicial é posterior à Data Final! Corrija o período."), atencao, Icone::Aviso};
   case SituacaoECF::PeriodoForaFaixa:
@@ -575,19 +584,30 @@ std::optional<QByteArray> conteudoDiaECF(const QSqlDatabase &banco, const Pedido
 
 // ---- the period ---------------------------------------------------------------------------------------------
 
+ResultadoECF confereECF(const PedidoECF &pedido) {
+  ResultadoECF resultado;
+  if (pedido.inicio > pedido.fim) {
+    resultado.situacao = SituacaoECF::PeriodoInvertido;
+  } else if (CodigoDataECF(pedido.inicio).isEmpty() || CodigoDataECF(pedido.fim).isEmpty()) {
+    resultado.situacao = SituacaoECF::PeriodoForaFaixa;
+    resultado.erro = QStringLiteral("O arquivo do ECF só pode ser gerado para dias de 01/01/2000 a 31/12/2031.");
+  } else if (!ChaveEAD::le(pedido.arquivoChave, &resultado.erro)) {
+    resultado.situacao = SituacaoECF::ChaveRecusada;
+  }
+  return resultado;
+}
+
 ResultadoECF geraECF(const QSqlDatabase &banco, const PedidoECF &pedido, const QString &pasta,
                      const std::function<void(int, int)> &progresso) {
   ResultadoECF resultado;
+  resultado.pasta = QDir(pasta).absolutePath();
   const auto falha = [&resultado](SituacaoECF situacao, const QString &erro) {
     resultado.situacao = situacao;
     resultado.erro = erro;
     return resultado;
   };
-  if (pedido.inicio > pedido.fim)
-    return falha(SituacaoECF::PeriodoInvertido, {});
-  if (CodigoDataECF(pedido.inicio).isEmpty() || CodigoDataECF(pedido.fim).isEmpty())
-    return falha(SituacaoECF::PeriodoForaFaixa,
-                 QStringLiteral("O arquivo do ECF só pode ser gerado para dias de 01/01/2000 a 31/12/2031."));
+  if (const ResultadoECF conferido = confereECF(pedido); conferido.situacao != SituacaoECF::Sucesso)
+    return falha(conferido.situacao, conferido.erro);
   QString erro;
   const std::unique_ptr<ChaveEAD> chave = ChaveEAD::le(pedido.arquivoChave, &erro);
   if (!chave)

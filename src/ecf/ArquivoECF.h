@@ -79,10 +79,16 @@ struct ResultadoECF {
   SituacaoECF situacao = SituacaoECF::Sucesso;
   QString erro;         // the reason, for every situation but success
   QStringList arquivos; // the files written, in the order of the days
+  QString pasta;        // the folder they were written into
 };
 
-// The message of an outcome, as the screen and quarela-cli show it.
+// The message of an outcome, as the screen and quarela-cli show it; success names the folder and the count of
+// files written into it.
 PedidoMensagem mensagemECF(const ResultadoECF &resultado);
+
+// What can be refused before a folder is asked for: a period upside down or outside the years 2000 to 2031,
+// and a missing or unusable key. Sucesso when the run may go on.
+ResultadoECF confereECF(const PedidoECF &pedido);
 
 // The bytes of one day's file up to and including "EAD" (the signature is appended to them), or an empty array
 // when the day has neither a cupom nor another document. nullopt on a database error (text in *erro).

@@ -57,6 +57,16 @@ private slots:
     linha("29 de fevereiro comum", T::Data, 0, "29022023", true, recusado);
     linha("data com letras", T::Data, 0, "13/mai/2024", false, recusado);
 
+    linha("mês vazio com máscara", T::MesAno, 0, "/", true, "");
+    linha("mês só dígitos", T::MesAno, 0, "102026", true, "10/2026");
+    linha("mês com barra", T::MesAno, 0, "10/2026", true, "10/2026");
+    linha("mês com um dígito", T::MesAno, 0, "3/2026", true, "03/2026");
+    linha("mês 13", T::MesAno, 0, "132026", true, recusado);
+    linha("mês zero", T::MesAno, 0, "00/2026", true, recusado);
+    linha("ano zero", T::MesAno, 0, "10/0000", true, recusado);
+    linha("mês incompleto", T::MesAno, 0, "10/20", true, recusado);
+    linha("mês longo demais", T::MesAno, 0, "10/20261", false, recusado);
+
     linha("hora vazia com máscara", T::Hora, 0, "::", true, "");
     linha("hora só dígitos", T::Hora, 0, "143005", true, "14:30:05");
     linha("hora e minuto", T::Hora, 0, "1430", true, "14:30:00");
@@ -110,6 +120,8 @@ private slots:
                                                 "com até 1 casa decimal, com a vírgula decimal.");
     QTest::newRow("data") << TipoCampo::Data << 0
                           << QStringLiteral("A data informada no campo \"CAMPO\" é inválida: digite dd/mm/aaaa.");
+    QTest::newRow("mês") << TipoCampo::MesAno << 0
+                         << QStringLiteral("O mês informado no campo \"CAMPO\" é inválido: digite mm/aaaa.");
     QTest::newRow("hora") << TipoCampo::Hora << 0
                           << QStringLiteral("A hora informada no campo \"CAMPO\" é inválida: digite hh:mm:ss.");
     QTest::newRow("telefone") << TipoCampo::TelefoneNota << 0

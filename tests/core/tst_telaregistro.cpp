@@ -2,6 +2,7 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/Mensagem.h"
+#include "core/telas/CampoData.h"
 #include "core/telas/CampoObrigatorio.h"
 #include "core/telas/TelaRegistro.h"
 #include "ui_FichaTeste.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QKeyEvent>
@@ -587,10 +587,8 @@ class TesteCampoObrigatorio : public QObject {
       return e;
     }
     if (tipo == QLatin1String("data")) {
-      auto *d = new QDateEdit(pai);
-      d->setMinimumDate(QDate(1900, 1, 1));
-      d->setSpecialValueText(QStringLiteral("  /  /    "));
-      d->setDate(preenchido ? QDate(2024, 3, 1) : d->minimumDate());
+      auto *d = new CampoData(pai);
+      d->setDate(preenchido ? QDate(2024, 3, 1) : QDate());
       return d;
     }
     if (tipo == QLatin1String("lista")) {

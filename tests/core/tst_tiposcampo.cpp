@@ -1,10 +1,10 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
+#include "core/telas/CampoData.h"
 #include "core/telas/TiposCampo.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -177,33 +177,95 @@ private slots:
     QCOMPARE(proximo->text(), QStringLiteral("00:00:00"));
   }
 
-  // A date edit whose blank is its minimum date: digits typed into the blank date, Delete to blank it,
-  // the calendar on today's month.
-  void dataEmBranco() {
+  // The calendar of the open popup, if any.
+  static QCalendarWidget *calendarioAberto() {
+    QWidget *popup = QApplication::activePopupWidget();
+    return popup ? popup->findChild<QCalendarWidget *>() : nullptr;
+  }
+
+  // The screens' date field: the digits typed are kept as typed (no day is changed while the month is typed),
+  // a date set by the screen comes selected when the field is entered from the keyboard, and blank is no date.
+  void campoDataGuardaODigitado() {
     janela = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(janela.get());
-    auto *data = new QDateEdit;
-    data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    data->setCalendarPopup(true);
-    data->setSpecialValueText(QStringLiteral("  /  /    "));
-    data->setMinimumDate(QDate(1900, 1, 1));
-    data->setDate(data->minimumDate());
+    auto *data = new CampoData(TipoCampo::Data, QStringLiteral("Data Final"));
+    proximo = new QLineEdit;
     layout->addWidget(data);
+    layout->addWidget(proximo);
     janela->show();
     QVERIFY(QTest::qWaitForWindowActive(janela.get()));
-    CampoTipado::aplica(data, QStringLiteral("Data SB"));
-    data->setFocus();
-    QTest::keyClicks(data, QStringLiteral("13052024"));
-    QCOMPARE(data->date(), QDate(2024, 5, 13));
-    data->findChild<QLineEdit *>()->selectAll();
-    QTest::keyClick(data, Qt::Key_Delete);
-    QCOMPARE(data->date(), data->minimumDate());
-    QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(data->width() - 4, data->height() / 2));
-    QCalendarWidget *calendario = data->calendarWidget();
-    QTRY_VERIFY(calendario->isVisible());
-    QCOMPARE(calendario->yearShown(), QDate::currentDate().year());
-    QCOMPARE(calendario->monthShown(), QDate::currentDate().month());
-    QTest::keyClick(calendario, Qt::Key_Escape);
+    QSignalSpy mudancas(data, &CampoData::dateChanged);
+    data->setDate(QDate(2026, 11, 30));
+    QCOMPARE(data->text(), QStringLiteral("30/11/2026"));
+    proximo->setFocus();
+    QTest::keyClick(proximo, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), data);
+    QCOMPARE(data->selectedText(), QStringLiteral("30/11/2026"));
+    QTest::keyClicks(data, QStringLiteral("31122026"));
+    QCOMPARE(data->text(), QStringLiteral("31/12/2026"));
+    QTest::keyClick(data, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), proximo);
+    QCOMPARE(data->date(), QDate(2026, 12, 31));
+    QCOMPARE(mudancas.last().at(0).toDate(), QDate(2026, 12, 31));
+    data->setDate(QDate());
+    QVERIFY(data->vazia());
+    QVERIFY(!data->date().isValid());
+    QVERIFY(data->confere());
+    QVERIFY(!mudancas.last().at(0).toDate().isValid());
+    // Typed into a blank field from its start.
+    data->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(data, QStringLiteral("29022024"));
+    QCOMPARE(data->date(), QDate(2024, 2, 29));
+  }
+
+  // F4 or Alt+Down opens the calendar on the field's date (today's when blank), on the screens' date field and
+  // on a line edit of the date kind alike; a day chosen fills the field as if typed; Esc leaves it as it was.
+  void calendario() {
+    abre();
+    auto *data = new CampoData(TipoCampo::Data, QStringLiteral("Data"), janela.get());
+    janela->layout()->addWidget(data);
+    data->show();
+    CampoTipado::aplica(campo, TipoCampo::Data, QStringLiteral("Emissão"));
+    for (QLineEdit *linha : {static_cast<QLineEdit *>(data), campo}) {
+      linha->clear();
+      linha->setFocus();
+      QTest::keyClick(linha, Qt::Key_F4);
+      QCalendarWidget *calendario = calendarioAberto();
+      QVERIFY(calendario);
+      QCOMPARE(calendario->selectedDate(), QDate::currentDate());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      QTRY_VERIFY(!QApplication::activePopupWidget());
+      QCOMPARE(linha->text(), QStringLiteral("//"));
+      QCOMPARE(QApplication::focusWidget(), linha);
+
+      linha->setText(QStringLiteral("28/02/2024"));
+      QSignalSpy editados(linha, &QLineEdit::textEdited);
+      QTest::keyClick(linha, Qt::Key_Down, Qt::AltModifier);
+      calendario = calendarioAberto();
+      QVERIFY(calendario);
+      QCOMPARE(calendario->selectedDate(), QDate(2024, 2, 28));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QTRY_VERIFY(!QApplication::activePopupWidget());
+      QCOMPARE(linha->text(), QStringLiteral("29/02/2024"));
+      QCOMPARE(editados.size(), 1);
+      QVERIFY(linha->isModified());
+      QCOMPARE(QApplication::focusWidget(), linha);
+    }
+    // The month kind takes the month of the day chosen.
+    auto *mes = new CampoData(TipoCampo::MesAno, QStringLiteral("Período"), janela.get());
+    janela->layout()->addWidget(mes);
+    mes->show();
+    mes->setDate(QDate(2026, 10, 1));
+    QCOMPARE(mes->text(), QStringLiteral("10/2026"));
+    mes->setFocus();
+    QTest::keyClick(mes, Qt::Key_F4);
+    QVERIFY(calendarioAberto());
+    calendarioAberto()->setSelectedDate(QDate(2027, 1, 15));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(mes->text(), QStringLiteral("01/2027"));
+    QCOMPARE(mes->date(), QDate(2027, 1, 1));
   }
 };
 

@@ -57,7 +57,8 @@ private slots:
     r = executa(argumentos(saida.path()) + QStringList{"--chave", chave});
     QCOMPARE(r.codigo, 0);
     const QString arquivo = saida.filePath(QStringLiteral("BEE12345.5BG"));
-    QCOMPARE(r.saida, arquivo + QStringLiteral("\nGeração concluída com sucesso!\n"));
+    QCOMPARE(r.saida, arquivo + QStringLiteral("\nGeração concluída com sucesso!\n1 arquivo gravado na pasta %1.\n")
+                                    .arg(QDir(saida.path()).absolutePath()));
     QCOMPARE(QDir(saida.path()).entryList(QDir::Files), QStringList{QStringLiteral("BEE12345.5BG")});
     const QByteArray bytes = leArquivo(arquivo);
     const QByteArray esperado = esperadoECF(QStringLiteral("BEE12345.5BG"));

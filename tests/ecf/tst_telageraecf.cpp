@@ -3,12 +3,12 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/Dados.h"
+#include "core/telas/CampoData.h"
 #include "ecf/telas/GeraECF.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,8 +38,8 @@ struct Ambiente {
 };
 
 void defineDatas(TfrmGeraECF &tela, QDate inicio, QDate fim) {
-  tela.findChild<QDateEdit *>(QStringLiteral("dtIni"))->setDate(inicio);
-  tela.findChild<QDateEdit *>(QStringLiteral("dtFim"))->setDate(fim);
+  tela.findChild<CampoData *>(QStringLiteral("dtIni"))->setDate(inicio);
+  tela.findChild<CampoData *>(QStringLiteral("dtFim"))->setDate(fim);
 }
 
 void clica(QWidget *janela, const char *botao) {
@@ -69,7 +69,7 @@ private slots:
     QCOMPARE(ecf->currentText(), QStringLiteral("BEMATECH - MP-2100 TH FI - BE050875610000012345"));
     const QDate base = QDate::currentDate().addDays(-20);
     for (const char *campo : {"dtIni", "dtFim"})
-      QCOMPARE(tela.findChild<QDateEdit *>(QLatin1String(campo))->date(), QDate(base.year(), base.month(), 1));
+      QCOMPARE(tela.findChild<CampoData *>(QLatin1String(campo))->date(), QDate(base.year(), base.month(), 1));
     QVERIFY(tela.width() <= 1024 && tela.height() <= 768);
   }
 
@@ -104,10 +104,15 @@ private slots:
     QTest::addColumn<QDate>("fim");
     QTest::addColumn<QString>("mensagem");
     QTest::newRow("empresa") << true << Dia << Dia << QStringLiteral("Selecione a empresa que deseja gerar o arquivo.");
-    QTest::newRow("data inicial") << false << QDate(1900, 1, 1) << Dia
+    QTest::newRow("data inicial") << false << QDate() << Dia
                                   << QStringLiteral("Selecione a Data Inicial para gerar o arquivo.");
-    QTest::newRow("data final") << false << Dia << QDate(1900, 1, 1)
+    QTest::newRow("data final") << false << Dia << QDate()
                                 << QStringLiteral("Selecione a Data Final para gerar o arquivo.");
+    QTest::newRow("período invertido") << false << Dia << Dia.addDays(-1)
+                                       << QStringLiteral("A Data Inicial é posterior à Data Final! Corrija o período.");
+    QTest::newRow("fora de 2000 a 2031")
+        << false << QDate(1999, 12, 31) << Dia
+        << QStringLiteral("O arquivo do ECF só pode ser gerado para dias de 01/01/2000 a 31/12/2031.");
   }
   // Each check stops before the folder is asked.
   void verificacoes() {
@@ -129,8 +134,8 @@ private slots:
     QVERIFY(respostas.pedidosArquivo().isEmpty());
   }
 
-  // The folder is asked first; giving up writes nothing; a missing key stops before any file.
-  void pastaEChave() {
+  // A missing key stops before the folder is asked; with the key, giving up the folder writes nothing.
+  void chaveEPasta() {
     Ambiente amb;
     QVERIFY(preparaDiaECF(amb.banco) && amb.abre(false));
     TfrmGeraECF tela(*amb.dados);
@@ -138,19 +143,44 @@ private slots:
     defineDatas(tela, Dia, Dia);
     QTemporaryDir pasta;
     RespostasTeste respostas;
+    clica(&tela, "btnGerar");
+    QCOMPARE(respostas.mensagens().size(), 1);
+    QVERIFY(respostas.textos()[0].contains(amb.programa.filePath(QStringLiteral("chave-ead.pem"))));
+    QVERIFY(respostas.textos()[0].contains(QStringLiteral("não foi encontrada")));
+    QVERIFY(respostas.pedidosArquivo().isEmpty());
+
+    QVERIFY(criaChaveOpenSSL(amb.programa.filePath(QStringLiteral("chave-ead.pem")),
+                             amb.programa.filePath(QStringLiteral("publica.pem"))));
+    respostas.limpa();
     respostas.respondeArquivo(QString());
     clica(&tela, "btnGerar");
     QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração cancelada pelo usuário!")});
     QCOMPARE(respostas.pedidosArquivo().value(0).tipo, TipoEscolha::Pasta);
     QCOMPARE(respostas.pedidosArquivo().value(0).titulo,
              QStringLiteral("Selecione o local que deseja salvar o arquivo"));
+    QCOMPARE(arquivosDa(pasta.path()), QStringList());
+  }
 
-    respostas.limpa();
+  // Enter on "Gerar Arquivo" generates, as a click does; success names the folder and the files written.
+  void enterGeraEContaOsArquivos() {
+    Ambiente amb;
+    QVERIFY(preparaDiaECF(amb.banco) && amb.abre());
+    TfrmGeraECF tela(*amb.dados);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    defineDatas(tela, Dia.addDays(-3), Dia.addDays(-1));
+    QTemporaryDir pasta;
+    RespostasTeste respostas;
     respostas.respondeArquivo(pasta.path());
-    clica(&tela, "btnGerar");
-    QCOMPARE(respostas.mensagens().size(), 1);
-    QVERIFY(respostas.textos()[0].contains(amb.programa.filePath(QStringLiteral("chave-ead.pem"))));
-    QVERIFY(respostas.textos()[0].contains(QStringLiteral("não foi encontrada")));
+    auto *gerar = tela.findChild<QToolButton *>(QStringLiteral("btnGerar"));
+    gerar->setFocus();
+    QTest::keyClick(gerar, Qt::Key_Return);
+    const QString nativa = QDir::toNativeSeparators(QDir(pasta.path()).absolutePath());
+    QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!\nNenhum arquivo gravado na "
+                                                            "pasta %1: nenhum dia do período tem cupons ou documentos "
+                                                            "do ECF escolhido.")
+                                                 .arg(nativa)});
+    QCOMPARE(respostas.mensagens().value(0).icone, Icone::Informacao);
     QCOMPARE(arquivosDa(pasta.path()), QStringList());
   }
 
@@ -165,7 +195,9 @@ private slots:
     RespostasTeste respostas;
     respostas.respondeArquivo(pasta.path());
     clica(&tela, "btnGerar");
-    QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!")});
+    QCOMPARE(respostas.textos(),
+             QStringList{QStringLiteral("Geração concluída com sucesso!\n1 arquivo gravado na pasta %1.")
+                             .arg(QDir::toNativeSeparators(QDir(pasta.path()).absolutePath()))});
     QCOMPARE(respostas.mensagens().value(0).icone, Icone::Informacao);
     QCOMPARE(arquivosDa(pasta.path()), QStringList{QStringLiteral("BEE12345.5BG")});
     const QByteArray bytes = leArquivo(pasta.filePath(QStringLiteral("BEE12345.5BG")));

@@ -3,11 +3,12 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/Dados.h"
+#include "core/telas/CampoData.h"
 #include "exports/telas/ExportaPelorio.h"
 #include "exports/telas/GeraContmatic.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,16 +60,19 @@ private slots:
   void pelorioGera() {
     TfrmExportaPelorio tela(*m_ambiente.dados);
     QCOMPARE(tela.windowTitle(), QStringLiteral("Exportação - Pelorio"));
-    QCOMPARE(tela.dtPeriodo->displayFormat(), QStringLiteral("MM/yyyy"));
     const QDate referencia = QDate::currentDate().addDays(-20);
+    QCOMPARE(tela.dtPeriodo->text(), referencia.toString(QStringLiteral("MM/yyyy")));
     QCOMPARE(tela.dtPeriodo->date(), QDate(referencia.year(), referencia.month(), 1));
-    tela.dtPeriodo->setDate(QDate(2024, 3, 1));
     escolheEmpresa(tela.lkEmpresa, QStringLiteral("Comércio Modelo / Filial Ltda"));
     tela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tela));
-    tela.dtPeriodo->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    // The month comes selected: the digits typed replace it.
+    QCOMPARE(QApplication::focusWidget(), tela.dtPeriodo);
+    QTest::keyClicks(tela.dtPeriodo, QStringLiteral("032024"));
+    QCOMPARE(tela.dtPeriodo->text(), QStringLiteral("03/2024"));
     QTest::keyClick(tela.dtPeriodo, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), tela.lkEmpresa);
+    QCOMPARE(tela.dtPeriodo->date(), QDate(2024, 3, 1));
 
     const QString destino = m_saida.filePath(QStringLiteral("p.txt"));
     RespostasTeste respostas;
@@ -82,6 +86,102 @@ private slots:
              QStringLiteral("Pelorio Comércio Modelo - Filial Ltda - 03-2024.txt"));
     QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!")});
     QCOMPARE(leArquivoExportado(destino).size(), esperadoExportacao(QStringLiteral("pelorio-marco.txt")).size());
+  }
+
+  // The month is typed as digits ("102026" is 10/2026); Up and Down step it; a month that does not exist is
+  // refused naming the field, when it is left and again by "Gerar Arquivo".
+  void pelorioMesDigitado_data() {
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("mostrado");
+    QTest::addColumn<QDate>("mes"); // invalid: refused
+    QTest::newRow("outubro") << "102026"
+                             << "10/2026" << QDate(2026, 10, 1);
+    QTest::newRow("com a barra") << "10/2026"
+                                 << "10/2026" << QDate(2026, 10, 1);
+    QTest::newRow("dezembro") << "122031"
+                              << "12/2031" << QDate(2031, 12, 1);
+    QTest::newRow("mês 13") << "132026"
+                            << "13/2026" << QDate();
+    QTest::newRow("mês zero") << "002026"
+                              << "00/2026" << QDate();
+    QTest::newRow("ano pela metade") << "1020"
+                                     << "10/20" << QDate();
+  }
+  void pelorioMesDigitado() {
+    QFETCH(QString, teclas);
+    QFETCH(QString, mostrado);
+    QFETCH(QDate, mes);
+    TfrmExportaPelorio tela(*m_ambiente.dados);
+    escolheEmpresa(tela.lkEmpresa, QStringLiteral("Comércio Modelo / Filial Ltda"));
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    QCOMPARE(QApplication::focusWidget(), tela.dtPeriodo);
+    QTest::keyClicks(tela.dtPeriodo, teclas);
+    QCOMPARE(tela.dtPeriodo->text(), mostrado);
+    RespostasTeste respostas;
+    QTest::keyClick(tela.dtPeriodo, Qt::Key_Return);
+    if (mes.isValid()) {
+      QCOMPARE(respostas.textos(), QStringList());
+      QCOMPARE(QApplication::focusWidget(), tela.lkEmpresa);
+      QCOMPARE(tela.dtPeriodo->date(), mes);
+      tela.dtPeriodo->setFocus();
+      QTest::keyClick(tela.dtPeriodo, Qt::Key_Up);
+      QCOMPARE(tela.dtPeriodo->date(), mes.addMonths(1));
+      QTest::keyClick(tela.dtPeriodo, Qt::Key_Down);
+      QTest::keyClick(tela.dtPeriodo, Qt::Key_Down);
+      QCOMPARE(tela.dtPeriodo->date(), mes.addMonths(-1));
+      return;
+    }
+    const QString mensagem = QStringLiteral("O mês informado no campo \"Período\" é inválido: digite mm/aaaa.");
+    QCOMPARE(respostas.textos(), QStringList{mensagem});
+    QCOMPARE(QApplication::focusWidget(), tela.dtPeriodo);
+    respostas.limpa();
+    tela.btnGerar->click();
+    QCOMPARE(respostas.textos(), QStringList{mensagem});
+    QVERIFY(respostas.pedidosArquivo().isEmpty());
+  }
+
+  // A name typed without an extension is saved with ".txt" on both screens; when that file exists the user is
+  // asked before it is replaced, and "Não" writes nothing.
+  void nomeDigitadoGanhaTxt() {
+    const QString semExtensao = m_saida.filePath(QStringLiteral("digitado"));
+    const QString comTxt = semExtensao + QStringLiteral(".txt");
+    QFile::remove(comTxt);
+    TfrmExportaPelorio pelorio(*m_ambiente.dados);
+    pelorio.dtPeriodo->setDate(QDate(2024, 3, 1));
+    escolheEmpresa(pelorio.lkEmpresa, QStringLiteral("Comércio Modelo / Filial Ltda"));
+    {
+      RespostasTeste respostas;
+      respostas.respondeArquivo(semExtensao);
+      pelorio.btnGerar->click();
+      QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!")});
+      QVERIFY(!QFile::exists(semExtensao));
+      QCOMPARE(leArquivoExportado(comTxt).size(), esperadoExportacao(QStringLiteral("pelorio-marco.txt")).size());
+    }
+    TfrmGeraContmatic contmatic(*m_ambiente.dados);
+    escolheEmpresa(contmatic.lkEmpresa, QStringLiteral("Comércio Modelo / Filial Ltda"));
+    contmatic.dtIni->setDate(QDate(2024, 3, 1));
+    contmatic.dtFim->setDate(QDate(2024, 3, 31));
+    {
+      RespostasTeste respostas;
+      respostas.respondeArquivo(semExtensao);
+      respostas.responde(BotaoNao);
+      contmatic.btnGerar->click();
+      QCOMPARE(respostas.textos(),
+               (QStringList{QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(comTxt),
+                            QStringLiteral("Geração cancelada pelo usuário!")}));
+      QCOMPARE(leArquivoExportado(comTxt).size(), esperadoExportacao(QStringLiteral("pelorio-marco.txt")).size());
+    }
+    {
+      RespostasTeste respostas;
+      respostas.respondeArquivo(semExtensao);
+      respostas.responde(BotaoSim);
+      contmatic.btnGerar->click();
+      QCOMPARE(respostas.mensagens().size(), 2);
+      QCOMPARE(respostas.textos().last(), QStringLiteral("Geração concluída com sucesso!"));
+      QVERIFY(!QFile::exists(semExtensao));
+      QCOMPARE(leArquivoExportado(comTxt), esperadoExportacao(QStringLiteral("contmatic-marco.txt")));
+    }
   }
 
   void contmaticGeraECancela() {

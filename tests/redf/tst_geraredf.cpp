@@ -3,6 +3,7 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/Dados.h"
+#include "core/telas/CampoData.h"
 #include "redf/ArquivoREDF.h"
 #include "redf/telas/EscolheNFRetificacao.h"
 #include "redf/telas/GeraREDF.h"
@@ -10,7 +11,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -58,8 +58,8 @@ void escolheEmpresa(TfrmGeraREDF &tela, const QString &razao) {
 }
 
 void defineDatas(TfrmGeraREDF &tela, QDate inicio, QDate fim) {
-  tela.findChild<QDateEdit *>(QStringLiteral("dtIni"))->setDate(inicio);
-  tela.findChild<QDateEdit *>(QStringLiteral("dtFim"))->setDate(fim);
+  tela.findChild<CampoData *>(QStringLiteral("dtIni"))->setDate(inicio);
+  tela.findChild<CampoData *>(QStringLiteral("dtFim"))->setDate(fim);
 }
 
 void clica(QWidget *janela, const char *botao) {
@@ -97,8 +97,8 @@ private slots:
     QCOMPARE(tela.findChild<QComboBox *>(QStringLiteral("lkEmpresa"))->count(), 2);
     // The proposed period of today.
     const PeriodoREDF proposto = periodoProposto(QDate::currentDate());
-    QCOMPARE(tela.findChild<QDateEdit *>(QStringLiteral("dtIni"))->date(), proposto.inicio);
-    QCOMPARE(tela.findChild<QDateEdit *>(QStringLiteral("dtFim"))->date(), proposto.fim);
+    QCOMPARE(tela.findChild<CampoData *>(QStringLiteral("dtIni"))->date(), proposto.inicio);
+    QCOMPARE(tela.findChild<CampoData *>(QStringLiteral("dtFim"))->date(), proposto.fim);
   }
 
   // F2 in the company list picks the company in the list dialog; Enter leaves a date; Esc closes.
@@ -122,10 +122,10 @@ private slots:
 
     tela.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&tela));
-    auto *ini = tela.findChild<QDateEdit *>(QStringLiteral("dtIni"));
+    auto *ini = tela.findChild<CampoData *>(QStringLiteral("dtIni"));
     ini->setFocus();
     QTest::keyClick(ini, Qt::Key_Return);
-    QCOMPARE(tela.focusWidget(), tela.findChild<QDateEdit *>(QStringLiteral("dtFim")));
+    QCOMPARE(tela.focusWidget(), tela.findChild<CampoData *>(QStringLiteral("dtFim")));
     QVERIFY(tela.isVisible());
     QTest::keyClick(tela.focusWidget(), Qt::Key_Escape);
     QVERIFY(!tela.isVisible());
@@ -172,7 +172,7 @@ private slots:
 
     tela.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&tela));
-    auto *ini = tela.findChild<QDateEdit *>(QStringLiteral("dtIni"));
+    auto *ini = tela.findChild<CampoData *>(QStringLiteral("dtIni"));
     ini->setFocus();
     escolheNaPesquisa(0);
     QTest::keyClick(ini, Qt::Key_F2);
@@ -214,6 +214,79 @@ private slots:
     QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!")});
   }
 
+  // The month typed from the keyboard is kept as typed: a nota of the 31st, the only one of December, is in the
+  // file of the period typed as 01122026 to 31122026, over any period the screen proposed.
+  void periodoDigitadoIncluiOUltimoDia() {
+    Ambiente amb;
+    QVERIFY(amb.banco.insereEmpresa(1, QStringLiteral("33.000.167/0001-01")));
+    QVERIFY(insereNota(amb.banco, {{"NotaFiscalID", 77},
+                                   {"Tipo", 1},
+                                   {"DataEmissao", "2026-12-31"},
+                                   {"DataSaida", "2026-12-31"},
+                                   {"ContabilID", 101},
+                                   {"RazaoSocial", "Cliente do Dia 31"},
+                                   {"UF", "SP"}}));
+    QVERIFY(insereItem(amb.banco, {{"NotaFiscalID", 77},
+                                   {"Sequencia", 1},
+                                   {"Codigo", "X1"},
+                                   {"Descricao", "Parafuso"},
+                                   {"Quantidade", 2},
+                                   {"Valor", 100000},
+                                   {"CFOPID", "5.102"}}));
+    QVERIFY(amb.abre());
+    TfrmGeraREDF tela(*amb.dados, 1);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    auto *ini = tela.findChild<CampoData *>(QStringLiteral("dtIni"));
+    auto *fim = tela.findChild<CampoData *>(QStringLiteral("dtFim"));
+    ini->setDate(QDate(2026, 11, 1)); // a November shown, as on the 14th of December
+    fim->setDate(QDate(2026, 11, 30));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ini);
+    QTest::keyClicks(ini, QStringLiteral("01122026"));
+    QTest::keyClick(ini, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), fim);
+    QTest::keyClicks(fim, QStringLiteral("31122026"));
+    QTest::keyClick(fim, Qt::Key_Return);
+    QCOMPARE(fim->text(), QStringLiteral("31/12/2026"));
+    QCOMPARE(fim->date(), QDate(2026, 12, 31));
+
+    QTemporaryDir pasta;
+    const QString destino = pasta.filePath(QStringLiteral("REDF - Inclusao.txt"));
+    RespostasTeste respostas;
+    respostas.respondeArquivo(destino);
+    clica(&tela, "btnGerar");
+    QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!")});
+    const QString arquivo = QString::fromUtf8(leArquivo(destino));
+    QVERIFY2(arquivo.contains(QStringLiteral("|01/12/2026|")), qPrintable(arquivo));
+    QVERIFY2(arquivo.contains(QStringLiteral("\r\n20|")) && arquivo.contains(QStringLiteral("|77|")),
+             qPrintable(arquivo));
+    QVERIFY2(arquivo.contains(QStringLiteral("31/12/2026 00:00:00")), qPrintable(arquivo));
+  }
+
+  // An impossible date typed is refused naming the field when it is left, and again by "Gerar Arquivo".
+  void dataImpossivelRecusada() {
+    Ambiente amb;
+    QVERIFY(preparaEmpresas(amb.banco) && amb.abre());
+    TfrmGeraREDF tela(*amb.dados, 1);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    escolheEmpresa(tela, QStringLiteral("Empresa 1"));
+    auto *fim = tela.findChild<CampoData *>(QStringLiteral("dtFim"));
+    fim->setFocus();
+    QTest::keyClicks(fim, QStringLiteral("31112026"));
+    RespostasTeste respostas;
+    QTest::keyClick(fim, Qt::Key_Return);
+    const QString mensagem = QStringLiteral("A data informada no campo \"Data Final\" é inválida: digite dd/mm/aaaa.");
+    QCOMPARE(respostas.textos(), QStringList{mensagem});
+    QCOMPARE(QApplication::focusWidget(), fim);
+    QCOMPARE(fim->text(), QStringLiteral("31/11/2026"));
+    respostas.limpa();
+    clica(&tela, "btnGerar");
+    QCOMPARE(respostas.textos(), QStringList{mensagem});
+    QVERIFY(respostas.pedidosArquivo().isEmpty());
+  }
+
   // The checks run in order and stop at the first failure; nothing is asked or written.
   void verificacoes_data() {
     QTest::addColumn<bool>("comEmpresa");
@@ -238,10 +311,10 @@ private slots:
       tela.show();
       if (comEmpresa)
         escolheEmpresa(tela, QStringLiteral("Empresa 1"));
-      auto *ini = tela.findChild<QDateEdit *>(QStringLiteral("dtIni"));
-      auto *fim = tela.findChild<QDateEdit *>(QStringLiteral("dtFim"));
-      ini->setDate(comInicio ? QDate(2024, 3, 1) : ini->minimumDate());
-      fim->setDate(comFim ? QDate(2024, 3, 31) : fim->minimumDate());
+      auto *ini = tela.findChild<CampoData *>(QStringLiteral("dtIni"));
+      auto *fim = tela.findChild<CampoData *>(QStringLiteral("dtFim"));
+      ini->setDate(comInicio ? QDate(2024, 3, 1) : QDate());
+      fim->setDate(comFim ? QDate(2024, 3, 31) : QDate());
       clica(&tela, "btnGerar");
       QCOMPARE(respostas.textos(), QStringList{mensagem});
       QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Atenção"));

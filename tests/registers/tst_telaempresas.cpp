@@ -2,6 +2,7 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/Texto.h"
+#include "core/telas/CampoData.h"
 #include "registers/telas/AliqECF.h"
 #include "registers/telas/CadEmpresas.h"
 #include "registers/telas/PesqEmpresas.h"
@@ -11,7 +12,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QImage>
@@ -509,7 +509,7 @@ private slots:
   }
 
   // The dates of the printer page take typed digits, may stay blank, keep the arrows, and open their
-  // calendar on today; the times are typed as digits too.
+  // calendar (F4) on today; the times are typed as digits too.
   void datasEHorasDoECF() {
     inicia();
     empresa(1);
@@ -517,7 +517,7 @@ private slots:
     auto tela = abre();
     paginaECFs(*tela);
     preencheECF(*tela, QStringLiteral("BE0009"), QStringLiteral("1"));
-    auto *dataSB = campo<QDateEdit>(*tela, "dtDataSB");
+    auto *dataSB = campo<CampoData>(*tela, "dtDataSB");
     dataSB->setFocus();
     QTest::keyClicks(dataSB, QStringLiteral("03052022"));
     QCOMPARE(dataSB->date(), QDate(2022, 5, 3));
@@ -530,13 +530,17 @@ private slots:
     hora->setFocus();
     hora->setCursorPosition(0);
     QTest::keyClicks(hora, QStringLiteral("101500"));
-    auto *dataCad = campo<QDateEdit>(*tela, "dtDataCadUsuario");
-    QTest::mouseClick(dataCad, Qt::LeftButton, {}, QPoint(dataCad->width() - 4, dataCad->height() / 2));
-    QTRY_VERIFY(dataCad->calendarWidget()->isVisible());
-    QCOMPARE(dataCad->calendarWidget()->monthShown(), QDate::currentDate().month());
-    QCOMPARE(dataCad->calendarWidget()->yearShown(), QDate::currentDate().year());
-    dataCad->calendarWidget()->window()->close();
-    QCOMPARE(dataCad->date(), dataCad->minimumDate());
+    auto *dataCad = campo<CampoData>(*tela, "dtDataCadUsuario");
+    dataCad->setFocus();
+    QTest::keyClick(dataCad, Qt::Key_F4);
+    auto *calendario =
+        QApplication::activePopupWidget() ? QApplication::activePopupWidget()->findChild<QCalendarWidget *>() : nullptr;
+    QVERIFY(calendario);
+    QCOMPARE(calendario->monthShown(), QDate::currentDate().month());
+    QCOMPARE(calendario->yearShown(), QDate::currentDate().year());
+    QTest::keyClick(calendario, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!dataCad->date().isValid());
     campo<QPushButton>(*tela, "btnIncECF")->click();
     QCOMPARE(respostas.textos(), QStringList());
     QCOMPARE(valor(QStringLiteral("SELECT DataSB || '|' || HoraSB || '|' || COALESCE(DataCadastroUsuario, 'vazia') "
@@ -603,7 +607,7 @@ private slots:
     preencheECF(*tela, QStringLiteral("BE0001"), QStringLiteral("2"));
     campo<QRadioButton>(*tela, "rbArredondamento")->setChecked(true);
     edit(*tela, "txtTipoECF")->setText(QStringLiteral("ECF-IF"));
-    campo<QDateEdit>(*tela, "dtDataSB")->setDate(QDate(2022, 5, 3));
+    campo<CampoData>(*tela, "dtDataSB")->setDate(QDate(2022, 5, 3));
     campo<QPushButton>(*tela, "btnIncECF")->click();
     QVERIFY(respostas.mensagens().isEmpty());
     QCOMPARE(quantas("ECFsEmpresas"), 1);
@@ -616,7 +620,7 @@ private slots:
     QCOMPARE(campo<QComboBox>(*tela, "lkECF")->currentIndex(), -1);
     QVERIFY(edit(*tela, "txtNroSerie")->text().isEmpty());
     QVERIFY(edit(*tela, "txtTipoECF")->text().isEmpty());
-    QCOMPARE(campo<QDateEdit>(*tela, "dtDataSB")->date(), QDate(1900, 1, 1));
+    QVERIFY(!campo<CampoData>(*tela, "dtDataSB")->date().isValid());
     QCOMPARE(QApplication::focusWidget(), campo<QComboBox>(*tela, "lkECF"));
 
     // A new serial number adds the company's next printer, and the shared lists follow.
@@ -642,7 +646,7 @@ private slots:
     QCOMPARE(edit(*tela, "txtUsuario")->text(), QStringLiteral("01"));
     QCOMPARE(edit(*tela, "mskHoraCadUsuario")->text(), QStringLiteral("08:00:00"));
     QVERIFY(campo<QRadioButton>(*tela, "rbTruncamento")->isChecked());
-    QCOMPARE(campo<QDateEdit>(*tela, "dtDataSB")->date(), QDate(1900, 1, 1));
+    QVERIFY(!campo<CampoData>(*tela, "dtDataSB")->date().isValid());
     QCOMPARE(campo<QComboBox>(*tela, "lkECF")->currentIndex(), 0);
   }
 

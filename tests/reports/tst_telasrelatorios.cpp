@@ -3,6 +3,7 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/Dados.h"
+#include "core/telas/CampoData.h"
 #include "core/telas/VelmoraListView.h"
 #include "registers/telas/CadProdutos.h"
 #include "reports/telas/DesenhoRelatorio.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +47,7 @@ struct Ambiente {
   }
 };
 
-void marco2024(QDateEdit *inicio, QDateEdit *fim) {
+void marco2024(CampoData *inicio, CampoData *fim) {
   inicio->setDate(QDate(2024, 3, 1));
   fim->setDate(QDate(2024, 3, 31));
 }
@@ -175,6 +175,21 @@ private slots:
     QVERIFY(arquivo.open(QIODevice::ReadOnly));
     QCOMPARE(arquivo.readAll(), antes);
     QVERIFY(QFile::remove(banco + QStringLiteral(".pdf")));
+  }
+
+  // A date that does not exist, or none, stops the report with a message naming the field.
+  void periodoImpossivelOuVazio() {
+    TfrmRelDocECF tela(*m_ambiente.dados);
+    tela.dtFim->setText(QStringLiteral("31112026"));
+    RespostasTeste respostas;
+    QVERIFY(!visualiza(tela.btnVisualizar).aberta);
+    QCOMPARE(respostas.textos(),
+             QStringList{QStringLiteral("A data informada no campo \"Data Final\" é inválida: digite dd/mm/aaaa.")});
+    tela.dtFim->setDate(QDate(2026, 10, 31));
+    tela.dtIni->setDate(QDate());
+    respostas.limpa();
+    QVERIFY(!visualiza(tela.btnVisualizar).aberta);
+    QCOMPARE(respostas.textos(), QStringList{QStringLiteral("O campo Data Inicial é de preenchimento obrigatório!")});
   }
 
   void periodoInvertido() {

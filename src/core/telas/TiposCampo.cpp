@@ -7,10 +7,15 @@
 
 #include <QCalendarWidget>
 #include <QCoreApplication>
-#include <QDateEdit>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 
 namespace {
 
@@ -30,8 +35,19 @@ bool numerico(TipoCampo tipo) {
   return tipo == TipoCampo::Dinheiro || tipo == TipoCampo::Quantidade || tipo == TipoCampo::Taxa;
 }
 
-bool dataEmBranco(const QDateEdit *data) {
-  return !data->specialValueText().isEmpty() && data->date() == data->minimumDate();
+bool deCalendario(TipoCampo tipo) { return tipo == TipoCampo::Data || tipo == TipoCampo::MesAno; }
+
+QString formatoCalendario(TipoCampo tipo) {
+  return tipo == TipoCampo::MesAno ? QStringLiteral("MM/yyyy") : QStringLiteral("dd/MM/yyyy");
+}
+
+// The field's date (the first day of its month for a month); invalid when it holds no date.
+QDate dataDoCampo(TipoCampo tipo, const QString &texto) {
+  const auto final = formaFinal(tipo, texto);
+  if (!final || final->isEmpty())
+    return {};
+  return tipo == TipoCampo::MesAno ? QDate::fromString(QStringLiteral("01/") + *final, QStringLiteral("dd/MM/yyyy"))
+                                   : QDate::fromString(*final, QStringLiteral("dd/MM/yyyy"));
 }
 
 TelaRegistro *telaDe(QWidget *campo) {
@@ -56,6 +72,10 @@ CampoTipado *CampoTipado::aplica(QLineEdit *campo, TipoCampo tipo, const QString
     if (campo->inputMask().isEmpty())
       campo->setInputMask(QStringLiteral("99/99/9999;_"));
     break;
+  case TipoCampo::MesAno:
+    if (campo->inputMask().isEmpty())
+      campo->setInputMask(QStringLiteral("99/9999;_"));
+    break;
   case TipoCampo::Hora:
     if (campo->inputMask().isEmpty())
       campo->setInputMask(QStringLiteral("99:99:99;_"));
@@ -74,13 +94,6 @@ CampoTipado *CampoTipado::aplica(QLineEdit *campo, TipoCampo tipo, const QString
   return tipado;
 }
 
-CampoTipado *CampoTipado::aplica(QDateEdit *campo, const QString &nome) {
-  auto *tipado = new CampoTipado(campo, TipoCampo::Data, nome, 0);
-  if (campo->calendarPopup())
-    campo->calendarWidget()->installEventFilter(tipado);
-  return tipado;
-}
-
 CampoTipado *CampoTipado::de(const QWidget *campo) {
   return campo ? campo->findChild<CampoTipado *>(QStringLiteral("tipoCampo"), Qt::FindDirectChildrenOnly) : nullptr;
 }
@@ -88,7 +101,7 @@ CampoTipado *CampoTipado::de(const QWidget *campo) {
 bool CampoTipado::confere() {
   auto *linha = qobject_cast<QLineEdit *>(m_campo);
   if (!linha)
-    return true; // a date edit holds only valid dates
+    return true;
   const QString texto = linha->text();
   if (const auto final = formaFinal(m_tipo, texto, m_casas)) {
     const bool mascaraVazia = !linha->inputMask().isEmpty() && final->isEmpty();
@@ -119,22 +132,30 @@ void CampoTipado::aoSair() {
 }
 
 bool CampoTipado::eventFilter(QObject *objeto, QEvent *evento) {
-  if (auto *data = qobject_cast<QDateEdit *>(m_campo); data && objeto != m_campo) {
-    // The calendar of a blank date opens on today's month, not on the minimum date's.
-    if (evento->type() == QEvent::Show && dataEmBranco(data)) {
-      const QDate hoje = QDate::currentDate();
-      data->calendarWidget()->setCurrentPage(hoje.year(), hoje.month());
-    }
+  auto *linha = qobject_cast<QLineEdit *>(m_campo);
+  if (objeto != m_campo || !linha)
     return false;
+  if (evento->type() == QEvent::FocusIn && deCalendario(m_tipo) && !m_repassandoFoco) {
+    // Entered from the keyboard (or by the screen, or in a window opening), a date comes selected: what is
+    // typed replaces it whole, instead of being refused after the mask's last position. A window coming back
+    // leaves what the user was typing as it was.
+    const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
+    const bool doTeclado = motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason ||
+                           motivo == Qt::ShortcutFocusReason || motivo == Qt::OtherFocusReason;
+    if (!doTeclado && (motivo != Qt::ActiveWindowFocusReason || linha->isModified()))
+      return false;
+    m_repassandoFoco = true;
+    QCoreApplication::sendEvent(linha, evento);
+    m_repassandoFoco = false;
+    if (dataDoCampo(m_tipo, linha->text()).isValid())
+      linha->selectAll();
+    else
+      linha->setCursorPosition(0);
+    return true;
   }
-  if (objeto != m_campo || evento->type() != QEvent::KeyPress)
+  if (evento->type() != QEvent::KeyPress)
     return false;
-  const auto *tecla = static_cast<const QKeyEvent *>(evento);
-  if (auto *linha = qobject_cast<QLineEdit *>(m_campo))
-    return teclaLinha(linha, tecla);
-  if (auto *data = qobject_cast<QDateEdit *>(m_campo))
-    return teclaData(data, tecla);
-  return false;
+  return teclaLinha(linha, static_cast<const QKeyEvent *>(evento));
 }
 
 bool CampoTipado::teclaLinha(QLineEdit *linha, const QKeyEvent *tecla) {
@@ -145,48 +166,74 @@ bool CampoTipado::teclaLinha(QLineEdit *linha, const QKeyEvent *tecla) {
     QCoreApplication::sendEvent(linha, &virgula);
     return true;
   }
+  if (deCalendario(m_tipo) && !linha->isReadOnly() &&
+      ((tecla->key() == Qt::Key_F4 && tecla->modifiers() == Qt::NoModifier) ||
+       (tecla->key() == Qt::Key_Down && (tecla->modifiers() & Qt::AltModifier)))) {
+    abreCalendario();
+    return true;
+  }
   const bool sobe = tecla->key() == Qt::Key_Up;
-  if ((m_tipo != TipoCampo::Data && m_tipo != TipoCampo::Hora) || (!sobe && tecla->key() != Qt::Key_Down) ||
+  if ((!deCalendario(m_tipo) && m_tipo != TipoCampo::Hora) || (!sobe && tecla->key() != Qt::Key_Down) ||
       linha->isReadOnly())
     return false;
   const int passo = sobe ? 1 : -1;
-  const auto atual = formaFinal(m_tipo, linha->text());
   QString novo;
-  if (m_tipo == TipoCampo::Data) {
-    const QDate data = atual && !atual->isEmpty() ? QDate::fromString(*atual, QStringLiteral("dd/MM/yyyy"))
-                                                  : QDate::currentDate().addDays(-passo);
-    novo = data.addDays(passo).toString(QStringLiteral("dd/MM/yyyy"));
+  if (deCalendario(m_tipo)) {
+    const QDate atual = dataDoCampo(m_tipo, linha->text());
+    const QDate data = atual.isValid() ? (m_tipo == TipoCampo::MesAno ? atual.addMonths(passo) : atual.addDays(passo))
+                                       : QDate::currentDate();
+    novo = data.toString(formatoCalendario(m_tipo));
   } else {
+    const auto atual = formaFinal(m_tipo, linha->text());
     const QTime hora = atual && !atual->isEmpty() ? QTime::fromString(*atual, QStringLiteral("HH:mm:ss"))
                                                   : QTime(0, 0).addSecs(-60 * passo);
     novo = hora.addSecs(60 * passo).toString(QStringLiteral("HH:mm:ss"));
   }
-  // As if typed: the screen sees the change.
-  linha->setText(novo);
-  linha->setModified(true);
-  emit linha->textEdited(novo);
+  escreveComoDigitado(linha, novo);
   linha->setCursorPosition(0);
   return true;
 }
 
-bool CampoTipado::teclaData(QDateEdit *data, const QKeyEvent *tecla) {
-  if (data->isReadOnly())
-    return false;
-  const bool apaga = tecla->key() == Qt::Key_Delete || tecla->key() == Qt::Key_Backspace;
-  if (apaga && !dataEmBranco(data) && tecla->modifiers() == Qt::NoModifier) {
-    auto *edicao = data->findChild<QLineEdit *>();
-    if (edicao && edicao->selectedText() == edicao->text()) {
-      data->setDate(data->minimumDate());
-      return true;
-    }
-    return false;
+void CampoTipado::escreveComoDigitado(QLineEdit *linha, const QString &texto) {
+  linha->setText(texto);
+  linha->setModified(true);
+  emit linha->textEdited(texto);
+}
+
+void CampoTipado::abreCalendario() {
+  auto *linha = qobject_cast<QLineEdit *>(m_campo);
+  if (!linha || !deCalendario(m_tipo) || linha->isReadOnly() || !linha->isEnabled())
+    return;
+  auto *janela = new QFrame(linha, Qt::Popup);
+  janela->setObjectName(QStringLiteral("calendarioCampo"));
+  janela->setAttribute(Qt::WA_DeleteOnClose);
+  janela->setFrameShape(QFrame::Box);
+  auto *calendario = new QCalendarWidget(janela);
+  calendario->setObjectName(QStringLiteral("calendario"));
+  calendario->setGridVisible(true);
+  auto *layout = new QVBoxLayout(janela);
+  layout->setContentsMargins(1, 1, 1, 1);
+  layout->addWidget(calendario);
+  const QDate atual = dataDoCampo(m_tipo, linha->text());
+  calendario->setSelectedDate(atual.isValid() ? atual : QDate::currentDate());
+  const auto escolhe = [this, linha, janela](const QDate &dia) {
+    janela->close();
+    escreveComoDigitado(linha, dia.toString(formatoCalendario(m_tipo)));
+    linha->setFocus(Qt::PopupFocusReason);
+  };
+  connect(calendario, &QCalendarWidget::clicked, janela, escolhe);
+  connect(calendario, &QCalendarWidget::activated, janela, escolhe);
+  janela->adjustSize();
+  // Under the field, inside the screen it is on.
+  QPoint canto = linha->mapToGlobal(QPoint(0, linha->height()));
+  if (const QScreen *tela = linha->screen()) {
+    const QRect area = tela->availableGeometry();
+    if (canto.y() + janela->height() > area.bottom())
+      canto.setY(linha->mapToGlobal(QPoint(0, 0)).y() - janela->height());
+    canto.setX(std::clamp(canto.x(), area.left(), std::max(area.left(), area.right() - janela->width())));
+    canto.setY(std::max(canto.y(), area.top()));
   }
-  const QString texto = tecla->text();
-  if (texto.size() == 1 && texto[0].isDigit() && dataEmBranco(data)) {
-    // The special text cannot take digits: the date starts from today, typed over from the day on.
-    data->setDate(QDate::currentDate());
-    data->setCurrentSection(QDateTimeEdit::DaySection);
-    data->setSelectedSection(QDateTimeEdit::DaySection);
-  }
-  return false;
+  janela->move(canto);
+  janela->show();
+  calendario->setFocus(Qt::PopupFocusReason);
 }

@@ -12,11 +12,6 @@
 #include <QKeyEvent>
 #include <QSqlRecord>
 
-namespace {
-// A date edit at this day shows nothing: the field is empty.
-const QDate DataVazia(1900, 1, 1);
-} // namespace
-
 TfrmGeraECF::TfrmGeraECF(TdmDados &dados, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmGeraECF>()), m_dados(dados) {
   ui->setupUi(this);
@@ -38,19 +33,18 @@ TfrmGeraECF::TfrmGeraECF(TdmDados &dados, QWidget *parent)
   // The month of the day 20 days ago, from its first day.
   const QDate base = QDate::currentDate().addDays(-20);
   const QDate inicio(base.year(), base.month(), 1);
-  for (QDateEdit *campo : {ui->dtIni, ui->dtFim}) {
-    campo->setMinimumDate(DataVazia);
-    campo->setSpecialValueText(QStringLiteral(" "));
+  ui->dtIni->defineNome(QStringLiteral("De"));
+  ui->dtFim->defineNome(QStringLiteral("Até"));
+  for (CampoData *campo : {ui->dtIni, ui->dtFim})
     campo->setDate(inicio);
-  }
   connect(ui->btnHojeIni, &QAbstractButton::clicked, this, [this] { ui->dtIni->setDate(QDate::currentDate()); });
-  connect(ui->btnLimparIni, &QAbstractButton::clicked, this, [this] { ui->dtIni->setDate(DataVazia); });
+  connect(ui->btnLimparIni, &QAbstractButton::clicked, this, [this] { ui->dtIni->setDate(QDate()); });
   connect(ui->btnHojeFim, &QAbstractButton::clicked, this, [this] { ui->dtFim->setDate(QDate::currentDate()); });
-  connect(ui->btnLimparFim, &QAbstractButton::clicked, this, [this] { ui->dtFim->setDate(DataVazia); });
+  connect(ui->btnLimparFim, &QAbstractButton::clicked, this, [this] { ui->dtFim->setDate(QDate()); });
 
-  for (QWidget *campo :
-       {static_cast<QWidget *>(ui->lkEmpresa), static_cast<QWidget *>(ui->lkEmpresa->view()),
-        static_cast<QWidget *>(ui->lkECFEmpresa), static_cast<QWidget *>(ui->dtIni), static_cast<QWidget *>(ui->dtFim)})
+  for (QWidget *campo : {static_cast<QWidget *>(ui->lkEmpresa), static_cast<QWidget *>(ui->lkEmpresa->view()),
+                         static_cast<QWidget *>(ui->lkECFEmpresa), static_cast<QWidget *>(ui->dtIni),
+                         static_cast<QWidget *>(ui->dtFim), static_cast<QWidget *>(ui->btnGerar)})
     campo->installEventFilter(this);
   ui->lkEmpresa->setFocus();
 
@@ -83,9 +77,12 @@ bool TfrmGeraECF::eventFilter(QObject *objeto, QEvent *evento) {
     lkEmpresaF2();
     return true;
   }
-  // Enter goes on to the next field: company, printer, start, end, then the button that writes the files.
+  // Enter goes on to the next field: company, printer, start, end, then the button that writes the files,
+  // where it writes them.
   if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && objeto != ui->lkEmpresa->view()) {
-    if (objeto == ui->lkEmpresa)
+    if (objeto == ui->btnGerar)
+      ui->btnGerar->click();
+    else if (objeto == ui->lkEmpresa)
       ui->lkECFEmpresa->setFocus();
     else if (objeto == ui->lkECFEmpresa)
       ui->dtIni->setFocus();
@@ -100,8 +97,6 @@ bool TfrmGeraECF::eventFilter(QObject *objeto, QEvent *evento) {
 
 void TfrmGeraECF::lkEmpresaF2() { pesquisaEmpresa(ui->lkEmpresa, m_dados); }
 
-bool TfrmGeraECF::dataPreenchida(const QDate &data) const { return data.isValid() && data != DataVazia; }
-
 void TfrmGeraECF::btnGerarClick() {
   const QString atencao = QStringLiteral("Atenção");
   if (ui->lkEmpresa->currentIndex() < 0) {
@@ -109,12 +104,15 @@ void TfrmGeraECF::btnGerarClick() {
     ui->lkEmpresa->setFocus();
     return;
   }
-  if (!dataPreenchida(ui->dtIni->date())) {
+  // An impossible date is refused naming its field; an empty one with the screen's own message.
+  if (!ui->dtIni->confere() || !ui->dtFim->confere())
+    return;
+  if (!ui->dtIni->date().isValid()) {
     Mensagem(QStringLiteral("Selecione a Data Inicial para gerar o arquivo."), atencao, Icone::Aviso);
     ui->dtIni->setFocus();
     return;
   }
-  if (!dataPreenchida(ui->dtFim->date())) {
+  if (!ui->dtFim->date().isValid()) {
     Mensagem(QStringLiteral("Selecione a Data Final para gerar o arquivo."), atencao, Icone::Aviso);
     ui->dtFim->setFocus();
     return;
@@ -123,22 +121,21 @@ void TfrmGeraECF::btnGerarClick() {
 }
 
 void TfrmGeraECF::GeraArquivoECF() {
+  const PedidoECF pedido = pedidoDaTela();
+  // The period and the key are checked before the folder is asked for.
+  if (const ResultadoECF conferido = confereECF(pedido); conferido.situacao != SituacaoECF::Sucesso) {
+    const PedidoMensagem mensagem = mensagemECF(conferido);
+    Mensagem(mensagem.texto, mensagem.titulo, mensagem.icone);
+    if (conferido.situacao != SituacaoECF::ChaveRecusada)
+      ui->dtIni->setFocus();
+    return;
+  }
   const QString pasta = EscolheArquivo(
       {TipoEscolha::Pasta, QStringLiteral("Selecione o local que deseja salvar o arquivo"), QDir::homePath(), {}});
   if (pasta.isEmpty()) {
     Mensagem(QStringLiteral("Geração cancelada pelo usuário!"), QStringLiteral("Atenção"), Icone::Aviso);
     return;
   }
-  const QString conf = m_dados.caminhos().arquivoConfigPrograma;
-  PedidoECF pedido;
-  pedido.empresa =
-      m_dados.qrPesqEmpresa.record(ui->lkEmpresa->currentIndex()).value(QStringLiteral("EmpresaID")).toInt();
-  const int ecf = ui->lkECFEmpresa->currentIndex();
-  pedido.ecf = ecf < 0 ? 0 : m_dados.qrPesqECFsEmpresa.record(ecf).value(QStringLiteral("ECFEmpresaID")).toInt();
-  pedido.inicio = ui->dtIni->date();
-  pedido.fim = ui->dtFim->date();
-  pedido.arquivoChave = arquivoChaveEAD(conf);
-  pedido.constantes = leConstantesECF(conf);
 
   ResultadoECF resultado;
   {
@@ -151,4 +148,18 @@ void TfrmGeraECF::GeraArquivoECF() {
   }
   const PedidoMensagem mensagem = mensagemECF(resultado);
   Mensagem(mensagem.texto, mensagem.titulo, mensagem.icone);
+}
+
+PedidoECF TfrmGeraECF::pedidoDaTela() const {
+  const QString conf = m_dados.caminhos().arquivoConfigPrograma;
+  PedidoECF pedido;
+  pedido.empresa =
+      m_dados.qrPesqEmpresa.record(ui->lkEmpresa->currentIndex()).value(QStringLiteral("EmpresaID")).toInt();
+  const int ecf = ui->lkECFEmpresa->currentIndex();
+  pedido.ecf = ecf < 0 ? 0 : m_dados.qrPesqECFsEmpresa.record(ecf).value(QStringLiteral("ECFEmpresaID")).toInt();
+  pedido.inicio = ui->dtIni->date();
+  pedido.fim = ui->dtFim->date();
+  pedido.arquivoChave = arquivoChaveEAD(conf);
+  pedido.constantes = leConstantesECF(conf);
+  return pedido;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Dados.h"
+#include "ecf/ArquivoECF.h"
 
 #include <QDialog>
 #include <memory>
@@ -16,7 +17,8 @@ public:
   explicit TfrmGeraECF(TdmDados &dados, QWidget *parent = nullptr);
   ~TfrmGeraECF() override;
 
-  // Asks for the folder, then writes and signs the files of the chosen company, printer and period.
+  // Checks the period and the key, asks for the folder, then writes and signs the files of the chosen company,
+  // printer and period.
   void GeraArquivoECF();
 
 protected:
@@ -30,7 +32,7 @@ private:
   // F2: the list dialog of the companies by name.
   void lkEmpresaF2();
   void empresaEscolhida(int linha);
-  bool dataPreenchida(const QDate &data) const;
+  PedidoECF pedidoDaTela() const;
 
   std::unique_ptr<Ui::TfrmGeraECF> ui;
   TdmDados &m_dados;

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <optional>
@@ -40,9 +41,19 @@ void executaExportacao(
   const ResultadoArquivoContabil resultado = gera(
       [&](const QString &nome) {
         ocupado.reset(); // the user chooses the file with the normal cursor
-        const QString caminho =
+        QString caminho =
             EscolheArquivo({TipoEscolha::SalvarArquivo, QStringLiteral("Salvar como..."),
                             QDir(pasta).filePath(extensao.isEmpty() ? nome : nome + u'.' + extensao), filtro});
+        // A name typed without an extension is a text file: the dialog asked about replacing the name typed,
+        // so the name with ".txt" is asked about here.
+        if (!caminho.isEmpty() && QFileInfo(caminho).suffix().isEmpty()) {
+          caminho += QStringLiteral(".txt");
+          if (QFileInfo::exists(caminho) &&
+              Mensagem(
+                  QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(QDir::toNativeSeparators(caminho)),
+                  QStringLiteral("Atenção"), Icone::Pergunta, BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
+            caminho.clear();
+        }
         ocupado.emplace();
         return caminho;
       },

@@ -1,12 +1,12 @@
 #include "exports/telas/ExportaPelorio.h"
 
 #include "core/Mensagem.h"
+#include "core/telas/CampoObrigatorio.h"
 #include "exports/ArquivosContabeis.h"
 #include "exports/telas/CamposExportacao.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 TfrmExportaPelorio::TfrmExportaPelorio(TdmDados &dados, QWidget *parent)
-    : QDialog(parent), dtPeriodo(new QDateEdit(this)), lkEmpresa(new QComboBox(this)), btnGerar(new QToolButton(this)),
-      btnSair(new QToolButton(this)), m_dados(dados) {
+    : QDialog(parent), dtPeriodo(new CampoData(TipoCampo::MesAno, QStringLiteral("Período"), this)),
+      lkEmpresa(new QComboBox(this)), btnGerar(new QToolButton(this)), btnSair(new QToolButton(this)), m_dados(dados) {
   setObjectName(QStringLiteral("TfrmExportaPelorio"));
   setWindowTitle(QStringLiteral("Exportação - Pelorio"));
   dtPeriodo->setObjectName(QStringLiteral("dtPeriodo"));
@@ -47,8 +47,6 @@ TfrmExportaPelorio::TfrmExportaPelorio(TdmDados &dados, QWidget *parent)
   layout->addStretch();
   resize(460, 120);
 
-  dtPeriodo->setDisplayFormat(QStringLiteral("MM/yyyy"));
-  dtPeriodo->setCurrentSection(QDateTimeEdit::MonthSection);
   const QDate referencia = QDate::currentDate().addDays(-20);
   dtPeriodo->setDate(QDate(referencia.year(), referencia.month(), 1));
   preparaListaEmpresas(lkEmpresa, m_dados);
@@ -98,6 +96,9 @@ void TfrmExportaPelorio::btnGerarClick() {
     lkEmpresa->setFocus();
     return;
   }
+  // A month typed wrong is refused naming the field.
+  if (!dtPeriodo->confere() || !CampoObrigatorio(dtPeriodo, QStringLiteral("Período")))
+    return;
   PedidoPelorio pedido;
   pedido.empresa = empresa;
   pedido.mes = dtPeriodo->date();

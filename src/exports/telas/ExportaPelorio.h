@@ -2,11 +2,11 @@
 #pragma once
 
 #include "core/Dados.h"
+#include "core/telas/CampoData.h"
 
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QToolButton;
 
 class TfrmExportaPelorio : public QDialog {
@@ -17,7 +17,7 @@ public:
   // Opens the screen modally; it is freed when closed.
   static void abre(TdmDados &dados, QWidget *parent);
 
-  QDateEdit *dtPeriodo;
+  CampoData *dtPeriodo;
   QComboBox *lkEmpresa;
   QToolButton *btnGerar;
   QToolButton *btnSair;

@@ -4,7 +4,6 @@
 #include "exports/telas/CamposExportacao.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,15 +12,8 @@
 #include <QVBoxLayout>
 
 namespace {
-// A date edit at this day shows nothing: the field is empty.
-const QDate DataVazia(1900, 1, 1);
-
-// A date field with its calendar and the "Hoje" and "Limpar" buttons beside it.
-QHBoxLayout *campoData(QWidget *tela, QDateEdit *campo) {
-  campo->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-  campo->setCalendarPopup(true);
-  campo->setMinimumDate(DataVazia);
-  campo->setSpecialValueText(QStringLiteral(" "));
+// A date field with the "Hoje" and "Limpar" buttons beside it.
+QHBoxLayout *campoData(QWidget *tela, CampoData *campo) {
   auto *hoje = new QToolButton(tela);
   hoje->setText(QStringLiteral("Hoje"));
   hoje->setObjectName(campo->objectName() + QStringLiteral("Hoje"));
@@ -29,7 +21,7 @@ QHBoxLayout *campoData(QWidget *tela, QDateEdit *campo) {
   auto *limpar = new QToolButton(tela);
   limpar->setText(QStringLiteral("Limpar"));
   limpar->setObjectName(campo->objectName() + QStringLiteral("Limpar"));
-  QObject::connect(limpar, &QAbstractButton::clicked, campo, [campo] { campo->setDate(DataVazia); });
+  QObject::connect(limpar, &QAbstractButton::clicked, campo, [campo] { campo->setDate(QDate()); });
   auto *linha = new QHBoxLayout;
   linha->addWidget(campo, 1);
   linha->addWidget(hoje);
@@ -39,8 +31,10 @@ QHBoxLayout *campoData(QWidget *tela, QDateEdit *campo) {
 } // namespace
 
 TfrmGeraContmatic::TfrmGeraContmatic(TdmDados &dados, QWidget *parent)
-    : QWidget(parent), lkEmpresa(new QComboBox(this)), dtIni(new QDateEdit(this)), dtFim(new QDateEdit(this)),
-      btnGerar(new QToolButton(this)), btnSair(new QToolButton(this)), m_dados(dados) {
+    : QWidget(parent), lkEmpresa(new QComboBox(this)),
+      dtIni(new CampoData(TipoCampo::Data, QStringLiteral("Data Inicial"), this)),
+      dtFim(new CampoData(TipoCampo::Data, QStringLiteral("Data Final"), this)), btnGerar(new QToolButton(this)),
+      btnSair(new QToolButton(this)), m_dados(dados) {
   setObjectName(QStringLiteral("TfrmGeraContmatic"));
   setWindowTitle(QStringLiteral("Geração do Arquivo da Contmatic"));
   lkEmpresa->setObjectName(QStringLiteral("lkEmpresa"));
@@ -99,11 +93,14 @@ void TfrmGeraContmatic::keyPressEvent(QKeyEvent *evento) {
 }
 
 void TfrmGeraContmatic::btnGerarClick() {
-  // No company or an empty date selects nothing: the message that no notas exist.
+  // An impossible date is refused naming its field. No company or an empty date selects nothing: the message
+  // that no notas exist.
+  if (!dtIni->confere() || !dtFim->confere())
+    return;
   PedidoContmatic pedido;
   pedido.empresa = empresaEscolhida(lkEmpresa, m_dados);
-  pedido.inicio = dtIni->date() == DataVazia ? QDate() : dtIni->date();
-  pedido.fim = dtFim->date() == DataVazia ? QDate() : dtFim->date();
+  pedido.inicio = dtIni->date();
+  pedido.fim = dtFim->date();
   executaExportacao(this, ProgramaContabil::Contmatic, QString(), QString(),
                     [&](const EscolhaDestino &escolhe, const ProgressoExportacao &progresso) {
                       return geraContmatic(m_dados.conPrincipal, pedido, escolhe, progresso);

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "core/Dados.h"
+#include "core/telas/CampoData.h"
 
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
 class QToolButton;
 
 class TfrmGeraContmatic : public QWidget {
@@ -15,8 +15,8 @@ public:
   explicit TfrmGeraContmatic(TdmDados &dados, QWidget *parent = nullptr);
 
   QComboBox *lkEmpresa;
-  QDateEdit *dtIni;
-  QDateEdit *dtFim;
+  CampoData *dtIni;
+  CampoData *dtFim;
   QToolButton *btnGerar;
   QToolButton *btnSair;
 

@@ -14,11 +14,6 @@
 #include <QSqlRecord>
 #include <optional>
 
-namespace {
-// A date edit at this day shows nothing: the field is empty.
-const QDate DataVazia(1900, 1, 1);
-} // namespace
-
 TfrmGeraREDF::TfrmGeraREDF(TdmDados &dados, int modelo, QWidget *parent)
     : QDialog(parent), Modelo(modelo), ui(std::make_unique<Ui::TfrmGeraREDF>()), m_dados(dados) {
   ui->setupUi(this);
@@ -36,11 +31,10 @@ TfrmGeraREDF::TfrmGeraREDF(TdmDados &dados, int modelo, QWidget *parent)
   ui->lkEmpresa->setFocus();
 
   const PeriodoREDF proposto = periodoProposto(QDate::currentDate());
-  for (QDateEdit *campo : {ui->dtIni, ui->dtFim}) {
-    campo->setMinimumDate(DataVazia);
-    campo->setSpecialValueText(QStringLiteral(" "));
+  ui->dtIni->defineNome(QStringLiteral("Data Inicial"));
+  ui->dtFim->defineNome(QStringLiteral("Data Final"));
+  for (CampoData *campo : {ui->dtIni, ui->dtFim})
     campo->installEventFilter(this);
-  }
   ui->dtIni->setDate(proposto.inicio);
   ui->dtFim->setDate(proposto.fim);
 
@@ -78,8 +72,6 @@ bool TfrmGeraREDF::eventFilter(QObject *objeto, QEvent *evento) {
 
 void TfrmGeraREDF::lkEmpresaF2() { pesquisaEmpresa(ui->lkEmpresa, m_dados); }
 
-bool TfrmGeraREDF::dataPreenchida(const QDate &data) const { return data.isValid() && data != DataVazia; }
-
 void TfrmGeraREDF::btnGerarClick() {
   const QString atencao = QStringLiteral("Atenção");
   if (ui->lkEmpresa->currentIndex() < 0) {
@@ -87,12 +79,15 @@ void TfrmGeraREDF::btnGerarClick() {
     ui->lkEmpresa->setFocus();
     return;
   }
-  if (!dataPreenchida(ui->dtIni->date())) {
+  // An impossible date is refused naming its field; an empty one with the screen's own message.
+  if (!ui->dtIni->confere() || !ui->dtFim->confere())
+    return;
+  if (!ui->dtIni->date().isValid()) {
     Mensagem(QStringLiteral("Selecione a Data Inicial para gerar o arquivo."), atencao, Icone::Aviso);
     ui->dtIni->setFocus();
     return;
   }
-  if (!dataPreenchida(ui->dtFim->date())) {
+  if (!ui->dtFim->date().isValid()) {
     Mensagem(QStringLiteral("Selecione a Data Final para gerar o arquivo."), atencao, Icone::Aviso);
     ui->dtFim->setFocus();
     return;

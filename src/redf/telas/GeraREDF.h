@@ -33,7 +33,6 @@ private slots:
 private:
   // F2 in the company list: the list dialog of the companies by name.
   void lkEmpresaF2();
-  bool dataPreenchida(const QDate &data) const;
   void gera(int modelo, char tipo, const QList<int> &notas);
 
   std::unique_ptr<Ui::TfrmGeraREDF> ui;

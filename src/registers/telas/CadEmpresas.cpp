@@ -50,10 +50,6 @@ QString zeros(const std::optional<int> &valor, int digitos) {
   return valor ? QStringLiteral("%1").arg(*valor, digitos, 10, QLatin1Char('0')) : QString();
 }
 
-QDate dataDe(const QDateEdit *edit) { return edit->date() == edit->minimumDate() ? QDate() : edit->date(); }
-
-void defineData(QDateEdit *edit, const QDate &data) { edit->setDate(data.isValid() ? data : edit->minimumDate()); }
-
 QString textoHora(const std::optional<QTime> &hora) {
   return hora && hora->isValid() ? hora->toString(QStringLiteral("HH:mm:ss")) : QString();
 }
@@ -92,9 +88,9 @@ TfrmCadEmpresas::TfrmCadEmpresas(TdmDados &dados, QWidget *parent)
   preencheListas();
 
   CampoTipado::aplica(ui->txtTelefone, TipoCampo::Telefone, QStringLiteral("Telefone"));
-  CampoTipado::aplica(ui->dtDataSB, QStringLiteral("Data SB"));
+  ui->dtDataSB->defineNome(QStringLiteral("Data SB"));
   CampoTipado::aplica(ui->mskHora, TipoCampo::Hora, QStringLiteral("Hora SB"));
-  CampoTipado::aplica(ui->dtDataCadUsuario, QStringLiteral("Data Cad. Usuário"));
+  ui->dtDataCadUsuario->defineNome(QStringLiteral("Data Cad. Usuário"));
   CampoTipado::aplica(ui->mskHoraCadUsuario, TipoCampo::Hora, QStringLiteral("Hora Cad. Usuário"));
   // The checks of the company's fields run again at save, whatever field the save starts from; an empty
   // CNPJ and a registration without a city are left to the required-field checks.
@@ -129,16 +125,14 @@ TfrmCadEmpresas::TfrmCadEmpresas(TdmDados &dados, QWidget *parent)
     connect(numero, &QLineEdit::editingFinished, this,
             [numero, digitos] { numero->setText(zeros(inteiro(numero), digitos)); });
   }
-  const std::pair<QToolButton *, QDateEdit *> botoesData[] = {{ui->btHojeDataSB, ui->dtDataSB},
+  const std::pair<QToolButton *, CampoData *> botoesData[] = {{ui->btHojeDataSB, ui->dtDataSB},
                                                               {ui->btHojeDataCadUsuario, ui->dtDataCadUsuario}};
   for (const auto &[botao, data] : botoesData)
     connect(botao, &QAbstractButton::clicked, data, [data] { data->setDate(QDate::currentDate()); });
-  const std::pair<QToolButton *, QDateEdit *> botoesLimpa[] = {{ui->btLimpaDataSB, ui->dtDataSB},
+  const std::pair<QToolButton *, CampoData *> botoesLimpa[] = {{ui->btLimpaDataSB, ui->dtDataSB},
                                                                {ui->btLimpaDataCadUsuario, ui->dtDataCadUsuario}};
   for (const auto &[botao, data] : botoesLimpa)
-    connect(botao, &QAbstractButton::clicked, data, [data] { data->setDate(data->minimumDate()); });
-  ui->dtDataSB->setDate(ui->dtDataSB->minimumDate());
-  ui->dtDataCadUsuario->setDate(ui->dtDataCadUsuario->minimumDate());
+    connect(botao, &QAbstractButton::clicked, data, [data] { data->setDate(QDate()); });
 
   leIndice();
   m_indice.ultimo();
@@ -587,8 +581,8 @@ void TfrmCadEmpresas::limpaECF() {
   for (QLineEdit *edit : {ui->txtNroSerie, ui->txtUsuario, ui->txtMFAdicional, ui->txtVersaoSB, ui->mskHora, ui->txtCRO,
                           ui->txtECFEstabelecimento, ui->mskHoraCadUsuario, ui->txtTipoECF})
     edit->clear();
-  ui->dtDataSB->setDate(ui->dtDataSB->minimumDate());
-  ui->dtDataCadUsuario->setDate(ui->dtDataCadUsuario->minimumDate());
+  ui->dtDataSB->setDate(QDate());
+  ui->dtDataCadUsuario->setDate(QDate());
   ui->rbArredondamento->setChecked(true);
 }
 
@@ -605,6 +599,8 @@ void TfrmCadEmpresas::btnIncECFClick() {
       return;
     }
   }
+  if (!ui->dtDataSB->confere() || !ui->dtDataCadUsuario->confere())
+    return;
   if (!CampoObrigatorio(ui->lkECF, QStringLiteral("Emissor de Cupom Fiscal")) ||
       !CampoObrigatorio(ui->txtNroSerie, QStringLiteral("Nro. de Série")) ||
       !CampoObrigatorio(ui->txtUsuario, QStringLiteral("Usuário")))
@@ -620,11 +616,11 @@ void TfrmCadEmpresas::btnIncECFClick() {
   ecf.nroUsuario = inteiro(ui->txtUsuario).value_or(0);
   ecf.mfAdicional = ui->txtMFAdicional->text();
   ecf.versaoSB = ui->txtVersaoSB->text();
-  ecf.dataSB = dataDe(ui->dtDataSB);
+  ecf.dataSB = ui->dtDataSB->date();
   ecf.horaSB = lidas[0];
   ecf.croUsuario = inteiro(ui->txtCRO);
   ecf.nroECFEstabelecimento = inteiro(ui->txtECFEstabelecimento);
-  ecf.dataCadastroUsuario = dataDe(ui->dtDataCadUsuario);
+  ecf.dataCadastroUsuario = ui->dtDataCadUsuario->date();
   ecf.horaCadastroUsuario = lidas[1];
   ecf.tipoECF = ui->txtTipoECF->text().left(TamanhoTipoECF);
   ecf.modoOperacao = ui->rbTruncamento->isChecked() ? QStringLiteral("T") : QStringLiteral("A");
@@ -648,11 +644,11 @@ void TfrmCadEmpresas::carregaECFNaEntrada(int linha) {
   ui->txtUsuario->setText(zeros(e.nroUsuario, 2));
   ui->txtMFAdicional->setText(e.mfAdicional);
   ui->txtVersaoSB->setText(e.versaoSB);
-  defineData(ui->dtDataSB, e.dataSB);
+  ui->dtDataSB->setDate(e.dataSB);
   ui->mskHora->setText(textoHora(e.horaSB));
   ui->txtCRO->setText(zeros(e.croUsuario, 3));
   ui->txtECFEstabelecimento->setText(zeros(e.nroECFEstabelecimento, 3));
-  defineData(ui->dtDataCadUsuario, e.dataCadastroUsuario);
+  ui->dtDataCadUsuario->setDate(e.dataCadastroUsuario);
   ui->mskHoraCadUsuario->setText(textoHora(e.horaCadastroUsuario));
   ui->txtTipoECF->setText(e.tipoECF);
   if (e.modoOperacao == u"A")

@@ -2,13 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QVBoxLayout>
 
 TfrmRelCuponsFiscais::TfrmRelCuponsFiscais(TdmDados &dados, QWidget *parent)
     : TelaRelatorio(dados, QStringLiteral("TfrmRelCuponsFiscais"), QStringLiteral("Relatório de Cupons Fiscais"),
                     parent),
-      dtIni(new QDateEdit(this)), dtFim(new QDateEdit(this)),
+      dtIni(new CampoData(this)), dtFim(new CampoData(this)),
       ckCanceladas(new QCheckBox(QStringLiteral("Cupons Fiscais Cancelados"), this)) {
   adicionaPeriodo(dtIni, dtFim);
   lkEmpresa = adicionaEmpresa();

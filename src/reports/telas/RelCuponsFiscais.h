@@ -11,8 +11,8 @@ class TfrmRelCuponsFiscais : public TelaRelatorio {
 public:
   explicit TfrmRelCuponsFiscais(TdmDados &dados, QWidget *parent = nullptr);
 
-  QDateEdit *dtIni;
-  QDateEdit *dtFim;
+  CampoData *dtIni;
+  CampoData *dtFim;
   QComboBox *lkEmpresa;
   QCheckBox *ckCanceladas;
 

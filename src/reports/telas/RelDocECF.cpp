@@ -1,7 +1,6 @@
 #include "reports/telas/RelDocECF.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSqlQuery>
@@ -10,7 +9,7 @@
 
 TfrmRelDocECF::TfrmRelDocECF(TdmDados &dados, QWidget *parent)
     : TelaRelatorio(dados, QStringLiteral("TfrmRelDocECF"), QStringLiteral("Relatório de Documentos do ECF"), parent),
-      dtIni(new QDateEdit(this)), dtFim(new QDateEdit(this)), lkTipoDocumento(new QComboBox(this)) {
+      dtIni(new CampoData(this)), dtFim(new CampoData(this)), lkTipoDocumento(new QComboBox(this)) {
   if (!m_dados.qrPesqTiposDocumento.query().isActive())
     m_dados.atualizaListas();
   adicionaPeriodo(dtIni, dtFim);

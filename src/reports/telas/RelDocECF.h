@@ -9,8 +9,8 @@ class TfrmRelDocECF : public TelaRelatorio {
 public:
   explicit TfrmRelDocECF(TdmDados &dados, QWidget *parent = nullptr);
 
-  QDateEdit *dtIni;
-  QDateEdit *dtFim;
+  CampoData *dtIni;
+  CampoData *dtFim;
   QComboBox *lkEmpresa;
   QComboBox *lkTipoDocumento;
 

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -19,8 +18,8 @@ QRadioButton *opcao(QGroupBox *grupo, const char *nome, const QString &texto) {
 
 TfrmRelNotasFiscais::TfrmRelNotasFiscais(TdmDados &dados, QWidget *parent)
     : TelaRelatorio(dados, QStringLiteral("TfrmRelNotasFiscais"), QStringLiteral("Relatório de Notas Fiscais"), parent),
-      rgNotaFiscal(new QGroupBox(QStringLiteral("Nota Fiscal "), this)), dtIni(new QDateEdit(this)),
-      dtFim(new QDateEdit(this)), ckCanceladas(new QCheckBox(QStringLiteral("Notas Fiscais Canceladas"), this)),
+      rgNotaFiscal(new QGroupBox(QStringLiteral("Nota Fiscal "), this)), dtIni(new CampoData(this)),
+      dtFim(new CampoData(this)), ckCanceladas(new QCheckBox(QStringLiteral("Notas Fiscais Canceladas"), this)),
       rgOrdem(new QGroupBox(QStringLiteral("Ordem"), this)) {
   rgNotaFiscal->setObjectName(QStringLiteral("rgNotaFiscal"));
   rgNotaFiscal->setLayout(new QHBoxLayout);

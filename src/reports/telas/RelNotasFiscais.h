@@ -17,8 +17,8 @@ public:
   QRadioButton *rbModelo1;
   QRadioButton *rbModelo2;
   QRadioButton *rbTodas;
-  QDateEdit *dtIni;
-  QDateEdit *dtFim;
+  CampoData *dtIni;
+  CampoData *dtFim;
   QComboBox *lkEmpresa;
   QCheckBox *ckCanceladas;
   QGroupBox *rgOrdem;

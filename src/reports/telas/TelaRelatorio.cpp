@@ -1,11 +1,11 @@
 #include "reports/telas/TelaRelatorio.h"
 
 #include "core/Mensagem.h"
+#include "core/telas/CampoObrigatorio.h"
 #include "exports/telas/CamposExportacao.h"
 #include "reports/telas/DesenhoRelatorio.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -69,7 +69,9 @@ QComboBox *TelaRelatorio::adicionaEmpresa() {
   return m_empresa;
 }
 
-void TelaRelatorio::adicionaPeriodo(QDateEdit *inicio, QDateEdit *fim) {
+void TelaRelatorio::adicionaPeriodo(CampoData *inicio, CampoData *fim) {
+  m_inicio = inicio;
+  m_fim = fim;
   auto *grade = new QGridLayout;
   const QDate inicioMes(QDate::currentDate().year(), QDate::currentDate().month(), 1);
   int coluna = 0;
@@ -77,8 +79,7 @@ void TelaRelatorio::adicionaPeriodo(QDateEdit *inicio, QDateEdit *fim) {
        {std::tuple{inicio, "dtIni", QStringLiteral("Data Inicial"), inicioMes.addMonths(-1)},
         std::tuple{fim, "dtFim", QStringLiteral("Data Final"), inicioMes.addDays(-1)}}) {
     campo->setObjectName(QLatin1String(nome));
-    campo->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    campo->setCalendarPopup(true);
+    campo->defineNome(legenda);
     campo->setDate(data);
     auto *rotulo = new QLabel(legenda, this);
     rotulo->setBuddy(campo);
@@ -92,6 +93,9 @@ void TelaRelatorio::adicionaPeriodo(QDateEdit *inicio, QDateEdit *fim) {
 int TelaRelatorio::empresaEscolhida() const { return m_empresa ? ::empresaEscolhida(m_empresa, m_dados) : 0; }
 
 bool TelaRelatorio::periodoValido(const QDate &inicio, const QDate &fim) const {
+  for (CampoData *campo : {m_inicio, m_fim})
+    if (campo && (!campo->confere() || !CampoObrigatorio(campo, campo->nome())))
+      return false;
   if (inicio <= fim)
     return true;
   Mensagem(QStringLiteral("A Data Inicial é posterior à Data Final! Corrija o período."), QStringLiteral("Aviso"),

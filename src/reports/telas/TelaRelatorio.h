@@ -3,13 +3,13 @@
 #pragma once
 
 #include "core/Dados.h"
+#include "core/telas/CampoData.h"
 #include "reports/Relatorio.h"
 
 #include <QWidget>
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
 class QToolButton;
 class QVBoxLayout;
 
@@ -32,10 +32,11 @@ protected:
   // Adds the company list "Empresa ( F2 - Pesquisa )" (empty: every company); F2 anywhere opens its search.
   QComboBox *adicionaEmpresa();
   // Adds "Data Inicial" and "Data Final", starting at the first and the last day of the previous month.
-  void adicionaPeriodo(QDateEdit *inicio, QDateEdit *fim);
+  void adicionaPeriodo(CampoData *inicio, CampoData *fim);
   // The chosen company's code; 0 when none is chosen.
   int empresaEscolhida() const;
-  // "A Data Inicial é posterior à Data Final!" when the period is upside down; true when it is usable.
+  // The period's fields hold dates (an impossible or missing date is refused naming its field) and the period is
+  // not upside down ("A Data Inicial é posterior à Data Final!"); true when it is usable.
   bool periodoValido(const QDate &inicio, const QDate &fim) const;
   // Tab goes through `campos` in this order, then through the toolbar.
   void ordemTabulacao(const QList<QWidget *> &campos);
@@ -53,5 +54,7 @@ private:
   void gravaPdf();
 
   QVBoxLayout *m_filtros;
+  CampoData *m_inicio = nullptr;
+  CampoData *m_fim = nullptr;
   int m_empresaAntes = 0; // the company chosen while the list is read again
 };

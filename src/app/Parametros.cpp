@@ -4,6 +4,7 @@
 #include "core/Configuracao.h"
 #include "core/Dados.h"
 #include "core/ImportaIBPT.h"
+#include "core/Internet.h"
 #include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
@@ -42,7 +43,8 @@ TformParametros::TformParametros(TdmDados &dados, QWidget *parent)
         "Esta instalação não imprime a nota fiscal mod. 1 em formulário (o botão Imprimir fica desativado)."));
     break;
   }
-  ui->lblSituacaoIBPT->setText(descricaoSituacaoIBPT(leSituacaoIBPT(m_dados.conPrincipal), QDate::currentDate()));
+  ui->lblSituacaoIBPT->setText(descricaoSituacaoIBPT(leSituacaoIBPT(m_dados.conPrincipal), QDate::currentDate(),
+                                                     linhasTabelaIBPT(m_dados.conPrincipal)));
 
   const auto comum = abreIni(m_dados.caminhos().arquivoConfigComum);
   const bool proxy = leBooleano(*comum, Ajustes::UsaProxy);
@@ -54,6 +56,7 @@ TformParametros::TformParametros(TdmDados &dados, QWidget *parent)
   for (QWidget *campo : {ui->txtServidorProxy, ui->txtPortaProxy, ui->txtUsuarioProxy, ui->txtSenhaProxy})
     campo->setEnabled(proxy);
 
+  connect(ui->ckBuscaCep, &QAbstractButton::clicked, this, &TformParametros::ckBuscaCepClick);
   connect(ui->btnBanco, &QAbstractButton::clicked, this, &TformParametros::btnBancoClick);
   connect(ui->ckProxy, &QAbstractButton::clicked, this, &TformParametros::ckProxyClick);
   connect(ui->btnOK, &QAbstractButton::clicked, this, &TformParametros::btnOKClick);
@@ -73,6 +76,16 @@ void TformParametros::btnBancoClick() {
     return;
   }
   ui->cBanco->setText(QDir::toNativeSeparators(pasta));
+}
+
+void TformParametros::ckBuscaCepClick(bool marcado) {
+  const QString arquivo = m_dados.caminhos().arquivoConfigPrograma;
+  if (!marcado || !leServicoCEP(arquivo).servico.trimmed().isEmpty())
+    return;
+  Mensagem(QStringLiteral("Nenhum serviço de consulta de CEP está configurado, por isso o endereço não será procurado. "
+                          "Informe o endereço do serviço em \"Servico\", na seção [CEP] do arquivo %1.")
+               .arg(QDir::toNativeSeparators(arquivo)),
+           QStringLiteral("Atenção"), Icone::Informacao);
 }
 
 void TformParametros::ckProxyClick(bool marcado) {

@@ -19,6 +19,8 @@ public:
 private slots:
   void btnBancoClick();
   void ckProxyClick(bool marcado);
+  // Ticking the CEP lookup with no postal-code service configured says why nothing will be looked up.
+  void ckBuscaCepClick(bool marcado);
   void btnOKClick();
   void btnAplicarClick();
 

@@ -277,9 +277,21 @@ QString avisoVencimentoIBPT(const std::optional<SituacaoIBPT> &situacao, const Q
       .arg(situacao->uf, situacao->versao, situacao->vigenciaFim.toString(FormatoData));
 }
 
-QString descricaoSituacaoIBPT(const std::optional<SituacaoIBPT> &situacao, const QDate &hoje) {
+int linhasTabelaIBPT(const QSqlDatabase &banco) {
+  QSqlQuery consulta(banco);
+  return consulta.exec(QStringLiteral("SELECT COUNT(*) FROM TabelaIBPT")) && consulta.next() ? consulta.value(0).toInt()
+                                                                                             : 0;
+}
+
+QString descricaoSituacaoIBPT(const std::optional<SituacaoIBPT> &situacao, const QDate &hoje, int linhas) {
+  if (!situacao && linhas == 0)
+    return QStringLiteral("Tabela do IBPT: vazia, as notas saem sem os tributos aproximados. Importe a tabela "
+                          "oficial do estado (o arquivo TabelaIBPTax….csv publicado pelo IBPT) em Ferramentas → "
+                          "Importar tabela IBPT.");
   if (!situacao)
-    return QStringLiteral("Tabela do IBPT: a que acompanha o programa (sem vigência informada).");
+    return QStringLiteral("Tabela do IBPT: a que acompanha o programa (%1 %2, sem vigência informada).")
+        .arg(linhas)
+        .arg(linhas == 1 ? QStringLiteral("alíquota") : QStringLiteral("alíquotas"));
   QString texto = QStringLiteral("Tabela do IBPT: %1, versão %2, vigente de %3 a %4")
                       .arg(situacao->uf, situacao->versao, situacao->vigenciaInicio.toString(FormatoData),
                            situacao->vigenciaFim.toString(FormatoData));

@@ -69,8 +69,11 @@ QString ufPrimeiraEmpresa(const QSqlDatabase &banco);
 
 // The warning shown at start when the imported table's validity ended before `hoje`; empty otherwise.
 QString avisoVencimentoIBPT(const std::optional<SituacaoIBPT> &situacao, const QDate &hoje);
-// The line of the parameters screen: state, version and validity, or that the bundled table is in use.
-QString descricaoSituacaoIBPT(const std::optional<SituacaoIBPT> &situacao, const QDate &hoje);
+// The line of the parameters screen: state, version and validity; or, for a table never imported, that the
+// bundled table is in use with its `linhas` rates, or that it is empty and how to import the official one.
+QString descricaoSituacaoIBPT(const std::optional<SituacaoIBPT> &situacao, const QDate &hoje, int linhas);
+// The number of rates in TabelaIBPT; 0 on a database error.
+int linhasTabelaIBPT(const QSqlDatabase &banco);
 
 // "Importar tabela IBPT": asks for the file, takes the state from its name (a name without one is refused),
 // asks before importing a state other than the first company's, imports and says the outcome. `antes` runs

@@ -98,6 +98,34 @@ private slots:
     QCOMPARE(config(d, "Impressao/FilaMatricial"), QStringLiteral("Epson_LX300"));
   }
 
+  // Ticking the CEP lookup with no service configured says once why nothing will be looked up and where the
+  // service is set; with a service there is nothing to say. An empty IBPT table is named as such.
+  void buscaCepSemServicoEIBPTVazia() {
+    DadosTeste d;
+    QVERIFY(d.ok());
+    QVERIFY(d.executa(QStringLiteral("DELETE FROM TabelaIBPT")));
+    RespostasTeste respostas;
+    {
+      TformParametros tela(d.dados());
+      tela.show();
+      QVERIFY(controle<QLabel>(tela, "lblSituacaoIBPT")->text().startsWith(QStringLiteral("Tabela do IBPT: vazia")));
+      auto *busca = controle<QCheckBox>(tela, "ckBuscaCep");
+      QVERIFY(!busca->isChecked());
+      busca->click();
+      QCOMPARE(respostas.mensagens().size(), 1);
+      QVERIFY(respostas.textos().first().startsWith(QStringLiteral("Nenhum serviço de consulta de CEP")));
+      QVERIFY(respostas.textos().first().contains(QStringLiteral("[CEP]")));
+      QVERIFY(respostas.textos().first().contains(QDir::toNativeSeparators(d.caminhos().arquivoConfigPrograma)));
+      busca->click(); // unticking says nothing
+      QCOMPARE(respostas.mensagens().size(), 1);
+    }
+    abreIni(d.caminhos().arquivoConfigPrograma)->setValue(QStringLiteral("CEP/Servico"), QStringLiteral("https://cep"));
+    TformParametros tela(d.dados());
+    tela.show();
+    controle<QCheckBox>(tela, "ckBuscaCep")->click();
+    QCOMPARE(respostas.mensagens().size(), 1);
+  }
+
   void okGravaTudo() {
     DadosTeste d;
     QVERIFY(d.ok());

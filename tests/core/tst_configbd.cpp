@@ -34,7 +34,7 @@ private slots:
     QTest::addColumn<bool>("naoUso");
     QTest::newRow("banco") << TCaminho::BancoSistema << "Configuração do banco de dados do sistema"
                            << "Informe o caminho onde está o banco de dados"
-                           << "Exemplo: F:\\Velmora Sistemas\\Quarela" << false;
+                           << "Exemplo: /home/usuario/.local/share/Quarela" << false;
     QTest::newRow("pelorio") << TCaminho::ExePelorio << "Configuração do local do executável do Pelorio"
                              << "Informe o caminho do executável do Pelorio"
                              << "Exemplo: /opt/Velmora Sistemas/Pelorio" << true;

@@ -201,7 +201,13 @@ private slots:
     QCOMPARE(avisoVencimentoIBPT(s, QDate(2026, 6, 30)), QString());
     QVERIFY(avisoVencimentoIBPT(s, QDate(2026, 7, 1))
                 .startsWith(QStringLiteral("A tabela do IBPT (SP, versão 26.1.A) venceu em 30/06/2026.")));
-    QVERIFY(descricaoSituacaoIBPT(s, QDate(2026, 7, 1)).endsWith(QStringLiteral("(VENCIDA).")));
+    QVERIFY(descricaoSituacaoIBPT(s, QDate(2026, 7, 1), 5).endsWith(QStringLiteral("(VENCIDA).")));
+    // A table never imported: the bundled one with its rates, or, when it holds none, how to import one.
+    QCOMPARE(descricaoSituacaoIBPT(std::nullopt, QDate(2026, 7, 1), 1),
+             QStringLiteral("Tabela do IBPT: a que acompanha o programa (1 alíquota, sem vigência informada)."));
+    QVERIFY(descricaoSituacaoIBPT(std::nullopt, QDate(2026, 7, 1), 0)
+                .startsWith(QStringLiteral("Tabela do IBPT: vazia, as notas saem sem os tributos aproximados. "
+                                           "Importe a tabela oficial")));
   }
 };
 

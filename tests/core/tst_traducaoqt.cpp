@@ -28,6 +28,8 @@ private slots:
     QCOMPARE(textoSemAtalho(botoes, QDialogButtonBox::Cancel), QStringLiteral("Cancelar"));
     QCOMPARE(textoSemAtalho(botoes, QDialogButtonBox::Save), QStringLiteral("Salvar"));
     QCOMPARE(textoSemAtalho(botoes, QDialogButtonBox::Open), QStringLiteral("Abrir"));
+    // The kind of a folder in the file chooser's list, which qtbase_pt_BR leaves in English.
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QStringLiteral("Pasta"));
     QCoreApplication::removeTranslator(traducao);
     delete traducao;
   }
@@ -38,6 +40,7 @@ private slots:
     QCOMPARE(instalaTraducaoQt(vazia.path()), nullptr);
     QDialogButtonBox botoes(QDialogButtonBox::Cancel);
     QCOMPARE(textoSemAtalho(botoes, QDialogButtonBox::Cancel), QStringLiteral("Cancel"));
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QStringLiteral("Folder"));
   }
 };
 

@@ -258,11 +258,12 @@ private slots:
     QCOMPARE(documentos(), 0);
   }
 
-  // Changing a document's COO replaces it; Delete asks and removes it; the toolbar then needs a document.
+  // Changing a document's COO replaces it; Delete asks and removes it; changing and deleting need a document,
+  // the search is there even with none.
   void alteraEExclui() {
     prepara();
     abre();
-    QVERIFY(!bt("btAltera")->isEnabled() && !bt("btExclui")->isEnabled() && !bt("btPesquisa")->isEnabled());
+    QVERIFY(!bt("btAltera")->isEnabled() && !bt("btExclui")->isEnabled() && bt("btPesquisa")->isEnabled());
     novo("MF", QStringLiteral("5"));
     QCOMPARE(gravar(), QString());
     QVERIFY(bt("btAltera")->isEnabled() && bt("btPesquisa")->isEnabled());

@@ -579,7 +579,7 @@ private slots:
           lista << QLatin1String(nome);
       return lista.join(u' ');
     };
-    QCOMPARE(ativos(), QStringLiteral("btNovo btFechar"));
+    QCOMPARE(ativos(), QStringLiteral("btNovo btPesquisa btFechar"));
     tela.reset();
     for (int numero : {1, 2, 3})
       grava(documentoValido(numero));

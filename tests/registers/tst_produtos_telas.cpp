@@ -99,7 +99,7 @@ private slots:
     prepara({});
     abre();
     QCOMPARE(tela->windowTitle(), QStringLiteral("Cadastro de Produtos"));
-    QCOMPARE(ativos(), (QStringList{"btNovo", "btFechar"}));
+    QCOMPARE(ativos(), (QStringList{"btNovo", "btPesquisa", "btFechar"}));
     // Typing with nothing stored changes nothing.
     digita(txt("txtDescricao"), QStringLiteral("x"));
     QCOMPARE(tela->estado(), EstadoRegistro::Navegando);
@@ -191,7 +191,8 @@ private slots:
     QCOMPARE(quantos(), 1);
   }
 
-  // An existing code of the company typed during an insert opens that product instead.
+  // An existing code of the company typed during an insert opens that product instead, saying so, with nothing
+  // of its description selected (what is typed next must not rename it unawares).
   void codigoExistenteAbreOProduto() {
     prepara({"1:A", "1:B", "2:C"});
     abre();
@@ -200,8 +201,11 @@ private slots:
     digita(txt("txtEmpresa"), QStringLiteral("1"));
     QTest::keyClick(txt("txtEmpresa"), Qt::Key_Tab);
     digita(txt("txtCodigo"), QStringLiteral("b"));
-    QTest::keyClick(txt("txtCodigo"), Qt::Key_Tab);
-    QVERIFY(respostas.mensagens().isEmpty());
+    QTest::keyClick(txt("txtCodigo"), Qt::Key_Return);
+    QCOMPARE(respostas.textos(),
+             QStringList{QStringLiteral("Produto B já cadastrado: exibindo o cadastro existente.")});
+    QCoreApplication::processEvents();
+    QVERIFY(!txt("txtDescricao")->hasSelectedText());
     QCOMPARE(tela->estado(), EstadoRegistro::Editando);
     QCOMPARE(tela->produtoAtual(), (ChaveProduto{1, 2}));
     QCOMPARE(txt("txtDescricao")->text(), QStringLiteral("Produto B"));

@@ -338,6 +338,37 @@ private slots:
     QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
   }
 
+  // The number is a whole number: "s/n" is not dropped silently; leaving the field says to leave it blank, and
+  // the save says it again.
+  void numeroSemNumero() {
+    inicia();
+    RespostasTeste respostas;
+    auto tela = abre();
+    botao(*tela, "btNovo")->click();
+    edit(*tela, "txtRazaoSocial")->setText(QStringLiteral("Loja"));
+    edit(*tela, "txtCNPJ")->setText(QStringLiteral("11.222.333/0001-81"));
+    escolhe(campo<QComboBox>(*tela, "lkMunicipio"), SaoPaulo);
+    auto *numero = edit(*tela, "txtNumero");
+    numero->setFocus();
+    QTest::keyClicks(numero, QStringLiteral("s/n"));
+    QCOMPARE(numero->text(), QStringLiteral("s/n"));
+    QTest::keyClick(numero, Qt::Key_Tab);
+    const QString mensagem = QString::fromUtf8("O campo \"N.º\" aceita apenas números. Para um endereço sem número "
+                                               "(s/n), deixe-o em branco.");
+    QCOMPARE(respostas.textos(), QStringList{mensagem});
+    QCOMPARE(QApplication::focusWidget(), numero);
+    edit(*tela, "txtBairro")->setFocus(Qt::ActiveWindowFocusReason);
+    QTest::keyClick(edit(*tela, "txtBairro"), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(respostas.textos(), (QStringList{mensagem, mensagem}));
+    QCOMPARE(QApplication::focusWidget(), numero);
+    QCOMPARE(quantas("Empresas"), 0);
+    numero->clear();
+    QTest::keyClick(numero, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(respostas.mensagens().size(), 2);
+    QCOMPARE(quantas("Empresas"), 1);
+    QVERIFY(valor(QStringLiteral("SELECT Numero FROM Empresas")).isNull());
+  }
+
   void buscaCEP_data() {
     QTest::addColumn<bool>("buscaCep");
     QTest::addColumn<QString>("cep");

@@ -83,6 +83,15 @@ public:
     QAbstractItemView *lista = m_combo->view();
     if (!lista->isVisible())
       return false;
+    if (tecla->key() == Qt::Key_F2 && !antecipada) {
+      // F2 is the field's search: the list closes with its choice as it was and the field gets the key.
+      QKeyEvent copia(tecla->type(), tecla->key(), tecla->modifiers());
+      m_combo->hidePopup();
+      m_procurou = false;
+      if (m_combo->isVisible() && m_combo->isEnabled())
+        QCoreApplication::sendEvent(m_combo, &copia);
+      return true;
+    }
     if (!teclaQueEscolhe(tecla)) {
       if (!antecipada)
         m_procurou = true;

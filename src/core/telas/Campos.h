@@ -30,8 +30,9 @@ private:
 // a text selects the first entry that starts with it (case aside); F4, Alt+Down or the mouse open it. While it
 // is open, typing selects within it, and Tab, Shift+Tab and Enter choose the highlighted entry, close the list
 // and then act as they would on the closed list (Tab moves on), so that the keys typed after it reach the next
-// field. The mouse wheel changes the choice only of the list that has the focus; elsewhere it scrolls the
-// screen. Applying it twice to a list changes nothing.
+// field. F2 typed in the open list closes it as it was and reaches the field (whose search it opens). The mouse
+// wheel changes the choice only of the list that has the focus; elsewhere it scrolls the screen. Applying it
+// twice to a list changes nothing.
 void preparaLista(QComboBox *combo);
 // preparaLista for every combo box inside the widget.
 void preparaListas(QWidget *tela);

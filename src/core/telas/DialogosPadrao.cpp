@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
@@ -41,9 +42,25 @@ constexpr ParBotao pares[] = {
     {BotaoIgnorar, QMessageBox::Ignore, "&Ignorar"},
 };
 
+// A modal window over the active one; when it closes, the window that was active is activated again. Without a
+// window manager that does it (a bare X server, the offscreen platform), the screen would otherwise stay
+// inactive: the keys still reach its field, but no field hears that it is left, so no exit check runs.
+class DevolveAtivacao {
+public:
+  DevolveAtivacao() : m_janela(QApplication::activeWindow()) {}
+  ~DevolveAtivacao() {
+    if (m_janela && m_janela->isVisible() && !m_janela->isActiveWindow())
+      m_janela->activateWindow();
+  }
+  QWidget *janela() const { return m_janela; }
+
+private:
+  QPointer<QWidget> m_janela;
+};
+
 Botao mostraMensagem(const PedidoMensagem &pedido) {
-  QMessageBox caixa(iconeQt(pedido.icone), pedido.titulo, pedido.texto, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+  const DevolveAtivacao ativa;
+  QMessageBox caixa(iconeQt(pedido.icone), pedido.titulo, pedido.texto, QMessageBox::NoButton, ativa.janela());
   for (const auto &par : pares) {
     if (pedido.botoes & par.nosso) {
       caixa.addButton(par.qt);
@@ -61,7 +78,8 @@ Botao mostraMensagem(const PedidoMensagem &pedido) {
 }
 
 QString mostraEscolha(const PedidoArquivo &pedido) {
-  QWidget *pai = QApplication::activeWindow();
+  const DevolveAtivacao ativa;
+  QWidget *pai = ativa.janela();
   switch (pedido.tipo) {
   case TipoEscolha::AbrirArquivo:
     return QFileDialog::getOpenFileName(pai, pedido.titulo, pedido.caminhoInicial, pedido.filtro);

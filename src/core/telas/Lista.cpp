@@ -4,6 +4,7 @@
 #include "core/Mensagem.h"
 #include "core/Texto.h"
 #include "core/telas/Grades.h"
+#include "core/telas/TeclasPesquisa.h"
 #include "ui_Lista.h"
 
 #include <QComboBox>
@@ -30,10 +31,11 @@ bool ehEnter(const QKeyEvent *tecla) { return tecla->key() == Qt::Key_Return || 
 TformLista::TformLista(const QSqlDatabase &banco, PedidoLista pedido, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TformLista>()), m_banco(banco), m_pedido(std::move(pedido)) {
   ui->setupUi(this);
-  setWindowTitle(QStringLiteral("Listagem por ") + m_pedido.ordem);
+  setWindowTitle(QStringLiteral("Listagem por ") + TituloColuna(m_pedido.ordem));
   ui->grdLista->setModel(&m_modelo);
   ui->cNome->installEventFilter(this);
   ui->grdLista->installEventFilter(this);
+  teclasPesquisa(this, ui->grdLista);
   connect(ui->cNome, &QLineEdit::textChanged, this, &TformLista::cNomeChange);
   connect(ui->btnRefazer, &QAbstractButton::clicked, this, &TformLista::btnRefazerClick);
   connect(ui->grdLista, &QAbstractItemView::doubleClicked, this, &QDialog::accept);

@@ -4,6 +4,7 @@
 #include "core/Mensagem.h"
 #include "core/Texto.h"
 #include "core/telas/Grades.h"
+#include "core/telas/TeclasPesquisa.h"
 #include "ui_Pesquisa.h"
 
 #include <QHeaderView>
@@ -33,6 +34,7 @@ TfrmPesquisa::TfrmPesquisa(const QSqlDatabase &banco, PedidoPesquisa pedido, QWi
   ui->grdPesquisa->setModel(&m_modelo);
   ui->txtPesquisa->installEventFilter(this);
   ui->grdPesquisa->installEventFilter(this);
+  teclasPesquisa(this, ui->grdPesquisa);
   connect(ui->txtPesquisa, &QLineEdit::textChanged, this, &TfrmPesquisa::txtPesquisaChange);
   connect(ui->grdPesquisa, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
   connect(ui->btnOk, &QAbstractButton::clicked, this, &QDialog::accept);
@@ -133,8 +135,8 @@ QString AbrePesquisa(const QSqlDatabase &banco, const QString &titulo, const QSt
   return tela.resultado();
 }
 
-int PesquisaMunicipio(const QSqlDatabase &banco) {
-  return AbrePesquisa(banco, QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Cidade"),
+int PesquisaMunicipio(const QSqlDatabase &banco, const QString &rotulo) {
+  return AbrePesquisa(banco, QStringLiteral("Pesquisa de Cidades"), rotulo,
                       QStringLiteral("MunicipioID, (Nome || ' - ' || UF) AS Cidade"), QStringLiteral("Municipios"),
                       QStringLiteral("NomeBusca COLLATE PTBR_NOCASE, UF"), QStringLiteral("MunicipioID"),
                       QStringLiteral("Nome"), QStringLiteral("LIKE"), 430, 253, false, QStringLiteral("NomeBusca"))

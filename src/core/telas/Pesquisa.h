@@ -66,6 +66,6 @@ QString AbrePesquisa(const QSqlDatabase &banco, const QString &titulo, const QSt
                      const QString &colunaPesquisa, const QString &operador, int largura, int altura,
                      bool primeiraColunaVisivel, const QString &colunaDobrada = {});
 
-// "Pesquisa de Cidades": the municipalities by name, "Nome - UF" in alphabetical order; the code of the
-// one chosen, or 0 when the user gave up.
-int PesquisaMunicipio(const QSqlDatabase &banco);
+// "Pesquisa de Cidades": the municipalities by name, "Nome - UF" in alphabetical order, the entry captioned
+// `rotulo`; the code of the one chosen, or 0 when the user gave up.
+int PesquisaMunicipio(const QSqlDatabase &banco, const QString &rotulo = QStringLiteral("Cidade"));

@@ -1,6 +1,7 @@
 #include "ecf/telas/PesqCupomFiscal.h"
 
 #include "core/Mensagem.h"
+#include "core/telas/TeclasPesquisa.h"
 #include "ui_PesqCupomFiscal.h"
 
 #include <QHeaderView>
@@ -33,6 +34,7 @@ TfrmPesqCupomFiscal::TfrmPesqCupomFiscal(const QSqlDatabase &banco, QWidget *par
   }
   for (auto *filho : findChildren<QWidget *>())
     filho->installEventFilter(this);
+  teclasPesquisa(this, ui->DBGrid1);
   btPesquisaClick();
 }
 

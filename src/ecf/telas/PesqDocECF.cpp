@@ -2,6 +2,7 @@
 
 #include "core/Mensagem.h"
 #include "core/telas/Campos.h"
+#include "core/telas/TeclasPesquisa.h"
 #include "ui_PesqDocECF.h"
 
 #include <QHeaderView>
@@ -42,6 +43,7 @@ TfrmPesqDocECF::TfrmPesqDocECF(TdmDados &dados, QWidget *parent)
   }
   for (auto *filho : findChildren<QWidget *>())
     filho->installEventFilter(this);
+  teclasPesquisa(this, ui->DBGrid1);
   btPesquisaClick();
 }
 

@@ -10,9 +10,21 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+namespace {
+
+constexpr int EspacoBotoesTitulo = 160; // the window's icon and its three buttons on the title bar
+
+} // namespace
+
 TfrmRepara::TfrmRepara(TdmDados &dados, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmRepara>()), m_dados(dados) {
   ui->setupUi(this);
+  // The caption is long: the window is wide enough for a title bar (its bolder font, the window's icon and
+  // buttons) to show it whole.
+  QFont titulo = font();
+  titulo.setBold(true);
+  titulo.setPointSizeF(titulo.pointSizeF() * 1.2);
+  setMinimumWidth(QFontMetrics(titulo).horizontalAdvance(windowTitle()) + EspacoBotoesTitulo);
   connect(ui->btnRepara, &QAbstractButton::clicked, this, &TfrmRepara::btnReparaClick);
   connect(ui->btnSai, &QAbstractButton::clicked, this, &QDialog::reject);
 }

@@ -1,6 +1,7 @@
 #include "notas/telas/DialogoPesquisaNotas.h"
 
 #include "core/Mensagem.h"
+#include "core/telas/TeclasPesquisa.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +28,7 @@ void DialogoPesquisaNotas::liga(QTableView *grade, QAbstractButton *pesquisa, QA
   }
   for (auto *filho : findChildren<QWidget *>())
     filho->installEventFilter(this);
+  teclasPesquisa(this, grade);
   btPesquisaClick();
 }
 

@@ -110,7 +110,6 @@ bool TelaNota::condicaoComando(Comando comando) const {
   switch (comando) {
   case Comando::Altera:
   case Comando::Exclui:
-  case Comando::Pesquisa:
     return m_original.has_value();
   default:
     return true;

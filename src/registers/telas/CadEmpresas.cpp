@@ -14,6 +14,7 @@
 #include "registers/telas/PesqEmpresas.h"
 #include "ui_CadEmpresas.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -61,7 +62,8 @@ TfrmCadEmpresas::TfrmCadEmpresas(TdmDados &dados, QWidget *parent)
   ui->setupUi(this);
   usaIndice(m_indice);
   ui->txtCodigo->setValidator(new QIntValidator(1, 999999999, ui->txtCodigo));
-  ui->txtNumero->setValidator(new QIntValidator(0, 999999999, ui->txtNumero));
+  // What is typed stays as typed; a number that is not a whole number ("s/n") is refused when the field is left.
+  ui->txtNumero->setMaxLength(9);
   ui->txtUsuario->setValidator(new QIntValidator(0, 99, ui->txtUsuario));
   ui->txtCRO->setValidator(new QIntValidator(0, 999999, ui->txtCRO));
   ui->txtECFEstabelecimento->setValidator(new QIntValidator(0, 999999, ui->txtECFEstabelecimento));
@@ -97,6 +99,7 @@ TfrmCadEmpresas::TfrmCadEmpresas(TdmDados &dados, QWidget *parent)
   confereAoGravar(ui->txtTelefone);
   confereAoGravar(ui->txtCNPJ, [this] { return campoVazio(ui->txtCNPJ) || verificaCNPJ(); });
   confereAoGravar(ui->txtInscEst, [this] { return ufEscolhida().isEmpty() || confereInscEst(); });
+  confereAoGravar(ui->txtNumero, [this] { return verificaNumero(); });
 
   // Typing into a field of a browsed company puts it into editing.
   for (QWidget *campo : std::as_const(m_camposDados))
@@ -427,7 +430,8 @@ bool TfrmCadEmpresas::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
 
 bool TfrmCadEmpresas::eventFilter(QObject *objeto, QEvent *evento) {
   if (evento->type() == QEvent::FocusOut && !m_semSaida && !m_carregando && objeto->isWidgetType() &&
-      saidaDeCampo(static_cast<QFocusEvent *>(evento)->reason()) && !saiDoCampo(static_cast<QWidget *>(objeto)))
+      saidaDeCampo(static_cast<QFocusEvent *>(evento)->reason()) &&
+      !saiDoCampo(static_cast<QWidget *>(objeto), static_cast<QFocusEvent *>(evento)->reason()))
     recusaSaida();
   return TelaRegistro::eventFilter(objeto, evento);
 }
@@ -443,7 +447,7 @@ void TfrmCadEmpresas::focaSemSaida(QWidget *campo) {
   m_semSaida = antes;
 }
 
-bool TfrmCadEmpresas::saiDoCampo(QWidget *campo) {
+bool TfrmCadEmpresas::saiDoCampo(QWidget *campo, Qt::FocusReason motivo) {
   if (m_semSaida)
     return true;
   const bool antes = std::exchange(m_semSaida, true);
@@ -455,7 +459,9 @@ bool TfrmCadEmpresas::saiDoCampo(QWidget *campo) {
   else if (campo == ui->txtCNPJ)
     ok = txtCNPJExit();
   else if (campo == ui->txtInscEst)
-    ok = txtInscEstExit();
+    ok = txtInscEstExit(motivo);
+  else if (campo == ui->txtNumero)
+    ok = !editando() || verificaNumero();
   m_semSaida = antes;
   return ok;
 }
@@ -495,6 +501,18 @@ bool TfrmCadEmpresas::txtCEPExit() {
   return true;
 }
 
+bool TfrmCadEmpresas::verificaNumero() {
+  const QString numero = ui->txtNumero->text().trimmed();
+  bool inteiro = false;
+  if (numero.isEmpty() || (numero.toInt(&inteiro) >= 0 && inteiro))
+    return true;
+  Mensagem(QStringLiteral("O campo \"N.º\" aceita apenas números. Para um endereço sem número (s/n), deixe-o em "
+                          "branco."),
+           Atencao, Icone::Aviso);
+  focaSemSaida(ui->txtNumero);
+  return false;
+}
+
 bool TfrmCadEmpresas::txtCNPJExit() { return !editando() || verificaCNPJ(); }
 
 bool TfrmCadEmpresas::verificaCNPJ() {
@@ -505,7 +523,14 @@ bool TfrmCadEmpresas::verificaCNPJ() {
   return false;
 }
 
-bool TfrmCadEmpresas::txtInscEstExit() { return !editando() || confereInscEst(); }
+bool TfrmCadEmpresas::txtInscEstExit(Qt::FocusReason motivo) {
+  if (!editando())
+    return true;
+  // The focus has already moved on when the field hears that it lost it.
+  const QWidget *destino = QApplication::focusWidget();
+  const bool paraCidade = destino && (destino == ui->lkMunicipio || ui->lkMunicipio->isAncestorOf(destino));
+  return paraCidade || motivo == Qt::BacktabFocusReason || confereInscEst();
+}
 
 bool TfrmCadEmpresas::confereInscEst() {
   const QString uf = ufEscolhida();

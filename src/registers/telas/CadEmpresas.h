@@ -57,14 +57,18 @@ private:
   void escolheMunicipio(int municipioID);
 
   // The checks run when the user leaves a field; false keeps the focus there (or moved to another record).
-  bool saiDoCampo(QWidget *campo);
+  bool saiDoCampo(QWidget *campo, Qt::FocusReason motivo);
   void focaSemSaida(QWidget *campo);
   bool txtCodigoExit();
   bool txtCEPExit();
   bool txtCNPJExit();
-  bool txtInscEstExit();
+  // The registration is checked against the city's state: the user may go back towards the city (Shift+Tab,
+  // Up) or straight to it to correct it without the check; the save checks both again.
+  bool txtInscEstExit(Qt::FocusReason motivo);
   bool confereInscEst();
   bool verificaCNPJ();
+  // The number is a whole number or nothing ("s/n" is left blank); false with the message and the focus on it.
+  bool verificaNumero();
   void pesquisaMunicipio();
 
   void carregaECFs();

@@ -310,7 +310,6 @@ bool TfrmCadPessoas::condicaoComando(Comando comando) const {
   case Comando::Imprime:
   case Comando::Altera:
   case Comando::Exclui:
-  case Comando::Pesquisa:
     return !m_indice.vazio();
   default:
     return true;
@@ -387,7 +386,7 @@ void TfrmCadPessoas::txtCEPExit() {
 }
 
 void TfrmCadPessoas::lkMunicipioF2() {
-  const int codigo = PesquisaMunicipio(m_dados.conPrincipal);
+  const int codigo = PesquisaMunicipio(m_dados.conPrincipal, QStringLiteral("Município"));
   if (codigo == 0 || !editaSemMoverFoco())
     return;
   defineMunicipio(codigo);

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 namespace {
 
@@ -208,7 +209,6 @@ bool TfrmCadProdutos::condicaoComando(Comando comando) const {
   switch (comando) {
   case Comando::Altera:
   case Comando::Exclui:
-  case Comando::Pesquisa:
   case Comando::Imprime:
     return !m_indice.vazio();
   default:
@@ -328,6 +328,14 @@ bool TfrmCadProdutos::localizaProduto() {
   atualizaComandos();
   iniciaEdicao();
   ui->txtDescricao->setFocus();
+  // The user typed a new product's code: the screen says that it now shows the stored one, and nothing is
+  // selected in its description, so that what is typed next does not replace the stored name unawares.
+  Mensagem(QStringLiteral("Produto %1 já cadastrado: exibindo o cadastro existente.").arg(ui->txtCodigo->text()),
+           QStringLiteral("Atenção"), Icone::Informacao);
+  QTimer::singleShot(0, ui->txtDescricao, [descricao = ui->txtDescricao] {
+    descricao->deselect();
+    descricao->end(false);
+  });
   return true;
 }
 

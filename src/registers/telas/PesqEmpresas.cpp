@@ -1,6 +1,7 @@
 #include "registers/telas/PesqEmpresas.h"
 
 #include "core/Mensagem.h"
+#include "core/telas/TeclasPesquisa.h"
 #include "registers/Empresas.h"
 #include "ui_PesqEmpresas.h"
 
@@ -42,6 +43,7 @@ TfrmPesqEmpresas::TfrmPesqEmpresas(TdmDados &dados, QWidget *parent)
   connect(ui->lkCidade, &QComboBox::currentIndexChanged, this, &TfrmPesqEmpresas::pesquisa);
   ui->lkCidade->installEventFilter(this);
   ui->grdEmpresas->installEventFilter(this);
+  teclasPesquisa(this, ui->grdEmpresas);
   pesquisa();
   ui->txtCodigo->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "registers/telas/PesqPessoas.h"
 
 #include "core/Mensagem.h"
+#include "core/telas/TeclasPesquisa.h"
 #include "registers/Pessoas.h"
 #include "ui_PesqPessoas.h"
 
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSqlQuery>
+#include <QStyle>
 
 namespace {
 
@@ -19,6 +21,14 @@ const std::pair<const char *, const char *> ColunasGrade[] = {{"PessoaID", "Cód
                                                               {"CPF_CNPJ", "CNPJ / CPF"}, {"IE", "Ins. Estadual"},
                                                               {"Endereco", "Endereço"},   {"Bairro", "Bairro"},
                                                               {"Cidade", "Cidade"},       {"CEP", "CEP"}};
+
+// The columns whose values have a known form, with the widest value of that form: they are as wide as it, so that
+// a document or a registration shows whole while the code stays narrow.
+const std::pair<const char *, const char *> LargurasGrade[] = {{"PessoaID", "000000"},
+                                                               {"Telefone", "(00) 00000-0000"},
+                                                               {"CPF_CNPJ", "00.000.000/0000-00"},
+                                                               {"IE", "000.000.000.000"},
+                                                               {"CEP", "00000-000"}};
 
 bool ehEnter(const QKeyEvent *tecla) { return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter; }
 
@@ -55,6 +65,7 @@ TfrmPesqPessoas::TfrmPesqPessoas(TdmDados &dados, QWidget *parent)
         static_cast<QObject *>(ui->DBGrid1), static_cast<QObject *>(ui->btPesquisa),
         static_cast<QObject *>(ui->btFechar)})
     controle->installEventFilter(this);
+  teclasPesquisa(this, ui->DBGrid1);
 
   if (const QScreen *tela = QGuiApplication::primaryScreen())
     move(tela->availableGeometry().center() - rect().center());
@@ -102,6 +113,19 @@ void TfrmPesqPessoas::arrumaGrade() {
     ui->DBGrid1->setColumnHidden(coluna, false);
     qrPesquisa.setHeaderData(coluna, Qt::Horizontal, QString::fromUtf8(titulo));
     cabecalho->moveSection(cabecalho->visualIndex(coluna), posicao++);
+  }
+  if (std::exchange(m_largurasPostas, true))
+    return; // the widths the user set are kept across searches
+  const QFontMetrics valores(ui->DBGrid1->font());
+  const QFontMetrics titulos(cabecalho->font());
+  const int margem = 4 * ui->DBGrid1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecalho);
+  for (const auto &[campo, amostra] : LargurasGrade) {
+    const int coluna = colunas.indexOf(QLatin1String(campo));
+    if (coluna < 0)
+      continue;
+    const QString titulo = qrPesquisa.headerData(coluna, Qt::Horizontal).toString();
+    ui->DBGrid1->setColumnWidth(
+        coluna, qMax(valores.horizontalAdvance(QLatin1String(amostra)), titulos.horizontalAdvance(titulo)) + margem);
   }
 }
 

@@ -43,4 +43,5 @@ private:
 
   std::unique_ptr<Ui::TfrmPesqPessoas> ui;
   TdmDados &m_dados;
+  bool m_largurasPostas = false;
 };

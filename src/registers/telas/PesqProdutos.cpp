@@ -1,6 +1,7 @@
 #include "registers/telas/PesqProdutos.h"
 
 #include "core/Mensagem.h"
+#include "core/telas/TeclasPesquisa.h"
 #include "ui_PesqProdutos.h"
 
 #include <QHeaderView>
@@ -19,6 +20,7 @@ TfrmPesqProdutos::TfrmPesqProdutos(TdmDados &dados, QWidget *parent)
                           static_cast<QWidget *>(ui->txtCodigo), static_cast<QWidget *>(ui->DBGrid1),
                           static_cast<QWidget *>(ui->btPesquisa), static_cast<QWidget *>(ui->btFechar)})
     filtro->installEventFilter(this);
+  teclasPesquisa(this, ui->DBGrid1);
   for (QLineEdit *filtro : {ui->txtEmpresa, ui->txtDescricao, ui->txtCodigo})
     connect(filtro, &QLineEdit::textChanged, this, &TfrmPesqProdutos::btPesquisaClick);
   connect(ui->btPesquisa, &QAbstractButton::clicked, this, &TfrmPesqProdutos::btPesquisaClick);
@@ -53,7 +55,7 @@ void TfrmPesqProdutos::btPesquisaClick() {
 
 void TfrmPesqProdutos::arrumaGrade() {
   static const std::pair<const char *, const char *> titulos[] = {
-      {"EmpresaID", "Empresa"}, {"Codigo", "Codigo"}, {"Descricao", "Produto"}, {"Unidade", "Unidade"}};
+      {"EmpresaID", "Empresa"}, {"Codigo", "Código"}, {"Descricao", "Produto"}, {"Unidade", "Unidade"}};
   const QSqlRecord campos = qrPesquisa.record();
   for (int coluna = 0; coluna < campos.count(); ++coluna)
     ui->DBGrid1->setColumnHidden(coluna, true);

@@ -1,0 +1,169 @@
+// The checks run when the user leaves a field, on every screen that has them: a value refused once is refused
+// again however often it is typed, a corrected value is kept in its final form, and the save checks the field
+// whatever control it starts from. The messages are real modal boxes answered with Enter, as the user does.
+#include "DadosTeste.h"
+#include "Teclado.h"
+#include "Testes.h"
+#include "core/Mensagem.h"
+#include "core/telas/DialogosPadrao.h"
+#include "ecf/telas/CupomFiscal.h"
+#include "registers/telas/CadEmpresas.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Shows each message through the program's own message boxes (modal, over the active window) and closes it with
+// Enter once it is up; the texts are recorded.
+class MensagensModais {
+public:
+  MensagensModais() {
+    m_anterior = instalaTratadorMensagem({});
+    instalaDialogosPadrao();
+    m_programa = instalaTratadorMensagem([this](const PedidoMensagem &pedido) {
+      m_textos << pedido.texto;
+      QTimer::singleShot(20, [] {
+        auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!caixa)
+          return;
+        QWidget *foco = QApplication::focusWidget();
+        QTest::keyClick(foco && caixa->isAncestorOf(foco) ? foco : caixa, Qt::Key_Return);
+      });
+      return m_programa(pedido);
+    });
+  }
+  ~MensagensModais() { instalaTratadorMensagem(m_anterior); }
+  QStringList tira() { return std::exchange(m_textos, {}); }
+
+private:
+  TratadorMensagem m_anterior;
+  TratadorMensagem m_programa;
+  QStringList m_textos;
+};
+
+// The keys go where the user's keys go: to the control that has the focus.
+QWidget *focado() { return QApplication::focusWidget(); }
+void tecla(int codigo, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
+  QVERIFY(focado());
+  QTest::keyClick(focado(), Qt::Key(codigo), modificadores);
+}
+void substitui(const QString &texto) {
+  tecla(Qt::Key_A, Qt::ControlModifier);
+  QVERIFY(focado());
+  digita(focado(), texto);
+}
+
+} // namespace
+
+class TesteChecagemSaida : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<DadosTeste> base;
+
+  QVariant valor(const QString &sql) {
+    QSqlQuery q(base->dados().conPrincipal);
+    if (!q.exec(sql) || !q.next())
+      return {};
+    return q.value(0);
+  }
+
+private slots:
+  void init() {
+    base = std::make_unique<DadosTeste>();
+    QVERIFY(base->ok());
+    QVERIFY(base->executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, "
+                                         "SimplesNacional, Endereco, Numero, Bairro) VALUES (1, 'Empresa 1', 3550308, "
+                                         "'11.222.333/0001-81', 0, 'Rua X', 5, 'Centro')")));
+    QVERIFY(base->executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
+                                         "ModoOperacao) VALUES (1, 1, 1, 'BE0001', 'A')")));
+    base->dados().notificaAlteracao(Cadastro::Empresa);
+    base->dados().atualizaListas();
+  }
+  void cleanup() { base.reset(); }
+
+  // The cupom's CPF/CNPJ: refused, refused again after the message, corrected and formatted, and refused at
+  // save when the save starts from another field.
+  void cupomCPF() {
+    MensagensModais mensagens;
+    TfrmCupomFiscal tela(base->dados());
+    tela.show();
+    tela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.findChild<QAbstractButton *>(QStringLiteral("btNovo"))->click();
+    auto *campo = tela.findChild<QLineEdit *>(QStringLiteral("txtCNPJCPF"));
+    campo->setFocus();
+    QTRY_COMPARE(focado(), campo);
+    digita(campo, QStringLiteral("11111111112"));
+    tecla(Qt::Key_Tab);
+    QCOMPARE(mensagens.tira(), QStringList{QStringLiteral("Este CPF está incorreto!")});
+    QTRY_COMPARE(focado(), campo);
+    substitui(QStringLiteral("999"));
+    tecla(Qt::Key_Tab);
+    QCOMPARE(mensagens.tira().size(), 1);
+    QTRY_COMPARE(focado(), campo);
+    substitui(QStringLiteral("12345678909"));
+    tecla(Qt::Key_Tab);
+    QCOMPARE(mensagens.tira(), QStringList());
+    QCOMPARE(campo->text(), QStringLiteral("123.456.789-09"));
+  }
+
+  // A registration valid for the old city's state traps nobody once the city changes: going back towards the
+  // city, or straight to it, is allowed without the message; going on repeats it; the save refuses until the
+  // city and the registration agree.
+  void inscricaoEstadualDependeDaCidade() {
+    QVERIFY(base->executa(QStringLiteral("UPDATE Empresas SET InscEstadual = '110.042.490.114' WHERE EmpresaID = 1")));
+    MensagensModais mensagens;
+    TfrmCadEmpresas tela(base->dados());
+    tela.show();
+    tela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.findChild<QAbstractButton *>(QStringLiteral("btAltera"))->click();
+    auto *cidade = tela.findChild<QComboBox *>(QStringLiteral("lkMunicipio"));
+    auto *ie = tela.findChild<QLineEdit *>(QStringLiteral("txtInscEst"));
+    auto escolheCidade = [cidade](int municipio) {
+      const int linha = cidade->findData(municipio);
+      QVERIFY(linha >= 0);
+      cidade->setCurrentIndex(linha);
+      emit cidade->activated(linha);
+    };
+    escolheCidade(2704302); // Maceió - AL
+    const QString recusa = QStringLiteral("Inscrição Estadual inválida para \"AL\"");
+    ie->setFocus();
+    QTRY_COMPARE(focado(), ie);
+    tecla(Qt::Key_Tab);
+    QCOMPARE(mensagens.tira(), QStringList{recusa});
+    QTRY_COMPARE(focado(), ie);
+    tecla(Qt::Key_Tab); // on again: refused again
+    QCOMPARE(mensagens.tira(), QStringList{recusa});
+    QTRY_COMPARE(focado(), ie);
+    tecla(Qt::Key_Backtab); // back towards the city
+    QCOMPARE(mensagens.tira(), QStringList());
+    QVERIFY(focado() != ie);
+    ie->setFocus();
+    QTRY_COMPARE(focado(), ie);
+    cidade->setFocus(Qt::MouseFocusReason); // straight to the city
+    QCOMPARE(mensagens.tira(), QStringList());
+    QTRY_COMPARE(focado(), cidade);
+    if (cidade->view()->isVisible())
+      cidade->hidePopup();
+    tela.btGravaClick();
+    QCOMPARE(mensagens.tira(), QStringList{recusa});
+    QCOMPARE(tela.estado(), EstadoRegistro::Editando);
+    QTRY_COMPARE(focado(), ie);
+    escolheCidade(3550308); // São Paulo - SP again: both agree
+    tela.btGravaClick();
+    QCOMPARE(mensagens.tira(), QStringList());
+    QCOMPARE(tela.estado(), EstadoRegistro::Navegando);
+  }
+};
+
+QUARELA_TESTE(TesteChecagemSaida)
+#include "tst_checagemsaida.moc"

@@ -386,3 +386,16 @@ bool campoVazioCupom(const CupomFiscal &cupom, const QString &campo) {
     return cupom.coo == 0;
   return false;
 }
+
+std::optional<FalhaCupom> verificaCOOLivre(const QSqlDatabase &banco, const CupomFiscal &cupom,
+                                           const std::optional<ChaveCupom> &original) {
+  const ChaveCupom chave = cupom.chave();
+  if (original && *original == chave)
+    return std::nullopt;
+  const auto existe = existeCupom(banco, chave);
+  if (!existe || !*existe)
+    return std::nullopt;
+  return FalhaCupom{QStringLiteral("Já existe um Cupom Fiscal com o COO %1 neste ECF!\n\nInforme o COO deste cupom.")
+                        .arg(cupom.coo, 6, 10, QLatin1Char('0')),
+                    QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("txtCOO")};
+}

@@ -158,6 +158,11 @@ QList<EtapaCupom> etapasGravacaoCupom();
 std::optional<FalhaCupom> verificaRegraCupom(RegraCupom regra, const CupomFiscal &cupom);
 // Whether a required field is empty by the cupom's values (a number of 0 is empty).
 bool campoVazioCupom(const CupomFiscal &cupom, const QString &campo);
+// The last check of saving: another stored cupom of the same company and printer with this COO (the cupom
+// was loaded with `original`, nullopt for a new one). The message names the COO and sends the cursor to it;
+// nullopt when the key is free or the database cannot tell (the save then reports the database's reason).
+std::optional<FalhaCupom> verificaCOOLivre(const QSqlDatabase &banco, const CupomFiscal &cupom,
+                                           const std::optional<ChaveCupom> &original);
 
 // The first date a cupom may carry.
 inline const QDate DataInicialCupons{2007, 10, 1};

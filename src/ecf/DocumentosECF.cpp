@@ -244,3 +244,15 @@ bool pesquisaDocumentosECF(const QSqlDatabase &banco, const FiltroPesquisaDocume
     *erro = consulta.lastError().text();
   return ok;
 }
+
+QString cooOcupadoDocumentoECF(const QSqlDatabase &banco, const DocumentoECF &documento,
+                               const std::optional<ChaveDocumentoECF> &original) {
+  const ChaveDocumentoECF chave = documento.chave();
+  if (original && *original == chave)
+    return {};
+  const auto existe = existeDocumentoECF(banco, chave);
+  if (!existe || !*existe)
+    return {};
+  return QStringLiteral("Já existe um Documento com o COO %1 neste ECF!\n\nInforme o COO deste documento.")
+      .arg(documento.coo, 6, 10, QLatin1Char('0'));
+}

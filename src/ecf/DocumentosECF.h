@@ -64,6 +64,11 @@ bool excluiDocumentoECF(const QSqlDatabase &banco, const ChaveDocumentoECF &chav
 // Whether a document with this key is stored; nullopt (text in *erro) on a database error.
 std::optional<bool> existeDocumentoECF(const QSqlDatabase &banco, const ChaveDocumentoECF &chave,
                                        QString *erro = nullptr);
+// The last check of saving: the message naming the COO when another stored document of the same company and
+// printer has it (the document was loaded with `original`, nullopt for a new one); empty when the key is free
+// or the database cannot tell (the save then reports the database's reason).
+QString cooOcupadoDocumentoECF(const QSqlDatabase &banco, const DocumentoECF &documento,
+                               const std::optional<ChaveDocumentoECF> &original);
 
 // The stored documents in the order of company, final date and time (then printer and COO).
 class IndiceDocumentosECF : public IndiceRegistros<ChaveDocumentoECF> {

@@ -116,6 +116,31 @@ class TesteTelaCupomFiscal : public QObject {
     return respostas->textos().join(u'|');
   }
 
+  // The keys reach the control that has the focus, as the user's do.
+  void teclaNoFoco(Qt::Key tecla) {
+    QTest::qWait(10); // a list entered opens once the focus has settled
+    QWidget *foco = QApplication::focusWidget();
+    QVERIFY(foco);
+    QTest::keyClick(foco, tecla);
+  }
+  void digitaNoFoco(const QString &texto) {
+    QWidget *foco = QApplication::focusWidget();
+    QVERIFY(foco);
+    digita(foco, texto);
+  }
+  void escolheEmpresa(int empresa) {
+    quandoAbrir<TfrmEscolheEmpresa>([this, empresa](TfrmEscolheEmpresa *d) {
+      for (int linha = 0; linha < base->dados().qrPesqEmpresa.rowCount(); ++linha)
+        if (base->dados().qrPesqEmpresa.record(linha).value(QStringLiteral("EmpresaID")).toInt() == empresa)
+          base->dados().posicionaEmpresa(linha);
+      d->accept();
+    });
+    bt("btnEscolheEmpresa")->click();
+    QCOMPARE(tela->documento().cupom.empresaID, empresa);
+    tela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(tela.get()));
+  }
+
 private slots:
   void cleanup() {
     tela.reset();
@@ -226,6 +251,8 @@ private slots:
     bt("btNovo")->click();
     QCOMPARE(gravar(), QStringLiteral("O campo ECF é de preenchimento obrigatório!"));
     escolhe("lkECF", 1);
+    QCOMPARE(txt("txtCOO")->text(), QStringLiteral("000001")); // the printer's next COO, proposed
+    preenche("txtCOO", QString());
     QCOMPARE(gravar(), QStringLiteral("O campo Data da Emissão é de preenchimento obrigatório!"));
     preenche("dtDataEmissao", QStringLiteral("30092007"));
     QCOMPARE(gravar(), QStringLiteral("Não é possível lançar cupons anteriores a 01/10/2007!"));
@@ -395,6 +422,158 @@ private slots:
     QCOMPARE(respostas->textos(), QStringList{QStringLiteral("Deseja cancelar a edição do lançamento?")});
     QCOMPARE(tela->estado(), EstadoRegistro::Navegando);
     QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM CuponsFiscais")).toInt(), 0);
+  }
+
+  // A whole cupom typed with Enter only: every field moves on, "+" adds the item and the payment, an empty
+  // item code goes on to the discount and an empty payment saves.
+  void cupomSoComEnter() {
+    prepara();
+    abre();
+    bt("btNovo")->click();
+    QCOMPARE(focado(), QStringLiteral("lkContabil"));
+    teclaNoFoco(Qt::Key_Return);
+    QCOMPARE(focado(), QStringLiteral("lkECF"));
+    teclaNoFoco(Qt::Key_Down); // the first printer
+    QCOMPARE(lk("lkECF")->currentData().toInt(), 1);
+    teclaNoFoco(Qt::Key_Return);
+    QCOMPARE(txt("txtCOO")->text(), QStringLiteral("000001"));
+    const std::pair<const char *, QString> campos[] = {{"dtDataEmissao", QStringLiteral("13052024")},
+                                                       {"dtHoraEmissao", QStringLiteral("143005")},
+                                                       {"txtGNF", QString()},
+                                                       {"txtCCF", QStringLiteral("9")},
+                                                       {"txtCOO", QStringLiteral("301")},
+                                                       {"txtNome", QStringLiteral("Cliente 99")},
+                                                       {"txtCNPJCPF", QStringLiteral("12345678909")},
+                                                       {"txtEndereco", QStringLiteral("Rua A")},
+                                                       {"txtNumero", QStringLiteral("5")},
+                                                       {"txtInscEstadual", QString()},
+                                                       {"txtCodProd", QStringLiteral("A1")},
+                                                       {"txtDesc", QStringLiteral("Arroz")},
+                                                       {"txtUnidade", QStringLiteral("UN")},
+                                                       {"txtQtde", QStringLiteral("2")},
+                                                       {"txtVlUnit", QStringLiteral("3")},
+                                                       {"txtDescUnit", QString()},
+                                                       {"txtAcrescUnit", QString()}};
+    for (const auto &[campo, texto] : campos) {
+      QCOMPARE(focado(), QString::fromLatin1(campo));
+      digitaNoFoco(texto);
+      teclaNoFoco(Qt::Key_Return);
+    }
+    // The tax code's list opens on entering; a letter picks in it and Enter chooses and moves on to "+".
+    QCOMPARE(focado(), QStringLiteral("cbTributacao"));
+    QTRY_VERIFY(lk("cbTributacao")->view()->isVisible());
+    digitaNoFoco(QStringLiteral("I"));
+    teclaNoFoco(Qt::Key_Return);
+    QCOMPARE(lk("cbTributacao")->currentData().toString(), QStringLiteral("I1"));
+    QCOMPARE(focado(), QStringLiteral("btnInclui"));
+    teclaNoFoco(Qt::Key_Return);
+    QCOMPARE(tela->documento().itens.size(), 1);
+    QCOMPARE(focado(), QStringLiteral("txtCodProd"));
+    teclaNoFoco(Qt::Key_Return);
+    QCOMPARE(focado(), QStringLiteral("txtDesconto"));
+    teclaNoFoco(Qt::Key_Return);
+    QCOMPARE(focado(), QStringLiteral("txtAcrescimo"));
+    teclaNoFoco(Qt::Key_Return);
+    QCOMPARE(focado(), QStringLiteral("txtFormaPgto"));
+    digitaNoFoco(QStringLiteral("Dinheiro"));
+    teclaNoFoco(Qt::Key_Return);
+    QCOMPARE(focado(), QStringLiteral("txtValorPgto"));
+    digitaNoFoco(QStringLiteral("6"));
+    teclaNoFoco(Qt::Key_Return);
+    QCOMPARE(focado(), QStringLiteral("btnIncFormaPgto"));
+    teclaNoFoco(Qt::Key_Return);
+    QCOMPARE(tela->documento().pagamentos.size(), 1);
+    QCOMPARE(focado(), QStringLiteral("txtFormaPgto"));
+    respostas->limpa();
+    teclaNoFoco(Qt::Key_Return);
+    QCOMPARE(respostas->textos(), QStringList());
+    QCOMPARE(tela->estado(), EstadoRegistro::Navegando);
+    QCOMPARE(valor(QStringLiteral("SELECT COO || ' ' || CCF || ' ' || RazaoSocial || ' ' || CNPJCPF || ' ' || "
+                                  "Endereco || ' ' || Numero || ' ' || DataEmissao || ' ' || HoraEmissao "
+                                  "FROM CuponsFiscais"))
+                 .toString(),
+             QStringLiteral("301 9 Cliente 99 123.456.789-09 Rua A 5 2024-05-13 14:30:05"));
+    QCOMPARE(valor(QStringLiteral("SELECT Codigo || ' ' || Descricao || ' ' || Unidade || ' ' || Quantidade || ' ' || "
+                                  "Valor || ' ' || Tributacao FROM ProdutosCF"))
+                 .toString(),
+             QStringLiteral("A1 Arroz UN 2.0 30000 I1"));
+    QCOMPARE(valor(QStringLiteral("SELECT FormaPagto || ' ' || Valor FROM FormasPagtoCF")).toString(),
+             QStringLiteral("Dinheiro 60000"));
+  }
+
+  // Changing a new cupom's company or printer proposes that printer's next COO (a COO the user typed stays);
+  // a COO already stored for the printer is refused at save with a message naming it, and the cupom stays.
+  void cooPropostoPelaImpressora() {
+    prepara(true, true);
+    QVERIFY(base->executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
+                                         "ModoOperacao) VALUES (2, 1, 1, 'BE0009', 'A')")));
+    QString erro;
+    for (const ChaveCupom &chave : {ChaveCupom{1, 2, 41}, ChaveCupom{2, 1, 42}}) {
+      DocumentoCupom d;
+      d.cupom.empresaID = chave.empresaID;
+      d.cupom.ecfEmpresaID = chave.ecfEmpresaID;
+      d.cupom.coo = chave.coo;
+      d.cupom.dataEmissao = QDate(2024, 1, 2);
+      QVERIFY2(gravaCupom(base->dados().conPrincipal, d, std::nullopt, &erro), qPrintable(erro));
+    }
+    abre();
+    tela->btPrimeiroClick();
+    QCOMPARE(tela->cupomAtual(), std::optional(ChaveCupom{1, 2, 41}));
+    bt("btNovo")->click(); // repeats company 1, printer 2
+    QCOMPARE(tela->documento().cupom.chave(), (ChaveCupom{1, 2, 42}));
+    escolheEmpresa(2);
+    QCOMPARE(tela->documento().cupom.chave(), (ChaveCupom{2, 0, 0}));
+    QVERIFY(txt("txtCOO")->text().isEmpty());
+    escolhe("lkECF", 1);
+    QCOMPARE(tela->documento().cupom.chave(), (ChaveCupom{2, 1, 43}));
+    QCOMPARE(txt("txtCOO")->text(), QStringLiteral("000043"));
+    QCOMPARE(gravar(), QString());
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM CuponsFiscais WHERE EmpresaID = 2 AND COO = 43")).toInt(), 1);
+
+    // A typed COO stays when the printer changes; the save finds it taken on the new printer.
+    bt("btNovo")->click();
+    QCOMPARE(tela->documento().cupom.chave(), (ChaveCupom{2, 1, 44}));
+    escolheEmpresa(1);
+    escolhe("lkECF", 1);
+    QCOMPARE(txt("txtCOO")->text(), QStringLiteral("000001"));
+    preenche("txtCOO", QStringLiteral("41"));
+    preenche("txtNome", QStringLiteral("Maria"));
+    incluiItem(QStringLiteral("1"), QStringLiteral("2"));
+    incluiPagamento(QStringLiteral("Pix"), QStringLiteral("2"));
+    escolhe("lkECF", 2);
+    QCOMPARE(tela->documento().cupom.chave(), (ChaveCupom{1, 2, 41}));
+    const DocumentoCupom antes = tela->documento();
+    QCOMPARE(gravar(), QStringLiteral("Já existe um Cupom Fiscal com o COO 000041 neste ECF!\n\n"
+                                      "Informe o COO deste cupom."));
+    QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
+    QCOMPARE(tela->documento(), antes);
+    QCOMPARE(focado(), QStringLiteral("txtCOO"));
+    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM CuponsFiscais")).toInt(), 3);
+    preenche("txtCOO", QStringLiteral("45"));
+    QCOMPARE(gravar(), QString());
+    QCOMPARE(valor(QStringLiteral("SELECT RazaoSocial FROM CuponsFiscais WHERE EmpresaID = 1 AND ECFEmpresaID = 2 "
+                                  "AND COO = 45"))
+                 .toString(),
+             QStringLiteral("Maria"));
+  }
+
+  // "+" of the items empties the item's entry only: a payment being typed stays.
+  void maisDoItemGuardaPagamento() {
+    prepara();
+    abre();
+    novoCupom(1, QStringLiteral("5"));
+    preenche("txtFormaPgto", QStringLiteral("Cartão"));
+    preenche("txtValorPgto", QStringLiteral("7,5"));
+    const QString valorPagamento = txt("txtValorPgto")->text();
+    incluiItem(QStringLiteral("1"), QStringLiteral("2"));
+    QCOMPARE(tela->documento().itens.size(), 1);
+    for (const char *campo : {"txtCodProd", "txtDesc", "txtUnidade", "txtQtde", "txtVlUnit", "txtTotal"})
+      QVERIFY2(txt(campo)->text().isEmpty(), campo);
+    QCOMPARE(txt("txtFormaPgto")->text(), QStringLiteral("Cartão"));
+    QCOMPARE(txt("txtValorPgto")->text(), valorPagamento);
+    bt("btnIncFormaPgto")->click();
+    QCOMPARE(tela->documento().pagamentos.size(), 1);
+    QCOMPARE(tela->documento().pagamentos.first().valor, Dinheiro::deCentavos(750));
   }
 
   // The search dialog: filters as typed, the chosen row's key.

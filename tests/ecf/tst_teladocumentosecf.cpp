@@ -283,6 +283,30 @@ private slots:
     QVERIFY(!bt("btAltera")->isEnabled() && !bt("btExclui")->isEnabled());
   }
 
+  // A COO already stored for the printer chosen after it was typed is refused at save with a message naming it;
+  // the document stays as typed, with the cursor on "COO".
+  void cooOcupadoRecusado() {
+    prepara();
+    QVERIFY(base->executa(QStringLiteral("INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, Denominacao) "
+                                         "VALUES (1, 2, 7, 'LX')")));
+    abre();
+    novo("RZ", QStringLiteral("7"));
+    QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
+    preenche("txtCRZ", QStringLiteral("12"));
+    escolhe("lkECF", 2);
+    const DocumentoECF antes = tela->documento();
+    QCOMPARE(antes.chave(), (ChaveDocumentoECF{1, 2, 7}));
+    QCOMPARE(gravar(), QStringLiteral("Já existe um Documento com o COO 000007 neste ECF!\n\n"
+                                      "Informe o COO deste documento."));
+    QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
+    QCOMPARE(tela->documento(), antes);
+    QCOMPARE(focado(), QStringLiteral("txtCOO"));
+    QCOMPARE(documentos(), 1);
+    preenche("txtCOO", QStringLiteral("8"));
+    QCOMPARE(gravar(), QString());
+    QCOMPARE(valor(QStringLiteral("SELECT CRZ FROM DocumentosECF WHERE ECFEmpresaID = 2 AND COO = 8")).toInt(), 12);
+  }
+
   // The search by kind lists only that kind; Delete in the kind lists every kind again; OK moves the screen.
   void pesquisaPorTipo() {
     prepara();

@@ -2,6 +2,7 @@
 #include "ecf/telas/PainelEmpresaECF.h"
 
 #include "core/Formatacao.h"
+#include "core/FuncoesBanco.h"
 #include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
@@ -111,7 +112,10 @@ TfrmCupomFiscal::TfrmCupomFiscal(TdmDados &dados, QWidget *parent)
     grade->verticalHeader()->setVisible(false);
     grade->resizeColumnsToContents();
   }
-  ui->RzDBGrid1->setColumnWidth(1, qMax(ui->RzDBGrid1->columnWidth(1), 260));
+  // Every item column but the description is as wide as its values; the description takes what is left, so
+  // that the whole line shows without scrolling sideways.
+  ui->RzDBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  ui->RzDBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   ui->RzDBGrid2->horizontalHeader()->setStretchLastSection(true);
   ui->RzDBGrid2->setMinimumHeight(90);
   connect(ui->RzDBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { devolveItem(linha); });
@@ -134,6 +138,7 @@ TfrmCupomFiscal::TfrmCupomFiscal(TdmDados &dados, QWidget *parent)
   for (const auto &[campo, caracteres] : larguras)
     larguraMinima(campo, caracteres);
   larguraMinima(ui->lkECF, 24);
+  ui->lkECF->setSizeAdjustPolicy(QComboBox::AdjustToContents); // the printer's serial shows whole
   larguraMinima(ui->lkContabil, 16);
   larguraMinima(ui->cbTributacao, 12);
   ui->layProd->setColumnStretch(1, 2);
@@ -327,6 +332,7 @@ void TfrmCupomFiscal::mostraCupom() {
     }
   }
   m_cooInicial = m_documento.cupom.coo;
+  m_cooProposto = 0;
   if (m_original)
     MostraEmpresa(m_documento.cupom.empresaID);
   else
@@ -382,12 +388,6 @@ void TfrmCupomFiscal::mostraItens() {
       grade->setItem(linha, coluna, celula);
     }
   }
-  for (int coluna = 0; coluna < grade->columnCount(); ++coluna)
-    if (coluna != 1) {
-      const int antes = grade->columnWidth(coluna);
-      grade->resizeColumnToContents(coluna);
-      grade->setColumnWidth(coluna, qMax(antes, grade->columnWidth(coluna)));
-    }
 }
 
 void TfrmCupomFiscal::mostraPagamentos() {
@@ -464,6 +464,7 @@ bool TfrmCupomFiscal::incluiRegistro() {
   m_documento = DocumentoCupom{*novo, {}, {}};
   m_original.reset();
   m_cooInicial = 0;
+  m_cooProposto = m_documento.cupom.coo; // the next COO of the repeated printer, when repeated
   limpaEntrada();
   if (m_documento.cupom.empresaID != 0) {
     MostraEmpresa(m_documento.cupom.empresaID);
@@ -508,8 +509,13 @@ bool TfrmCupomFiscal::gravaRegistro() {
       return false;
     }
   }
-  QString erro;
   const std::optional<ChaveCupom> original = estado() == EstadoRegistro::Inserindo ? std::nullopt : m_original;
+  // Another cupom with this key: the COO is corrected on the screen, where the typed cupom stays.
+  if (const auto falha = verificaCOOLivre(m_dados.conPrincipal, m_documento.cupom, original)) {
+    mostraFalha(*falha);
+    return false;
+  }
+  QString erro;
   if (!gravaCupom(m_dados.conPrincipal, m_documento, original, &erro)) {
     // Nothing typed is lost: the cupom stays in editing with every pending change, and the reason is shown.
     Mensagem(QStringLiteral("Ocorreu um erro na gravação do Cupom Fiscal!\n\n") + erro, Atencao, Icone::Aviso);
@@ -577,6 +583,9 @@ bool TfrmCupomFiscal::condicaoComando(Comando comando) const {
 }
 
 bool TfrmCupomFiscal::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
+  if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+      (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+    return teclaEnter(receptor);
   if (tecla->key() == Qt::Key_F2 && tecla->modifiers() == Qt::NoModifier) {
     if (receptor == ui->txtNome) {
       pessoaF2();
@@ -598,6 +607,32 @@ bool TfrmCupomFiscal::teclaPropria(QWidget *receptor, const QKeyEvent *tecla) {
     }
   }
   return false;
+}
+
+// Enter moves on from every field, as Tab does; on "+" it adds the item or the payment. An empty item entry is
+// left from its code for the discount (no more items), and an empty payment entry saves the cupom.
+bool TfrmCupomFiscal::teclaEnter(QWidget *receptor) {
+  if (receptor == ui->btnInclui) {
+    btnIncluiClick();
+    return true;
+  }
+  if (receptor == ui->btnIncFormaPgto) {
+    btnIncFormaPgtoClick();
+    return true;
+  }
+  if (!ui->plCupom->isAncestorOf(receptor))
+    return false;
+  if (receptor == ui->txtCodProd && entradaItemVazia()) {
+    ui->txtDesconto->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  if (receptor == ui->txtFormaPgto && ui->txtFormaPgto->text().trimmed().isEmpty() &&
+      ui->txtValorPgto->text().trimmed().isEmpty() && comandoAtivo(Comando::Grava)) {
+    btGravaClick();
+    return true;
+  }
+  focusNextPrevChild(true);
+  return true;
 }
 
 void TfrmCupomFiscal::mostraFalha(const FalhaCupom &falha) {
@@ -624,6 +659,7 @@ void TfrmCupomFiscal::btnEscolheEmpresaClick() {
   m_documento.cupom.empresaID = empresa;
   MostraEmpresa(empresa);
   carregaECFs();
+  propoeCOO();
   ui->lkECF->setFocus(Qt::OtherFocusReason);
 }
 
@@ -633,6 +669,26 @@ void TfrmCupomFiscal::lkECFEscolhido(int indice) {
   m_documento.cupom.ecfEmpresaID = ui->lkECF->itemData(indice).toInt();
   CarregaTributacoes();
   CalculaTotalItem();
+  propoeCOO();
+}
+
+void TfrmCupomFiscal::propoeCOO() {
+  CupomFiscal &c = m_documento.cupom;
+  if (estado() != EstadoRegistro::Inserindo || (c.coo != 0 && c.coo != m_cooProposto))
+    return;
+  int proposto = 0;
+  if (c.empresaID != 0 && c.ecfEmpresaID != 0) {
+    QString erro;
+    if (const auto proximo = ProximoCOO(m_dados.conPrincipal, c.empresaID, c.ecfEmpresaID, &erro))
+      proposto = *proximo;
+    else
+      Mensagem(erro, Atencao, Icone::Erro);
+  }
+  c.coo = proposto;
+  m_cooProposto = proposto;
+  const bool mostrando = std::exchange(m_mostrando, true);
+  ui->txtCOO->setText(proposto ? FormataNumero(proposto, u"000000") : QString());
+  m_mostrando = mostrando;
 }
 
 void TfrmCupomFiscal::LocalizaCupom() {
@@ -776,7 +832,7 @@ void TfrmCupomFiscal::btnIncluiClick() {
   mostraItens();
   mostraTotais();
   ui->txtCodProd->setFocus(Qt::OtherFocusReason);
-  limpaEntrada();
+  limpaItem();
 }
 
 void TfrmCupomFiscal::btnIncFormaPgtoClick() {
@@ -794,15 +850,32 @@ void TfrmCupomFiscal::btnIncFormaPgtoClick() {
                        {0, ui->txtFormaPgto->text(), leDinheiro(ui->txtValorPgto->text()).value_or(Dinheiro())});
   mostraPagamentos();
   ui->txtFormaPgto->setFocus(Qt::OtherFocusReason);
+  limpaPagamento();
+}
+
+void TfrmCupomFiscal::limpaItem() {
+  for (QLineEdit *campo : {ui->txtCodProd, ui->txtDesc, ui->txtUnidade, ui->txtQtde, ui->txtVlUnit, ui->txtDescUnit,
+                           ui->txtAcrescUnit, ui->txtTotal})
+    campo->clear();
+  ui->cbTributacao->setCurrentIndex(-1);
+}
+
+void TfrmCupomFiscal::limpaPagamento() {
   ui->txtFormaPgto->clear();
   ui->txtValorPgto->clear();
 }
 
 void TfrmCupomFiscal::limpaEntrada() {
-  for (QLineEdit *campo : {ui->txtCodProd, ui->txtDesc, ui->txtUnidade, ui->txtQtde, ui->txtVlUnit, ui->txtDescUnit,
-                           ui->txtAcrescUnit, ui->txtTotal, ui->txtFormaPgto, ui->txtValorPgto})
-    campo->clear();
-  ui->cbTributacao->setCurrentIndex(-1);
+  limpaItem();
+  limpaPagamento();
+}
+
+bool TfrmCupomFiscal::entradaItemVazia() const {
+  for (const QLineEdit *campo :
+       {ui->txtCodProd, ui->txtDesc, ui->txtUnidade, ui->txtQtde, ui->txtVlUnit, ui->txtDescUnit, ui->txtAcrescUnit})
+    if (!campo->text().trimmed().isEmpty())
+      return false;
+  return ui->cbTributacao->currentIndex() < 0;
 }
 
 void TfrmCupomFiscal::removeItem(int linha) {

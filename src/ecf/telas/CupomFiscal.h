@@ -73,6 +73,8 @@ private:
   void txtCNPJCPFExit();
   void txtCodProdExit();
   void lkECFEscolhido(int indice);
+  // A new cupom proposes its printer's next COO when its company or printer changes; a COO the user typed stays.
+  void propoeCOO();
   void pessoaF2();
   void produtoF2(bool comCodigo);
   void CalculaTotalItem();
@@ -80,7 +82,12 @@ private:
   void removePagamento(int linha);
   void devolveItem(int linha);
   void devolvePagamento(int linha);
+  // Empty the entry of an item (the payment's stays) and of a payment; limpaEntrada empties both.
+  void limpaItem();
+  void limpaPagamento();
   void limpaEntrada();
+  bool entradaItemVazia() const;
+  bool teclaEnter(QWidget *receptor);
   void mostraFalha(const FalhaCupom &falha);
   // Step 4 of adding an item or a payment: a browsed cupom goes into editing.
   bool preparaInclusao();
@@ -90,7 +97,8 @@ private:
   IndiceCupons m_indice;
   DocumentoCupom m_documento;
   std::optional<ChaveCupom> m_original;
-  int m_cooInicial = 0; // the COO when the edit began (0 for a new cupom)
+  int m_cooInicial = 0;  // the COO when the edit began (0 for a new cupom)
+  int m_cooProposto = 0; // the COO the screen proposed for a new cupom (0: none)
   QList<ECFCupom> m_ecfs;
   QList<Ligacao> m_ligacoes;
   QList<QObject *> m_filtros;

@@ -58,6 +58,7 @@ TfrmDocumentosECF::TfrmDocumentosECF(TdmDados &dados, QWidget *parent)
     campo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
   larguraMinima(ui->lkECF, 30);
+  ui->lkECF->setSizeAdjustPolicy(QComboBox::AdjustToContents); // the printer's serial shows whole
   larguraMinima(ui->lkTipoDocumento, 30);
   ui->layDocumento->setColumnStretch(4, 1);
   ui->layDocumento->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding), 0, 4);
@@ -314,8 +315,14 @@ bool TfrmDocumentosECF::gravaRegistro() {
     ui->txtCOO->setFocus(Qt::OtherFocusReason);
     return false;
   }
-  QString erro;
   const std::optional<ChaveDocumentoECF> original = estado() == EstadoRegistro::Inserindo ? std::nullopt : m_original;
+  // Another document with this key: the COO is corrected on the screen, where the typed document stays.
+  if (const QString ocupado = cooOcupadoDocumentoECF(m_dados.conPrincipal, m_documento, original); !ocupado.isEmpty()) {
+    Mensagem(ocupado, Atencao, Icone::Aviso);
+    ui->txtCOO->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  QString erro;
   if (!gravaDocumentoECF(m_dados.conPrincipal, m_documento, original, &erro)) {
     // Nothing typed is lost: the document stays in editing, and the database's reason is shown.
     Mensagem(QStringLiteral("Ocorreu um erro na gravação do Documento!\n\n") + erro, Atencao, Icone::Aviso);

@@ -63,6 +63,11 @@ void TfrmPesqCupomFiscal::btPesquisaClick() {
       m_resultado.setHeaderData(coluna, Qt::Horizontal, titulos[coluna]);
     ui->DBGrid1->setColumnHidden(coluna, coluna >= ColunasVisiveisPesquisaCupons);
   }
+  // The serial and the COO show whole; the customer as far as a third of the grid; the company takes the rest.
+  for (int coluna = 0; coluna < 3 && coluna < m_resultado.columnCount(); ++coluna)
+    ui->DBGrid1->resizeColumnToContents(coluna);
+  ui->DBGrid1->setColumnWidth(2, qBound(ui->DBGrid1->horizontalHeader()->sectionSizeHint(2),
+                                        ui->DBGrid1->columnWidth(2), qMax(160, ui->DBGrid1->width() / 3)));
   if (m_resultado.rowCount() > 0)
     ui->DBGrid1->setCurrentIndex(m_resultado.index(0, 0));
 }

@@ -73,10 +73,12 @@ void TfrmPesqDocECF::btPesquisaClick() {
       m_resultado.setHeaderData(coluna, Qt::Horizontal, titulos[coluna]);
     ui->DBGrid1->setColumnHidden(coluna, coluna >= ColunasVisiveisPesquisaDocumentosECF);
   }
-  // Every title shows whole; the company's name gets room of its own.
-  QHeaderView *cabecalho = ui->DBGrid1->horizontalHeader();
+  // Every title and value shows whole (the serial, the COO, the kind); the company's name as far as 260 points.
   for (int coluna = 0; coluna < ColunasVisiveisPesquisaDocumentosECF && coluna < m_resultado.columnCount(); ++coluna)
-    ui->DBGrid1->setColumnWidth(coluna, qMax(coluna == 2 ? 260 : 100, cabecalho->sectionSizeHint(coluna)));
+    ui->DBGrid1->resizeColumnToContents(coluna);
+  if (m_resultado.columnCount() > 2)
+    ui->DBGrid1->setColumnWidth(
+        2, qBound(ui->DBGrid1->horizontalHeader()->sectionSizeHint(2), ui->DBGrid1->columnWidth(2), 260));
   if (m_resultado.rowCount() > 0)
     ui->DBGrid1->setCurrentIndex(m_resultado.index(0, 0));
 }

@@ -77,6 +77,22 @@ void FormularioTexto::ImpC(int linha, int coluna, const QString &texto, FonteFor
   coloca(linha, coluna * PontosColuna - PontosColuna / 2 - largura / 2, texto, fonte);
 }
 
+void FormularioTexto::ImpNoEspaco(int linha, int primeira, int ultima, const QString &texto, Alinhamento alinhamento) {
+  QString limpo = m_mantemAcentos ? texto : SemAcentos(texto);
+  const int espaco = (ultima - primeira + 1) * PontosColuna;
+  FonteFormulario fonte = FonteFormulario::Comp20;
+  for (const FonteFormulario tentativa : {FonteFormulario::Normal, FonteFormulario::Comp17})
+    if (int(limpo.size()) * larguraCaractere(tentativa) <= espaco) {
+      fonte = tentativa;
+      break;
+    }
+  limpo.truncate(espaco / larguraCaractere(fonte));
+  if (alinhamento == Alinhamento::Direita)
+    ImpD(linha, ultima, limpo, fonte);
+  else
+    ImpF(linha, primeira, limpo, fonte);
+}
+
 QList<TextoFormulario> FormularioTexto::textosDaLinha(int linha) const {
   QList<TextoFormulario> lista;
   for (const auto &t : m_textos)

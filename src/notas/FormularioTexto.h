@@ -61,6 +61,12 @@ public:
   void ImpD(int linha, int coluna, const QString &texto, FonteFormulario fonte = FonteFormulario::Normal);
   // Centred on the column.
   void ImpC(int linha, int coluna, const QString &texto, FonteFormulario fonte = FonteFormulario::Normal);
+  // A field with its room on the form, columns `primeira` to `ultima` (both included), left-aligned at the first
+  // or right-aligned ending at the last: in the normal font when it fits, else compressed (17 cpi, then 20 cpi),
+  // else compressed 20 cpi and cut to the room. It never runs into the field beside it.
+  enum class Alinhamento { Esquerda, Direita };
+  void ImpNoEspaco(int linha, int primeira, int ultima, const QString &texto,
+                   Alinhamento alinhamento = Alinhamento::Esquerda);
 
   // A box around the cells; the title keeps its accents (it is only drawn, never sent to the dot-matrix printer).
   void Caixa(int linha1, int coluna1, int linha2, int coluna2, const QString &titulo = {});

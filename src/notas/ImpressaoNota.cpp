@@ -144,15 +144,18 @@ FormularioTexto LayoutA(const DocumentoNota &documento, const ExtrasImpressao &e
   f.Imp(16, 69, n.inscEstDest);
   f.Imp(16, 88, n.horaSaida.isValid() ? FormataHora(n.horaSaida, u"HH:mm") : QString());
 
+  // Each field of an item keeps to its room, with a blank column before the next one: a longer value is
+  // compressed.
+  const auto direita = FormularioTexto::Alinhamento::Direita;
   int linha = 20;
   for (const ItemNota &item : documento.itens) {
-    f.ImpD(linha, 5, item.codigo);
-    f.Imp(linha, 7, item.descricao);
-    f.Imp(linha, 54, item.st);
-    f.Imp(linha, 57, item.unidade);
-    f.ImpD(linha, 68, FormataNumero(item.quantidade, u"0.00"));
-    f.ImpD(linha, 78, FormataNumero(item.valor, MascaraUnitario));
-    f.ImpD(linha, 92, FormataNumero(TotalItem(item), MascaraMoeda));
+    f.ImpNoEspaco(linha, 1, 5, item.codigo, direita);
+    f.ImpNoEspaco(linha, 7, 52, item.descricao);
+    f.ImpNoEspaco(linha, 54, 55, item.st);
+    f.ImpNoEspaco(linha, 57, 61, item.unidade);
+    f.ImpNoEspaco(linha, 63, 68, FormataNumero(item.quantidade, u"0.00"), direita);
+    f.ImpNoEspaco(linha, 70, 78, FormataNumero(item.valor, MascaraUnitario), direita);
+    f.ImpNoEspaco(linha, 80, 92, FormataNumero(TotalItem(item), MascaraMoeda), direita);
     f.ImpD(linha, 97, FormataNumero(item.aliqICMS, MascaraAliquota), FonteFormulario::Comp20);
     ++linha;
   }
@@ -311,70 +314,73 @@ FormularioTexto CopiaNotaA4(const DocumentoNota &documento, const EmpresaCopia &
                             const ExtrasImpressao &extras) {
   const NotaFiscal &n = documento.nota;
   const auto comp = FonteFormulario::Comp17;
+  const auto direita = FormularioTexto::Alinhamento::Direita;
   FormularioTexto f(LinhasCopiaA4, ColunasCopiaA4, QStringLiteral("Quarela - Cópia Nota"));
   f.mantemAcentos(true);
   const QString numeroNota = FormataNumero(n.notaFiscalID, MascaraNumeroNota);
-
+  // Every text keeps a blank column to the borders of its box and to the text beside it: each has its room,
+  // where a longer value is compressed.
   f.ImpC(1, 46, QStringLiteral("NOTA FISCAL FATURA"));
   f.Caixa(3, 1, 8, 60);
-  f.Imp(4, 2, empresa.razaoSocial);
-  f.Imp(5, 2, empresa.linha1);
-  f.Imp(6, 2, empresa.linha2);
-  f.Imp(7, 2, QStringLiteral("Fone: ") + empresa.telefone);
-  f.Imp(8, 2, QStringLiteral("CNPJ: ") + empresa.cnpj + QStringLiteral("   Inscr. Est.: ") + empresa.inscEstadual);
+  f.ImpNoEspaco(4, 2, 59, empresa.razaoSocial);
+  f.ImpNoEspaco(5, 2, 59, empresa.linha1);
+  f.ImpNoEspaco(6, 2, 59, empresa.linha2);
+  f.ImpNoEspaco(7, 2, 59, QStringLiteral("Fone: ") + empresa.telefone);
+  f.ImpNoEspaco(8, 2, 59,
+                QStringLiteral("CNPJ: ") + empresa.cnpj + QStringLiteral("   Inscr. Est.: ") + empresa.inscEstadual);
   f.Caixa(3, 62, 8, 92);
   f.Imp(4, 64, n.tipo == 1 ? QStringLiteral("SAÍDA [X]") : QStringLiteral("SAÍDA [ ]"));
   f.Imp(5, 64, n.tipo == 1 ? QStringLiteral("ENTRADA [ ]") : QStringLiteral("ENTRADA [X]"));
   f.Imp(7, 64, QStringLiteral("Nº ") + numeroNota);
 
   f.Caixa(10, 1, 11, 50, QStringLiteral("NATUREZA DA OPERAÇÃO"));
-  f.Imp(11, 2, extras.descricaoCFOP.left(50));
+  f.ImpNoEspaco(11, 2, 49, extras.descricaoCFOP);
   f.Caixa(10, 52, 11, 66, QStringLiteral("CFOP"));
-  f.Imp(11, 53, ListaCFOPs(documento.itens));
+  f.ImpNoEspaco(11, 53, 65, ListaCFOPs(documento.itens));
   f.Caixa(10, 68, 11, 92, QStringLiteral("INSCR. EST. DO SUBST. TRIBUT."));
-  f.Imp(11, 69, n.iESubTrib);
+  f.ImpNoEspaco(11, 69, 91, n.iESubTrib);
 
   f.Caixa(13, 1, 18, 92, QStringLiteral("DESTINATÁRIO/REMETENTE"));
-  f.Imp(14, 2, QStringLiteral("Nome/Razão social: ") + n.razaoSocial);
-  f.Imp(14, 62, QStringLiteral("CNPJ/CPF: ") + n.cnpjCpf);
-  f.Imp(15, 2, QStringLiteral("Endereço: ") + n.logradouro + QStringLiteral(", ") + numero(n.numero));
+  f.ImpNoEspaco(14, 2, 60, QStringLiteral("Nome/Razão social: ") + n.razaoSocial);
+  f.ImpNoEspaco(14, 62, 91, QStringLiteral("CNPJ/CPF: ") + n.cnpjCpf);
+  f.ImpNoEspaco(15, 2, 60, QStringLiteral("Endereço: ") + n.logradouro + QStringLiteral(", ") + numero(n.numero));
   f.Imp(15, 62, QStringLiteral("Emissão: ") + data(n.dataEmissao, u"dd/MM/yyyy"));
-  f.Imp(16, 2, QStringLiteral("Bairro: ") + n.bairro);
-  f.Imp(16, 38, QStringLiteral("CEP: ") + n.cep);
+  f.ImpNoEspaco(16, 2, 36, QStringLiteral("Bairro: ") + n.bairro);
+  f.ImpNoEspaco(16, 38, 60, QStringLiteral("CEP: ") + n.cep);
   f.Imp(16, 62, QStringLiteral("Saída: ") + data(n.dataSaida, u"dd/MM/yyyy"));
-  f.Imp(17, 2, QStringLiteral("Município: ") + n.municipio);
-  f.Imp(17, 38, QStringLiteral("Fone: ") + n.telefone);
-  f.Imp(17, 54, QStringLiteral("UF: ") + n.uf);
+  f.ImpNoEspaco(17, 2, 36, QStringLiteral("Município: ") + n.municipio);
+  f.ImpNoEspaco(17, 38, 52, QStringLiteral("Fone: ") + n.telefone);
+  f.ImpNoEspaco(17, 54, 60, QStringLiteral("UF: ") + n.uf);
   f.Imp(17, 62, QStringLiteral("Hora: ") + (n.horaSaida.isValid() ? FormataHora(n.horaSaida, u"HH:mm") : QString()));
-  f.Imp(18, 2, QStringLiteral("Inscr. estadual: ") + n.inscEstDest);
+  f.ImpNoEspaco(18, 2, 91, QStringLiteral("Inscr. estadual: ") + n.inscEstDest);
 
   f.Caixa(20, 1, 24, 92, QStringLiteral("FATURA"));
   if (documento.fatura) {
     const FaturaNota &fat = *documento.fatura;
     f.Imp(21, 2, QStringLiteral("Emissão: ") + data(fat.emissao, u"dd/MM/yyyy"));
-    f.Imp(21, 22, QStringLiteral("Nº: ") + numero(fat.nfFatura));
-    f.Imp(21, 36, QStringLiteral("Valor: ") + FormataNumero(fat.valor.value_or(Dinheiro()), MascaraFatura));
-    f.Imp(21, 58, QStringLiteral("Duplicata: ") + numero(fat.duplicata));
-    f.Imp(21, 78, QStringLiteral("Pedido: ") + numero(fat.pedido));
+    f.ImpNoEspaco(21, 22, 34, QStringLiteral("Nº: ") + numero(fat.nfFatura));
+    f.ImpNoEspaco(21, 36, 56, QStringLiteral("Valor: ") + FormataNumero(fat.valor.value_or(Dinheiro()), MascaraFatura));
+    f.ImpNoEspaco(21, 58, 76, QStringLiteral("Duplicata: ") + numero(fat.duplicata));
+    f.ImpNoEspaco(21, 78, 91, QStringLiteral("Pedido: ") + numero(fat.pedido));
     f.Imp(22, 2, QStringLiteral("Vencimento: ") + data(fat.vencimento, u"dd/MM/yyyy"));
-    f.Imp(22, 26, QStringLiteral("Cond. especiais: ") + fat.condEspeciais);
-    f.Imp(22, 62, QStringLiteral("Vendedor: ") + fat.vendedor);
-    f.Imp(23, 2, QStringLiteral("Desc. de: ") + fat.descDe);
-    f.Imp(23, 26, QStringLiteral("Pagto. até: ") + data(fat.pagtoAte, u"dd/MM/yyyy"));
-    f.Imp(23, 50, QStringLiteral("Cód. cliente: ") + numero(fat.codCli));
-    f.Imp(23, 70, QStringLiteral("Cobrança: ") + fat.endCobranca.left(12));
-    f.ImpF(24, 2, ValorPorExtenso(fat.valor.value_or(Dinheiro())).left(150), comp);
+    f.ImpNoEspaco(22, 26, 60, QStringLiteral("Cond. especiais: ") + fat.condEspeciais);
+    f.ImpNoEspaco(22, 62, 91, QStringLiteral("Vendedor: ") + fat.vendedor);
+    f.ImpNoEspaco(23, 2, 24, QStringLiteral("Desc. de: ") + fat.descDe);
+    f.ImpNoEspaco(23, 26, 48, QStringLiteral("Pagto. até: ") + data(fat.pagtoAte, u"dd/MM/yyyy"));
+    f.ImpNoEspaco(23, 50, 68, QStringLiteral("Cód. cliente: ") + numero(fat.codCli));
+    f.ImpNoEspaco(23, 70, 91, QStringLiteral("Cobrança: ") + fat.endCobranca);
+    f.ImpNoEspaco(24, 2, 91, ValorPorExtenso(fat.valor.value_or(Dinheiro())));
   }
 
   f.Caixa(26, 1, 45, 92, QStringLiteral("DADOS DO PRODUTO"));
   const QList<std::tuple<int, QString, bool>> cabecalho{
       {7, QStringLiteral("CÓDIGO"), true},     {9, QStringLiteral("DESCRIÇÃO"), false},
-      {42, QStringLiteral("SIT."), false},     {47, QStringLiteral("UN"), false},
-      {56, QStringLiteral("QTDE."), true},     {66, QStringLiteral("VL. UNIT."), true},
-      {76, QStringLiteral("VL. TOTAL"), true}, {81, QStringLiteral("ICMS"), true},
-      {86, QStringLiteral("IPI"), true},       {92, QStringLiteral("VL. IPI"), true}};
-  for (const auto &[coluna, texto, direita] : cabecalho) {
-    if (direita)
+      {40, QStringLiteral("SIT."), false},     {44, QStringLiteral("UN"), false},
+      {56, QStringLiteral("QTDE."), true},     {65, QStringLiteral("VL. UNIT."), true},
+      {75, QStringLiteral("VL. TOTAL"), true}, {80, QStringLiteral("ICMS"), true},
+      {85, QStringLiteral("IPI"), true},       {91, QStringLiteral("VL. IPI"), true}};
+  for (const auto &[coluna, texto, aDireita] : cabecalho) {
+    if (aDireita)
       f.ImpD(27, coluna, texto, comp);
     else
       f.ImpF(27, coluna, texto, comp);
@@ -383,16 +389,16 @@ FormularioTexto CopiaNotaA4(const DocumentoNota &documento, const EmpresaCopia &
   for (const ItemNota &item : documento.itens) {
     if (linha > 44)
       break;
-    f.ImpD(linha, 7, item.codigo.left(6));
-    f.Imp(linha, 9, item.descricao.left(32));
-    f.Imp(linha, 42, item.st);
-    f.Imp(linha, 47, item.unidade);
-    f.ImpD(linha, 56, FormataNumero(item.quantidade, u"0.00"));
-    f.ImpD(linha, 66, FormataNumero(item.valor, MascaraMoeda));
-    f.ImpD(linha, 76, FormataNumero(TotalItem(item), MascaraMoeda));
-    f.ImpD(linha, 81, FormataNumero(item.aliqICMS, MascaraAliquota), comp);
-    f.ImpD(linha, 86, FormataNumero(item.aliqIPI, MascaraAliquota), comp);
-    f.ImpD(linha, 92, FormataNumero(item.valorIPI, MascaraMoeda));
+    f.ImpNoEspaco(linha, 2, 7, item.codigo, direita);
+    f.ImpNoEspaco(linha, 9, 38, item.descricao);
+    f.ImpNoEspaco(linha, 40, 42, item.st);
+    f.ImpNoEspaco(linha, 44, 49, item.unidade);
+    f.ImpNoEspaco(linha, 51, 56, FormataNumero(item.quantidade, u"0.00"), direita);
+    f.ImpNoEspaco(linha, 58, 65, FormataNumero(item.valor, MascaraMoeda), direita);
+    f.ImpNoEspaco(linha, 67, 75, FormataNumero(TotalItem(item), MascaraMoeda), direita);
+    f.ImpD(linha, 80, FormataNumero(item.aliqICMS, MascaraAliquota), FonteFormulario::Comp20);
+    f.ImpD(linha, 85, FormataNumero(item.aliqIPI, MascaraAliquota), FonteFormulario::Comp20);
+    f.ImpNoEspaco(linha, 87, 91, FormataNumero(item.valorIPI, MascaraMoeda), direita);
     ++linha;
   }
 
@@ -403,45 +409,49 @@ FormularioTexto CopiaNotaA4(const DocumentoNota &documento, const EmpresaCopia &
       {36, QStringLiteral("VALOR DO ICMS"), n.valorICMS},
       {54, QStringLiteral("BASE CÁLC. ICMS SUBST."), n.baseICMSSubs},
       {72, QStringLiteral("VALOR ICMS SUBST."), n.valorICMSSubs},
-      {92, QStringLiteral("VALOR DOS PRODUTOS"), produtos},
+      {91, QStringLiteral("VALOR DOS PRODUTOS"), produtos},
   };
   const QList<std::tuple<int, QString, std::optional<Dinheiro>>> calculo2{
       {18, QStringLiteral("VALOR DO FRETE"), n.frete},
       {36, QStringLiteral("VALOR DO SEGURO"), n.seguro},
       {54, QStringLiteral("OUTRAS DESPESAS"), n.outrasDespesas},
       {72, QStringLiteral("VALOR TOTAL DO IPI"), n.valorIPI},
-      {92, QStringLiteral("VALOR TOTAL DA NOTA"), CalculaTotalNota(n, produtos)},
+      {91, QStringLiteral("VALOR TOTAL DA NOTA"), CalculaTotalNota(n, produtos)},
   };
   for (const auto &[coluna, titulo, valor] : calculo) {
     f.ImpD(48, coluna, titulo, comp);
-    f.ImpD(49, coluna, moeda(valor));
+    f.ImpNoEspaco(49, coluna - 16, coluna, moeda(valor), direita);
   }
   for (const auto &[coluna, titulo, valor] : calculo2) {
     f.ImpD(50, coluna, titulo, comp);
-    f.ImpD(51, coluna, moeda(valor));
+    f.ImpNoEspaco(51, coluna - 16, coluna, moeda(valor), direita);
   }
 
   f.Caixa(53, 1, 58, 92, QStringLiteral("TRANSPORTADOR/VOLUMES TRANSPORTADOS"));
-  f.Imp(54, 2, QStringLiteral("Nome: ") + n.nomeTransp);
-  f.Imp(54, 50, QStringLiteral("Frete: ") + numero(n.modalidadeFrete));
-  f.Imp(54, 60, QStringLiteral("Placa: ") + n.placa + u' ' + n.siglaPlaca);
-  f.Imp(55, 2, QStringLiteral("CNPJ/CPF: ") + n.cnpjTransp);
-  f.Imp(55, 50, QStringLiteral("Inscr. estadual: ") + n.inscEstadualTransp);
-  f.Imp(56, 2, QStringLiteral("Endereço: ") + n.enderecoTransp);
-  f.Imp(56, 50, QStringLiteral("Município: ") + n.municipioTransp + QStringLiteral(" UF: ") + n.ufTransp);
-  f.Imp(57, 2, QStringLiteral("Quantidade: ") + numero(n.quantVolumes));
-  f.Imp(57, 20, QStringLiteral("Espécie: ") + n.especieVolumes);
-  f.Imp(57, 44, QStringLiteral("Marca: ") + n.marcaVolumes);
-  f.Imp(57, 66, QStringLiteral("Numeração: ") + n.numeracaoVolumes);
-  f.Imp(58, 2, QStringLiteral("Peso bruto: ") + simples(n.pesoBruto));
-  f.Imp(58, 30, QStringLiteral("Peso líquido: ") + simples(n.pesoLiquido));
+  f.ImpNoEspaco(54, 2, 48, QStringLiteral("Nome: ") + n.nomeTransp);
+  f.ImpNoEspaco(54, 50, 58, QStringLiteral("Frete: ") + numero(n.modalidadeFrete));
+  f.ImpNoEspaco(54, 60, 91, QStringLiteral("Placa: ") + n.placa + u' ' + n.siglaPlaca);
+  f.ImpNoEspaco(55, 2, 48, QStringLiteral("CNPJ/CPF: ") + n.cnpjTransp);
+  f.ImpNoEspaco(55, 50, 91, QStringLiteral("Inscr. estadual: ") + n.inscEstadualTransp);
+  f.ImpNoEspaco(56, 2, 48, QStringLiteral("Endereço: ") + n.enderecoTransp);
+  f.ImpNoEspaco(56, 50, 91, QStringLiteral("Município: ") + n.municipioTransp + QStringLiteral(" UF: ") + n.ufTransp);
+  f.ImpNoEspaco(57, 2, 18, QStringLiteral("Quantidade: ") + numero(n.quantVolumes));
+  f.ImpNoEspaco(57, 20, 42, QStringLiteral("Espécie: ") + n.especieVolumes);
+  f.ImpNoEspaco(57, 44, 64, QStringLiteral("Marca: ") + n.marcaVolumes);
+  f.ImpNoEspaco(57, 66, 91, QStringLiteral("Numeração: ") + n.numeracaoVolumes);
+  f.ImpNoEspaco(58, 2, 28, QStringLiteral("Peso bruto: ") + simples(n.pesoBruto));
+  f.ImpNoEspaco(58, 30, 91, QStringLiteral("Peso líquido: ") + simples(n.pesoLiquido));
 
+  // The compressed lines of the two text boxes, cut to their box.
+  const auto cabe = [](int primeira, int ultima) {
+    return (ultima - primeira + 1) * PontosColuna / larguraCaractere(FonteFormulario::Comp17);
+  };
   f.Caixa(60, 1, 76, 60, QStringLiteral("DADOS ADICIONAIS"));
   linha = 61;
   for (const QString &texto : linhasTexto(n.infoComplementares)) {
     if (linha > 76)
       break;
-    f.ImpF(linha++, 2, texto.left(98), comp);
+    f.ImpF(linha++, 2, texto.left(cabe(2, 59)), comp);
   }
   f.Caixa(60, 62, 76, 92, QStringLiteral("RESERVADO AO FISCO"));
   f.ImpF(61, 63, QStringLiteral("(Memória de Cálculo)"), comp);
@@ -449,13 +459,14 @@ FormularioTexto CopiaNotaA4(const DocumentoNota &documento, const EmpresaCopia &
   for (const QString &texto : linhasTexto(n.infoFisco)) {
     if (linha > 76)
       break;
-    f.ImpF(linha++, 63, texto.left(50), comp);
+    f.ImpF(linha++, 63, texto.left(cabe(63, 91)), comp);
   }
 
   f.Caixa(79, 1, 80, 92);
   f.ImpF(80, 2,
-         QStringLiteral("RECEBEMOS DE ") + empresa.razaoSocial +
-             QStringLiteral(", OS PRODUTOS CONSTANT. DA NOTA FISCAL INDICADA AO LADO"),
+         (QStringLiteral("RECEBEMOS DE ") + empresa.razaoSocial +
+          QStringLiteral(", OS PRODUTOS CONSTANT. DA NOTA FISCAL INDICADA AO LADO"))
+             .left(cabe(2, 91)),
          comp);
   f.Caixa(82, 1, 84, 20, QStringLiteral("DATA DO RECEBIMENTO"));
   f.Caixa(82, 22, 84, 74, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"));

@@ -495,11 +495,25 @@ QList<EtapaGravacao> etapasGravacaoMod2() {
           {std::nullopt, data, nomeData},
           {DataLimite, data, {}},
           {CEP, QStringLiteral("txtCEP"), {}},
+          {InscEstadual, QStringLiteral("txtInscEstadual"), {}},
           {std::nullopt, QStringLiteral("txtNotaFiscal"), QStringLiteral("Número da Nota Fiscal")},
           {std::nullopt, QStringLiteral("cbSerie"), QStringLiteral("Série")},
           {std::nullopt, QStringLiteral("txtSubSerie"), QStringLiteral("SubSérie")},
           {std::nullopt, data, nomeData},
           {ItensMod2, {}, {}}};
+}
+
+std::optional<FalhaNota> falhaInscEstadual(const NotaFiscal &nota) {
+  const QString uf = nota.uf.trimmed().toUpper();
+  if (SomenteNumeros(nota.inscEstDest).isEmpty())
+    return std::nullopt;
+  if (uf.isEmpty())
+    return FalhaNota{QStringLiteral("Informe a UF do Destinatário para conferir a sua Inscrição Estadual!"),
+                     QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("txtUF")};
+  if (ValidaIE(nota.inscEstDest, uf))
+    return std::nullopt;
+  return FalhaNota{QStringLiteral("Inscrição Estadual do Destinatário inválida para \"") + uf + QStringLiteral("\"!"),
+                   QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("txtInscEstadual")};
 }
 
 std::optional<FalhaNota> falhaSemEmpresa(const NotaFiscal &nota) {
@@ -531,6 +545,7 @@ QList<EtapaGravacao> etapasGravacao(PerfilInstalacao perfil) {
                            {std::nullopt, QStringLiteral("txtBairro"), QStringLiteral("Bairro do Destinatário")},
                            {std::nullopt, QStringLiteral("txtMunicipio"), QStringLiteral("Município do Destinatário")},
                            {std::nullopt, QStringLiteral("txtUF"), QStringLiteral("UF do Destinatário")},
+                           {InscEstadual, QStringLiteral("txtInscEstadual"), {}},
                            {ModalidadeFrete, QStringLiteral("txtFrete"), {}},
                            {MotivoCancelamento, QStringLiteral("txtMotivoCancelamento"), {}},
                            {std::nullopt, QStringLiteral("txtFrete"), QStringLiteral("Modalidade do Frete")}};
@@ -585,6 +600,8 @@ std::optional<FalhaNota> verificaRegra(RegraNota regra, const DocumentoNota &doc
                        Icone::Aviso, QStringLiteral("txtCEP")};
     return std::nullopt;
   }
+  case RegraNota::InscEstadual:
+    return falhaInscEstadual(nota);
   case RegraNota::ModalidadeFrete:
     if (nota.modalidadeFrete && *nota.modalidadeFrete >= 3)
       return FalhaNota{QStringLiteral("O campo Modalidade do Frete só pode conter os valores 1 - \"Frete por conta do "
@@ -776,7 +793,8 @@ void preencheDestinatario(DocumentoNota &documento, const ParticipanteNota &part
   NotaFiscal &n = documento.nota;
   preencheDestinatarioSemCEP(n, participante);
   n.cep = participante.cep;
-  if (perfil == PerfilInstalacao::A) {
+  // Only a model-1 nota has an invoice: a model-2 nota of installation A takes none.
+  if (perfil == PerfilInstalacao::A && n.modelo == 1) {
     if (!documento.fatura)
       documento.fatura = FaturaNota{};
     documento.fatura->codCli = participante.pessoaID;

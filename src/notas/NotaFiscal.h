@@ -191,7 +191,17 @@ struct FalhaNota {
 
 // The checks of saving, in their order. A required-field step names the control and the field name of
 // its "O campo ... é de preenchimento obrigatório!" message; the other steps are rules on the values.
-enum class RegraNota { Empresa, DataLimite, Natureza, Itens, ItensMod2, CEP, ModalidadeFrete, MotivoCancelamento };
+enum class RegraNota {
+  Empresa,
+  DataLimite,
+  Natureza,
+  Itens,
+  ItensMod2,
+  CEP,
+  InscEstadual,
+  ModalidadeFrete,
+  MotivoCancelamento
+};
 struct EtapaGravacao {
   std::optional<RegraNota> regra; // nullopt: a required field
   QString campo;
@@ -200,6 +210,10 @@ struct EtapaGravacao {
 QList<EtapaGravacao> etapasGravacao(PerfilInstalacao perfil);
 // The checks of saving a model-2 nota, the same on every installation.
 QList<EtapaGravacao> etapasGravacaoMod2();
+
+// The recipient's state registration checked by the recipient's state (ValidaIE): an empty one or one without
+// digits ("ISENTO") passes; one with digits needs the state and must be valid for it. nullopt when it passes.
+std::optional<FalhaNota> falhaInscEstadual(const NotaFiscal &nota);
 
 // "Selecione a empresa desta Nota Fiscal!" when the nota has no company.
 std::optional<FalhaNota> falhaSemEmpresa(const NotaFiscal &nota);
@@ -251,7 +265,8 @@ std::optional<ParticipanteNota> BuscaParticipante(const QSqlDatabase &banco, con
                                                   QString *erro = nullptr);
 // The participant of that code; nullopt when there is none (or on a database error, with its text in *erro).
 std::optional<ParticipanteNota> leParticipante(const QSqlDatabase &banco, int pessoaID, QString *erro = nullptr);
-// Fills the recipient of the nota from a participant (and, on installation A, the invoice's customer code).
+// Fills the recipient of the nota from a participant (and, for a model-1 nota on installation A, the invoice's
+// customer code).
 // The nota's telephone holds 14 characters: a mobile number "(99) 99999-9999" loses its blank, and any
 // other longer text is written again from its first 11 digits as "(99)99999-9999".
 void preencheDestinatario(DocumentoNota &documento, const ParticipanteNota &participante, PerfilInstalacao perfil);

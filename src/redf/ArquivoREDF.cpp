@@ -409,7 +409,10 @@ public:
       if (!executa(m_parcelas,
                    QStringLiteral("SELECT X.NotaFiscalID, X.Serie, X.SubSerie, X.Valor, X.Vencimento "
                                   "FROM NotasFiscais NF JOIN FaturasNotaFiscal X ON ") +
-                       JuncaoNota + u' ' + f.sql + QStringLiteral("ORDER BY ") + OrdemNotas +
+                       JuncaoNota + u' ' + f.sql +
+                       // A row with neither value nor due date is no parcel (an invoice row holding only the
+                       // customer's code).
+                       QStringLiteral("AND (X.Valor IS NOT NULL OR X.Vencimento IS NOT NULL) ORDER BY ") + OrdemNotas +
                        QStringLiteral(", X.Vencimento, X.Parcela"),
                    f.valores, erro))
         return false;

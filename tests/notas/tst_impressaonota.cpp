@@ -6,6 +6,7 @@
 #include "notas/ImpressaoNota.h"
 
 #include <QTest>
+#include <QTime>
 
 Q_DECLARE_METATYPE(QList<int>)
 
@@ -26,6 +27,22 @@ double aliquotaTabela(const QString &ncm, int origem) {
 // The text that starts at the column (1-based) of the line (1-based) of the page as plain text.
 QString naPosicao(const FormularioTexto &f, int linha, int coluna, qsizetype tamanho) {
   return f.comoTexto().value(linha - 1).mid(coluna - 1, tamanho);
+}
+
+// The texts of a line that run into the one after them, with less than a blank column between: "a|b" each.
+QStringList encostados(const FormularioTexto &f, int linha) {
+  QStringList juntos;
+  const QList<TextoFormulario> textos = f.textosDaLinha(linha);
+  for (qsizetype i = 1; i < textos.size(); ++i)
+    if (textos[i].inicio - textos[i - 1].fim() < PontosColuna)
+      juntos << textos[i - 1].texto + u'|' + textos[i].texto;
+  return juntos;
+}
+
+// An ESC $ position (1/60 inch) of a text starting at `pontos`, as the stream writes it.
+QByteArray posicao(int pontos) {
+  const int meio = (pontos + 1) / 2;
+  return QByteArray("\x1b$") + char(meio % 256) + char(meio / 256);
 }
 
 } // namespace
@@ -200,12 +217,12 @@ private slots:
         {16, 69, "110042490114"},
         {16, 88, "14:05"},
         {20, 4, "P1 Produto 1"},
-        {20, 54, "060UN"},
+        {20, 57, "UN"},
         {20, 65, "2,00"},
         {20, 72, "10,0000"},
         {20, 88, "20,00"},
         {21, 1, "12345 Produto 2"},
-        {21, 69, "1.000,5000"},
+        {21, 72, "1.000,5000"},
         {21, 85, "1.000,50"},
         {39, 11, "1.234,00"},
         {39, 88, "1.020,50"},
@@ -227,6 +244,11 @@ private slots:
                               .arg(linha)
                               .arg(coluna)
                               .arg(texto, f.comoTexto().value(linha - 1))));
+    // A unit price longer than its room (columns 70 to 78) is compressed to 17 cpi, still ending at column 78.
+    const auto linha21 = f.textosDaLinha(21);
+    QCOMPARE(linha21.at(5).texto, QStringLiteral("1.000,5000"));
+    QCOMPARE(linha21.at(5).fonte, FonteFormulario::Comp17);
+    QCOMPARE(linha21.at(5).fim(), 780);
     // The ICMS rate is compressed 20 cpi and ends at the right edge of column 97.
     const auto linha20 = f.textosDaLinha(20);
     QCOMPARE(linha20.last().texto, QStringLiteral("18,00%"));
@@ -244,6 +266,147 @@ private slots:
     QCOMPARE(naPosicao(entrada, 4, 68, 10), QStringLiteral("        XX"));
     QCOMPARE(entrada.comoTexto().value(52), QString());
     QCOMPARE(entrada.comoTexto().value(53), QString());
+  }
+
+  // Each field of layout A's item line keeps a blank column before the next one: a code or situation longer
+  // than its room on the form is compressed instead of running into the description or the unit.
+  void camposDoItemNaoSeEncostam_data() {
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<QString>("unidade");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("curtos") << "P1"
+                            << "Caneta"
+                            << "UN"
+                            << "1,50";
+    QTest::newRow("codigo de 6") << "X00001"
+                                 << "Produto de teste"
+                                 << "UN"
+                                 << "10,00";
+    QTest::newRow("codigo de 8") << "ABCD1234"
+                                 << "Produto"
+                                 << "UN"
+                                 << "10,00";
+    QTest::newRow("longos") << "X00001" << QString(120, u'D') << "PACOTE"
+                            << "123.456,78";
+  }
+  void camposDoItemNaoSeEncostam() {
+    QFETCH(QString, codigo);
+    QFETCH(QString, descricao);
+    QFETCH(QString, unidade);
+    QFETCH(QString, valor);
+    DocumentoNota d = documentoValido(5);
+    d.itens = {item(1, 1234, qPrintable(valor), 18)};
+    d.itens[0].codigo = codigo;
+    d.itens[0].descricao = descricao;
+    d.itens[0].unidade = unidade;
+    QString erro;
+    const auto impostos = CalculaImpostosAproximados(d.itens, {}, aliquotaTabela, &erro);
+    QVERIFY(impostos);
+    const FormularioTexto f = LayoutA(d, {}, *impostos);
+    QCOMPARE(encostados(f, 20), QStringList());
+    QCOMPARE(f.textosDaLinha(20).size(), 8);
+    for (const TextoFormulario &t : f.textosDaLinha(20))
+      QVERIFY2(t.inicio >= 0 && t.fim() <= 970, qPrintable(t.texto));
+    // The code ends at column 5, as on the form, and is cut only when it cannot fit even compressed.
+    const TextoFormulario codigoImpresso = f.textosDaLinha(20).first();
+    QCOMPARE(codigoImpresso.fim(), 50);
+    QCOMPARE(codigoImpresso.texto, codigo);
+  }
+
+  // The stream sent to installation A's printer: the code "X00001" compressed (17 cpi) so that it ends at
+  // column 5, the description at column 7 in the normal font, the situation "000" at 20 cpi from column 54 and
+  // the unit at column 57, each at its own position.
+  void itemDoFormularioANoFluxo() {
+    DocumentoNota d = documentoValido(5);
+    d.itens = {item(1, 2, "10,00")};
+    d.itens[0].codigo = QStringLiteral("X00001");
+    d.itens[0].descricao = QStringLiteral("Produto");
+    QString erro;
+    const auto impostos = CalculaImpostosAproximados(d.itens, {}, aliquotaTabela, &erro);
+    QVERIFY(impostos);
+    const QByteArray fluxo = LayoutA(d, {}, *impostos).escP();
+    const QList<QByteArray> linhas = fluxo.split('\n');
+    QVERIFY(linhas.size() >= 20);
+    const QByteArray esperado = QByteArray("\x1bP\x0f") + posicao(50 - 6 * 7) + "X00001" + "\x1bM\x12" + posicao(60) +
+                                "Produto" + "\x1bM\x0f" + posicao(530) + "000" + "\x1bM\x12" + posicao(560) + "UN";
+    QVERIFY2(linhas[19].startsWith(esperado), linhas[19].toHex(' ').constData());
+    QVERIFY(!fluxo.contains("X00001Produto"));
+    QVERIFY(!fluxo.contains("000UN"));
+  }
+
+  // The A4 copy with long values everywhere: every text keeps a blank column to the borders of its box and to
+  // the text beside it (the "VL. IPI" column and the rightmost amounts included).
+  void copiaA4DentroDasCaixas() {
+    DocumentoNota d = documentoValido(123456);
+    NotaFiscal &n = d.nota;
+    n.razaoSocial = QString(60, u'N');
+    n.cnpjCpf = QStringLiteral("11.222.333/0001-81");
+    n.logradouro = QString(60, u'L');
+    n.numero = 123456;
+    n.bairro = QString(60, u'B');
+    n.municipio = QString(60, u'M');
+    n.telefone = QStringLiteral("(11) 98765-4321");
+    n.inscEstDest = QStringLiteral("110.042.490.114");
+    n.horaSaida = QTime(23, 59);
+    n.iESubTrib = QStringLiteral("110.042.490.114");
+    n.baseICMS = n.valorICMS = n.baseICMSSubs = n.valorICMSSubs = n.frete = n.seguro = n.outrasDespesas = n.valorIPI =
+        Dinheiro::deReais(9999999);
+    n.nomeTransp = n.enderecoTransp = n.municipioTransp = n.especieVolumes = n.marcaVolumes = n.numeracaoVolumes =
+        QString(60, u'T');
+    n.cnpjTransp = QStringLiteral("11.222.333/0001-81");
+    n.inscEstadualTransp = QStringLiteral("110.042.490.114");
+    n.placa = QStringLiteral("ABC-1234");
+    n.siglaPlaca = n.ufTransp = QStringLiteral("SP");
+    n.modalidadeFrete = 1;
+    n.quantVolumes = 99999;
+    n.pesoBruto = n.pesoLiquido = 99999.999;
+    n.infoComplementares = QString(200, u'I');
+    n.infoFisco = QString(200, u'F');
+    FaturaNota fatura;
+    fatura.emissao = fatura.vencimento = fatura.pagtoAte = QDate(2024, 3, 5);
+    fatura.nfFatura = 999999999999;
+    fatura.valor = Dinheiro::deReais(9999999);
+    fatura.duplicata = 9999999999999999;
+    fatura.pedido = 9999999999999;
+    fatura.codCli = 9999999999999;
+    fatura.condEspeciais = fatura.descDe = fatura.vendedor = fatura.endCobranca = QString(60, u'C');
+    d.fatura = fatura;
+    d.itens.clear();
+    for (int i = 1; i <= 17; ++i) {
+      ItemNota it = item(i, 9999.99, "99.999,99", 18, 0, "9.999,99");
+      it.codigo = QString(10, u'K');
+      it.descricao = QString(120, u'D');
+      it.unidade = QStringLiteral("PACOTE");
+      it.aliqIPI = 15;
+      d.itens << it;
+    }
+    const EmpresaCopia empresa{
+        QString(60, u'E'), QStringLiteral("(11) 3333-4444"),     QString(80, u'R'),
+        QString(80, u'S'), QStringLiteral("98.765.432/0001-98"), QStringLiteral("110.042.490.114")};
+    const FormularioTexto f = CopiaNotaA4(d, empresa, {{}, QString(80, u'V')});
+    QStringList falhas;
+    for (const TextoFormulario &t : f.textos()) {
+      for (const CaixaFormulario &c : f.caixas())
+        if (t.linha >= c.linha1 && t.linha <= c.linha2 && t.inicio >= (c.coluna1 - 1) * PontosColuna &&
+            t.inicio < c.coluna2 * PontosColuna &&
+            (t.inicio < c.coluna1 * PontosColuna || t.fim() > (c.coluna2 - 1) * PontosColuna))
+          falhas << QStringLiteral("linha %1: \"%2\" toca a caixa %3-%4")
+                        .arg(t.linha)
+                        .arg(t.texto)
+                        .arg(c.coluna1)
+                        .arg(c.coluna2);
+    }
+    for (int linha = 1; linha <= f.linhas(); ++linha)
+      for (const QString &par : encostados(f, linha))
+        falhas << QStringLiteral("linha %1: %2").arg(linha).arg(par);
+    QCOMPARE(falhas, QStringList());
+    // The amounts are whole: nothing of a value is cut to fit.
+    const QList<TextoFormulario> item1 = f.textosDaLinha(28);
+    QCOMPARE(item1.last().texto, QStringLiteral("9.999,99"));
+    QCOMPARE(item1.at(item1.size() - 4).texto, QStringLiteral("999.998.900,00"));
+    QCOMPARE(f.textosDaLinha(49).first().texto, QStringLiteral("9.999.999,00"));
+    QCOMPARE(f.textosDaLinha(49).last().texto, QStringLiteral("16.999.981.300,00"));
   }
 
   // Where each text of layout B lands on the grid.

@@ -533,6 +533,56 @@ private slots:
     QCOMPARE(documento.mensagem, mensagem);
   }
 
+  // The recipient's state registration by the recipient's state: empty and registrations without digits pass;
+  // one with digits needs a state and must be valid for it.
+  void inscricaoEstadualDoDestinatario_data() {
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("ie");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("mensagem");
+    const QString nenhum;
+    QTest::newRow("vazia") << "SP"
+                           << "" << nenhum << nenhum;
+    QTest::newRow("isento") << "SP"
+                            << "ISENTO" << nenhum << nenhum;
+    QTest::newRow("isento sem UF") << ""
+                                   << "ISENTO" << nenhum << nenhum;
+    QTest::newRow("SP valida") << "SP"
+                               << "110.042.490.114" << nenhum << nenhum;
+    QTest::newRow("SP em minusculas") << "sp"
+                                      << "110042490114" << nenhum << nenhum;
+    QTest::newRow("AL valida") << "AL"
+                               << "240000048" << nenhum << nenhum;
+    QTest::newRow("SP curta") << "SP"
+                              << "1000"
+                              << "txtInscEstadual"
+                              << QString::fromUtf8("Inscrição Estadual do Destinatário inválida para \"SP\"!");
+    QTest::newRow("SP em AL") << "AL"
+                              << "110.042.490.114"
+                              << "txtInscEstadual"
+                              << QString::fromUtf8("Inscrição Estadual do Destinatário inválida para \"AL\"!");
+    QTest::newRow("sem UF") << ""
+                            << "110.042.490.114"
+                            << "txtUF"
+                            << QString::fromUtf8(
+                                   "Informe a UF do Destinatário para conferir a sua Inscrição Estadual!");
+  }
+  void inscricaoEstadualDoDestinatario() {
+    QFETCH(QString, uf);
+    QFETCH(QString, ie);
+    QFETCH(QString, campo);
+    QFETCH(QString, mensagem);
+    NotaFiscal nota;
+    nota.uf = uf;
+    nota.inscEstDest = ie;
+    const auto falha = falhaInscEstadual(nota);
+    QCOMPARE(falha.has_value(), !campo.isEmpty());
+    if (falha) {
+      QCOMPARE(falha->campo, campo);
+      QCOMPARE(falha->texto, mensagem);
+    }
+  }
+
   // A CPF typed as bare digits finds the participant stored with punctuation and fills the recipient; a
   // mobile telephone fits the nota's 14 characters and the nota can be saved.
   void buscaParticipantePeloDocumentoFormatado() {

@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -858,14 +860,90 @@ private slots:
     QCOMPARE(valor(QStringLiteral("SELECT CNPJCPF FROM NotasFiscais")).toString(), QStringLiteral("529.982.247-25"));
   }
 
-  // Page Down inside the products panel goes to the services.
+  // Page Down inside the products panel goes to the services, and the form scrolls to show them.
   void pageDownVaiAosServicos() {
     prepara();
     abre();
+    tela->resize(1000, 560);
     bt("btNovo")->click();
     txt("txtDescProd")->setFocus();
+    auto *area = tela->findChild<QScrollArea *>(QStringLiteral("scrNota"));
+    const auto visivel = [area](QWidget *campo) {
+      return area->viewport()->rect().contains(QRect(campo->mapTo(area->viewport(), QPoint(0, 0)), campo->size()));
+    };
+    QVERIFY(visivel(txt("txtDescProd")));
+    QVERIFY(!visivel(txt("txtVrServ")));
     QTest::keyClick(txt("txtDescProd"), Qt::Key_PageDown);
     QCOMPARE(focado(), QStringLiteral("txtVrServ"));
+    QVERIFY(visivel(txt("txtVrServ")));
+  }
+
+  // Enter on "+" adds the item; the entry row then starts empty, situation and unit included, and the grid is
+  // shown from its first column.
+  void enterNoMaisIncluiItem() {
+    prepara();
+    abre();
+    tela->resize(900, 600);
+    bt("btNovo")->click();
+    preenche("txtSerie", QStringLiteral("1"));
+    auto *grade = tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid1"));
+    preenche("txtCodProd", QStringLiteral("X1"));
+    preenche("txtDescProd", QStringLiteral("Parafuso"));
+    preenche("txtCFOP", QStringLiteral("5102"));
+    auto *st = tela->findChild<QComboBox *>(QStringLiteral("cbST"));
+    st->setCurrentIndex(st->findData(QStringLiteral("000")));
+    preenche("txtUnidProd", QStringLiteral("UN"));
+    preenche("txtQtdeProd", QStringLiteral("2"));
+    preenche("txtVlUnitProd", QStringLiteral("10"));
+    grade->horizontalScrollBar()->setValue(grade->horizontalScrollBar()->maximum());
+    QVERIFY(grade->horizontalScrollBar()->value() > 0);
+    bt("btnIncProd")->setFocus();
+    respostas->limpa();
+    QTest::keyClick(bt("btnIncProd"), Qt::Key_Return);
+    QCOMPARE(respostas->textos(), QStringList());
+    QCOMPARE(tela->documento().itens.size(), 1);
+    QCOMPARE(tela->documento().itens[0].st, QStringLiteral("000"));
+    QCOMPARE(tela->documento().itens[0].unidade, QStringLiteral("UN"));
+    QCOMPARE(focado(), QStringLiteral("txtCodProd"));
+    QCOMPARE(st->currentIndex(), -1);
+    QCOMPARE(txt("txtUnidProd")->text(), QString());
+    QCOMPARE(grade->horizontalScrollBar()->value(), 0);
+    // The next item needs its own situation.
+    preenche("txtCodProd", QStringLiteral("X2"));
+    preenche("txtDescProd", QStringLiteral("Porca"));
+    preenche("txtCFOP", QStringLiteral("5102"));
+    preenche("txtQtdeProd", QStringLiteral("1"));
+    preenche("txtVlUnitProd", QStringLiteral("1"));
+    bt("btnIncProd")->click();
+    QCOMPARE(respostas->textos().value(0),
+             QStringLiteral("O campo Situação Tributária do Produto é de preenchimento obrigatório!"));
+    QCOMPARE(tela->documento().itens.size(), 1);
+  }
+
+  // The recipient's state registration is checked by the recipient's state when left and when saving.
+  void inscricaoEstadualDoDestinatario() {
+    prepara();
+    abre();
+    novaNotaCompleta();
+    respostas->limpa();
+    preenche("txtInscEstadual", QStringLiteral("1000"));
+    QCOMPARE(respostas->textos(),
+             QStringList{QStringLiteral("Inscrição Estadual do Destinatário inválida para \"SP\"!")});
+    QCOMPARE(focado(), QStringLiteral("txtInscEstadual"));
+    respostas->limpa();
+    preenche("txtInscEstadual", QStringLiteral("110.042.490.114"));
+    QCOMPARE(respostas->textos(), QStringList());
+    // The recipient moved to Alagoas: the save refuses the registration of São Paulo.
+    txt("txtUF")->setFocus(Qt::MouseFocusReason);
+    preenche("txtUF", QStringLiteral("AL"), false);
+    txt("txtNome")->setFocus(Qt::MouseFocusReason);
+    respostas->limpa();
+    recusaGravar(QStringLiteral("Inscrição Estadual do Destinatário inválida para \"AL\"!"),
+                 QStringLiteral("txtInscEstadual"));
+    preenche("txtInscEstadual", QStringLiteral("ISENTO"));
+    QCOMPARE(gravar(), QString());
+    QCOMPARE(valor(QStringLiteral("SELECT UF || '|' || InscEstDest FROM NotasFiscais")).toString(),
+             QStringLiteral("AL|ISENTO"));
   }
 };
 

@@ -1,31 +1,52 @@
 #include "TelaNotaTeste.h"
 #include "Testes.h"
+#include "app/BarraGrupos.h"
+#include "app/Principal.h"
 #include "notas/telas/NotaFiscalMod2.h"
+#include "redf/ArquivoREDF.h"
+#include "registers/telas/PesqPessoas.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString CnpjA = QStringLiteral("11.444.777/0001-61");
+
+} // namespace
 
 class TesteNotaFiscalMod2 : public QObject, TelaNotaTeste<TfrmNotaFiscalMod2> {
   Q_OBJECT
 
   // One company outside the Simples; natures 101 (saída) and 201 (entrada); products P1 (situation 000) and
-  // P60 (situation 060).
-  void prepara() {
-    base = std::make_unique<DadosTeste>();
+  // P60 (situation 060). With `instalacaoA` the company is installation A's own.
+  void prepara(bool instalacaoA = false) {
+    base = std::make_unique<DadosTeste>("[Dados]\nUtilizaPL=0\n[Instalacao]\nCnpjEspecialA=" + CnpjA.toUtf8() + "\n");
     QVERIFY(base->ok());
+    const QString cnpj = instalacaoA ? CnpjA : QStringLiteral("11.222.333/0001-81");
     for (const QString &sql :
          {QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional) "
-                         "VALUES (1, 'Loja Um', 3550308, '11.222.333/0001-81', 0)"),
+                         "VALUES (1, 'Loja Um', 3550308, '%1', 0)")
+              .arg(cnpj),
           QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, STID) VALUES "
                          "(1, 1, 'P1', 'Caderno', '000'), (1, 2, 'P60', 'Refrigerante', '060')")})
       QVERIFY2(base->executa(sql), qPrintable(base->ultimoErro()));
+    base->dados().CNPJ = cnpj;
     preparaBase(QStringLiteral("('5.102', 'Venda'), ('6.102', 'Venda'), ('5.405', 'Venda ST'), ('6.404', 'Venda ST')"));
   }
 
@@ -312,6 +333,159 @@ private slots:
     QCOMPARE(respostas->textos().value(0), QStringLiteral("Deseja remover esta Nota Fiscal?"));
     QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM NotasFiscais")).toInt(), 0);
     QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM ItensNotaFiscal")).toInt(), 0);
+  }
+
+  // On installation A a model-2 nota whose recipient is chosen with F2 gets no invoice row: its REDF file
+  // says the nota has no parcel (20.36 "00") and has no record 22.
+  void instalacaoASemFatura() {
+    prepara(true);
+    QCOMPARE(base->dados().perfil(), PerfilInstalacao::A);
+    QVERIFY(base->executa(QStringLiteral(
+        "INSERT INTO Pessoas (PessoaID, Nome, Endereco, Numero, Bairro, MunicipioID, CEP, CPF_CNPJ, IE) "
+        "VALUES (4, 'Maria Souza', 'Rua B', 15, 'Centro', 3550308, '01310-100', '111.444.777-35', 'ISENTO')")));
+    abre();
+    bt("btNovo")->click();
+    escolheSerie(SerieUnica);
+    preenche("dtDataEmissao", QStringLiteral("05032024"));
+    quandoAbrir<TfrmPesqPessoas>(
+        [](TfrmPesqPessoas *pesquisa) {
+          auto *grade = pesquisa->findChild<QTableView *>();
+          grade->setCurrentIndex(grade->model()->index(0, 0));
+          pesquisa->accept();
+        },
+        50);
+    txt("txtNome")->setFocus();
+    QTest::keyClick(txt("txtNome"), Qt::Key_F2);
+    QCOMPARE(tela->documento().nota.razaoSocial, QStringLiteral("Maria Souza"));
+    QVERIFY(!tela->documento().fatura);
+    tela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(tela.get()));
+    respostas->limpa();
+    incluiItem(QStringLiteral("2"), QStringLiteral("1,50"));
+    QCOMPARE(respostas->textos().join(u'/'), QString());
+    QCOMPARE(gravar(), QString());
+    QCOMPARE(tela->estado(), EstadoRegistro::Navegando);
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM FaturasNotaFiscal")).toInt(), 0);
+
+    PedidoREDF pedido;
+    pedido.modelo = 2;
+    pedido.empresa = 1;
+    pedido.inicio = QDate(2024, 3, 1);
+    pedido.fim = QDate(2024, 3, 31);
+    pedido.hoje = QDate(2024, 4, 10);
+    pedido.instalacaoA = true;
+    ArquivoREDF arquivo(base->dados().conPrincipal, pedido);
+    QVERIFY(arquivo.seleciona());
+    QTemporaryDir pasta;
+    QCOMPARE(arquivo.grava(pasta.filePath(QStringLiteral("REDF.txt"))), ResultadoREDF::Sucesso);
+    QFile gerado(pasta.filePath(QStringLiteral("REDF.txt")));
+    QVERIFY(gerado.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(gerado.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(linhas.size(), 4);
+    QVERIFY2(linhas[1].startsWith(QStringLiteral("20|3|0|")), qPrintable(linhas[1]));
+    QVERIFY2(linhas[1].endsWith(QStringLiteral("|2|||00")), qPrintable(linhas[1]));
+    QVERIFY2(linhas[2].startsWith(QStringLiteral("21|001|")), qPrintable(linhas[2]));
+    QVERIFY2(linhas[3].startsWith(QStringLiteral("90|00001|00001|00000|")), qPrintable(linhas[3]));
+  }
+
+  // The recipient's state registration is checked by the recipient's state on every exit of the field and
+  // again when the nota is saved; empty and "ISENTO" pass. Going from it to the state, on which it depends,
+  // is let through, and the save refuses until both agree.
+  void inscricaoEstadualDoDestinatario() {
+    prepara();
+    abre();
+    bt("btNovo")->click();
+    escolheSerie(SerieUnica);
+    preenche("dtDataEmissao", QStringLiteral("05032024"));
+    incluiItem(QStringLiteral("1"), QStringLiteral("10"));
+    preenche("txtUF", QStringLiteral("SP"));
+    const QString invalidaSP = QStringLiteral("Inscrição Estadual do Destinatário inválida para \"SP\"!");
+    respostas->limpa();
+    preenche("txtInscEstadual", QStringLiteral("1000"));
+    QCOMPARE(respostas->textos(), QStringList{invalidaSP});
+    QCOMPARE(focado(), QStringLiteral("txtInscEstadual"));
+    respostas->limpa();
+    QTest::keyClick(txt("txtInscEstadual"), Qt::Key_Tab);
+    QCOMPARE(respostas->textos(), QStringList{invalidaSP});
+    QCOMPARE(focado(), QStringLiteral("txtInscEstadual"));
+    for (const QString &aceita : {QString(), QStringLiteral("ISENTO"), QStringLiteral("110.042.490.114")}) {
+      respostas->limpa();
+      preenche("txtInscEstadual", aceita);
+      QVERIFY2(respostas->textos().isEmpty(), qPrintable(aceita));
+    }
+
+    preenche("txtInscEstadual", QStringLiteral("1000"), false);
+    respostas->limpa();
+    txt("txtUF")->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(respostas->textos(), QStringList());
+    QCOMPARE(focado(), QStringLiteral("txtUF"));
+    recusaGravar(invalidaSP, QStringLiteral("txtInscEstadual"));
+    QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM NotasFiscais")).toInt(), 0);
+    preenche("txtInscEstadual", QStringLiteral("110.042.490.114"));
+    QCOMPARE(gravar(), QString());
+    QCOMPARE(valor(QStringLiteral("SELECT InscEstDest FROM NotasFiscais")).toString(),
+             QStringLiteral("110.042.490.114"));
+  }
+
+  // The unit price takes four decimals, as its column keeps them; the item's total is to the cent.
+  void valorUnitarioComQuatroCasas() {
+    prepara();
+    abre();
+    bt("btNovo")->click();
+    escolheSerie(SerieUnica);
+    respostas->limpa();
+    incluiItem(QStringLiteral("3"), QStringLiteral("0,3333"));
+    QCOMPARE(respostas->textos(), QStringList());
+    QCOMPARE(tela->documento().itens.size(), 1);
+    QCOMPARE(tela->documento().itens[0].valor,
+             *Dinheiro::deTexto(QStringLiteral("0,3333"), Arredondamento::MeioParaPar));
+    auto *grade = tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid1"));
+    QCOMPARE(grade->item(0, 5)->text(), QStringLiteral("0,3333"));
+    QCOMPARE(grade->item(0, 6)->text(), QStringLiteral("1,00"));
+    // Brought back into the entry row, the price keeps its four decimals.
+    grade->setCurrentCell(0, 0);
+    emit grade->cellDoubleClicked(0, 0);
+    QCOMPARE(txt("txtVlUnit")->text(), QStringLiteral("0,3333"));
+  }
+
+  // Enter on "+" adds the item, as Space and a click do; the grid is then shown from its first column.
+  void enterNoMaisIncluiItem() {
+    prepara();
+    abre();
+    bt("btNovo")->click();
+    escolheSerie(SerieUnica);
+    preenche("txtQtde", QStringLiteral("2"));
+    preenche("txtCodProd", QStringLiteral("P1"));
+    preenche("txtVlUnit", QStringLiteral("5"));
+    auto *grade = tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid1"));
+    grade->horizontalScrollBar()->setValue(grade->horizontalScrollBar()->maximum());
+    bt("btnInclui")->setFocus();
+    respostas->limpa();
+    QTest::keyClick(bt("btnInclui"), Qt::Key_Return);
+    QCOMPARE(respostas->textos(), QStringList());
+    QCOMPARE(tela->documento().itens.size(), 1);
+    QCOMPARE(focado(), QStringLiteral("txtQtde"));
+    QCOMPARE(grade->horizontalScrollBar()->value(), 0);
+  }
+
+  // At 1024x768 the screen opens in the main window's area with room for several items in its list.
+  void listaDeItensNaTela() {
+    prepara();
+    TfrmPrincipal principal(base->dados());
+    principal.resize(1024, 768);
+    principal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&principal));
+    principal.barraGrupos()->item(QStringLiteral("Lançamentos"), QStringLiteral("NF - Mod. 2"))->click();
+    QMdiSubWindow *janela = principal.areaTrabalho()->activeSubWindow();
+    QVERIFY(janela);
+    QVERIFY(principal.areaTrabalho()->viewport()->rect().contains(janela->geometry()));
+    auto *grade = janela->widget()->findChild<QTableWidget *>(QStringLiteral("RzDBGrid1"));
+    QVERIFY(grade);
+    const int linhas = grade->viewport()->height() / grade->verticalHeader()->defaultSectionSize();
+    QVERIFY2(linhas >= 6, qPrintable(QString::number(linhas)));
+    // The grid is whole inside the window, not below its edge.
+    const QRect naJanela(grade->mapTo(janela, QPoint(0, 0)), grade->size());
+    QVERIFY(janela->rect().contains(naJanela));
   }
 
   // With RepetirDados a new nota takes the shown nota's company, series, sub-series and date, and the next

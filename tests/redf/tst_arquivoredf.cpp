@@ -335,6 +335,45 @@ private slots:
     QCOMPARE(obtido, esperadoPorNota);
   }
 
+  // A model-2 nota's invoice row holding only the customer's code (neither value nor due date) is no parcel:
+  // record 20 says "00" parcels and no record 22 is written. A real parcel beside it is written alone.
+  void linhaDeFaturaSemParcela() {
+    BancoTeste banco;
+    QVERIFY(preparaEmpresas(banco));
+    for (int numero : {5, 6}) {
+      QVERIFY(
+          insereNota(banco, {{"NotaFiscalID", numero}, {"Modelo", 2}, {"Serie", 3}, {"DataEmissao", "2024-03-04"}}));
+      QVERIFY(insereItem(banco, {{"NotaFiscalID", numero},
+                                 {"Modelo", 2},
+                                 {"Serie", 3},
+                                 {"Sequencia", 1},
+                                 {"Quantidade", 2},
+                                 {"Valor", 15000},
+                                 {"Descricao", "Caderno"},
+                                 {"TipoReceita", 1}}));
+      QVERIFY(
+          insereParcela(banco, {{"NotaFiscalID", numero}, {"Modelo", 2}, {"Serie", 3}, {"Parcela", 1}, {"CodCli", 4}}));
+    }
+    QVERIFY(insereParcela(banco, {{"NotaFiscalID", 6},
+                                  {"Modelo", 2},
+                                  {"Serie", 3},
+                                  {"Parcela", 2},
+                                  {"Valor", 30000},
+                                  {"Vencimento", "2024-04-04"}}));
+    const Gerado g = gera(banco, pedido(2, TipoREDF::Inclusao, {2024, 3, 1}, {2024, 3, 31}, {2024, 4, 1}),
+                          caminho(QStringLiteral("fatura.txt")));
+    QCOMPARE(g.resultado, ResultadoREDF::Sucesso);
+    const QList<QStringList> notas = registros(g.bytes, QStringLiteral("20"));
+    QCOMPARE(notas.size(), 2);
+    QCOMPARE(notas[0].size(), 36);
+    QCOMPARE(notas[0].last(), QStringLiteral("00"));
+    QCOMPARE(notas[1].last(), QStringLiteral("01"));
+    QCOMPARE(
+        registros(g.bytes, QStringLiteral("22")),
+        (QList<QStringList>{{QStringLiteral("22"), QStringLiteral("000000000003,00"), QStringLiteral("04/04/2024")}}));
+    QCOMPARE(registros(g.bytes, QStringLiteral("90")).value(0).value(3), QStringLiteral("00001"));
+  }
+
   // On installation A record 20 names the operation by the description of the predominant CFOP.
   void instalacaoA() {
     BancoTeste banco;

@@ -109,6 +109,7 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
   ui->plFatura->setVisible(false);
   ui->gbFatura->setFixedHeight(29);
   ajustaLarguras();
+  segueFoco(ui->scrNota);
 
   ligaCampos();
   aplicaTipos();
@@ -120,6 +121,7 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
                new FiltroSaida(ui->txtCNPJCPF, [this](Qt::FocusReason) { documentoExit(true); }),
                new FiltroSaida(ui->txtCNPJCPFTransp, [this](Qt::FocusReason) { documentoExit(false); }),
                new FiltroSaida(ui->txtCEP, [this](Qt::FocusReason) { m_partes->cepExit(); }),
+               new FiltroSaida(ui->txtInscEstadual, [this](Qt::FocusReason) { m_partes->inscEstadualExit(); }),
                new FiltroSaida(ui->txtCodProd, [this](Qt::FocusReason) { txtCodProdExit(); }),
                new FiltroSaida(ui->txtPercIPIProd, [this](Qt::FocusReason) { txtPercIPIProdExit(); }),
                new FiltroSaida(ui->txtVrFatura, [this](Qt::FocusReason) { mostraExtenso(); }),
@@ -498,7 +500,7 @@ bool TfrmNotaFiscalMod1::teclaPropria(QWidget *receptor, const QKeyEvent *tecla)
     ui->txtVrServ->setFocus(Qt::OtherFocusReason);
     return true;
   }
-  return teclaComum(receptor, tecla, ui->RzDBGrid1);
+  return teclaComum(receptor, tecla, ui->RzDBGrid1, ui->btnIncProd);
 }
 
 // ---- field events
@@ -664,10 +666,13 @@ void TfrmNotaFiscalMod1::btnIncProdClick() {
 }
 
 void TfrmNotaFiscalMod1::limpaEntrada() {
+  // A new item starts empty: its situation and unit too (the product or the user gives them); the Simples code
+  // stays, as the installation may fix it.
   for (QLineEdit *campo :
-       {ui->txtCodProd, ui->txtDescProd, ui->txtCFOP, ui->txtNCM, ui->txtQtdeProd, ui->txtVlUnitProd,
+       {ui->txtCodProd, ui->txtDescProd, ui->txtCFOP, ui->txtNCM, ui->txtUnidProd, ui->txtQtdeProd, ui->txtVlUnitProd,
         ui->txtVlTotalProd, ui->txtPercICMSProd, ui->txtPercRedICMS, ui->txtPercIPIProd, ui->txtVlIPIProd})
     campo->clear();
+  ui->cbST->setCurrentIndex(-1);
 }
 
 void TfrmNotaFiscalMod1::itensMudaram() {

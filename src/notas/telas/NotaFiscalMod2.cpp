@@ -24,6 +24,8 @@
 namespace {
 
 const QString MascaraMoeda = QStringLiteral("###,###,###,###0.00");
+// The unit price keeps four decimals, as its column does.
+const QString MascaraUnitario = QStringLiteral("###,###,###,###0.0000");
 
 // The columns of the items grid.
 enum ColunaItem { ColQuantidade, ColDescricao, ColCFOP, ColSimples, ColReceita, ColUnitario, ColTotal };
@@ -53,6 +55,11 @@ TfrmNotaFiscalMod2::TfrmNotaFiscalMod2(TdmDados &dados, QWidget *parent)
   grade->setSelectionBehavior(QAbstractItemView::SelectRows);
   grade->setSelectionMode(QAbstractItemView::SingleSelection);
   grade->setTabKeyNavigation(false); // Tab goes on to the discount
+  // Rows as tall as their text and a thin footer, so that the list shows several items on a 1024x768 screen;
+  // the window opens as tall as the main window's area lets it.
+  grade->verticalHeader()->setMinimumSectionSize(grade->fontMetrics().height() + 6);
+  grade->verticalHeader()->setDefaultSectionSize(grade->fontMetrics().height() + 6);
+  ui->layCancelada->setContentsMargins(6, 0, 6, 2);
   connect(grade, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { devolveItem(linha); });
 
   ui->txtCodProd->setMaxLength(60);
@@ -103,6 +110,7 @@ TfrmNotaFiscalMod2::TfrmNotaFiscalMod2(TdmDados &dados, QWidget *parent)
                                    m_partes->destinatarioExit();
                                }),
                new FiltroSaida(ui->txtCEP, [this](Qt::FocusReason) { m_partes->cepExit(); }),
+               new FiltroSaida(ui->txtInscEstadual, [this](Qt::FocusReason) { m_partes->inscEstadualExit(); }),
                new FiltroSaida(ui->txtCodProd, [this](Qt::FocusReason) { txtCodProdExit(); })};
 
   leIndice();
@@ -180,7 +188,7 @@ void TfrmNotaFiscalMod2::ligaCampos() {
     tipaCampoNota(campo, tipo, nome, casas);
   // The item being typed: checked when left and when it is added to the nota.
   CampoTipado::aplica(ui->txtQtde, T::Quantidade, QStringLiteral("QUANTIDADE"), 3);
-  CampoTipado::aplica(ui->txtVlUnit, T::Dinheiro, QStringLiteral("VL. UNITÁRIO"), 2);
+  CampoTipado::aplica(ui->txtVlUnit, T::Dinheiro, QStringLiteral("VL. UNITÁRIO"), 4);
 }
 
 // ---- showing the nota
@@ -223,7 +231,7 @@ void TfrmNotaFiscalMod2::itensMudaram() {
                               item.cfop,
                               item.simplesID ? QString::number(*item.simplesID) : QString(),
                               item.tipoReceita ? QString::number(*item.tipoReceita) : QString(),
-                              FormataNumero(item.valor, MascaraMoeda),
+                              FormataNumero(item.valor, MascaraUnitario),
                               FormataNumero(TotalItemMod2(item), MascaraMoeda)};
     for (int coluna = 0; coluna < valores.size(); ++coluna) {
       auto *celula = new QTableWidgetItem(valores[coluna]);
@@ -413,7 +421,7 @@ void TfrmNotaFiscalMod2::devolveItem(int linha) {
   ui->txtCFOP->setText(item.cfop);
   ui->cbSimples->setCurrentIndex(item.simplesID ? ui->cbSimples->findData(*item.simplesID) : -1);
   ui->cbTipoReceita->setCurrentIndex(item.tipoReceita ? ui->cbTipoReceita->findData(*item.tipoReceita) : -1);
-  ui->txtVlUnit->setText(FormataNumero(item.valor, MascaraMoeda));
+  ui->txtVlUnit->setText(FormataNumero(item.valor, MascaraUnitario));
   atualizaTotalEntrada();
   itensMudaram();
   ui->txtQtde->setFocus(Qt::OtherFocusReason);
@@ -480,5 +488,5 @@ bool TfrmNotaFiscalMod2::teclaPropria(QWidget *receptor, const QKeyEvent *tecla)
       return true;
     }
   }
-  return teclaComum(receptor, tecla, ui->RzDBGrid1);
+  return teclaComum(receptor, tecla, ui->RzDBGrid1, ui->btnInclui);
 }

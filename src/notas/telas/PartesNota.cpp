@@ -20,6 +20,7 @@
 #include "registers/telas/PesqPessoas.h"
 #include "registers/telas/PesqProdutos.h"
 
+#include <QApplication>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -298,6 +299,15 @@ void PartesNota::cepExit() {
   n.municipio = endereco->cidade.left(m_c.txtMunicipio->maxLength());
   n.uf = endereco->uf.left(m_c.txtUF->maxLength());
   m_ganchos.mostraCampos();
+}
+
+void PartesNota::inscEstadualExit() {
+  if (!m_tela.editando() || QApplication::focusWidget() == m_c.txtUF)
+    return;
+  if (const auto falha = falhaInscEstadual(m_documento.nota)) {
+    m_tela.recusaSaida();
+    mostraFalha(*falha);
+  }
 }
 
 void PartesNota::pessoaF2(bool destinatario) {

@@ -110,6 +110,9 @@ public:
   // Leaving the recipient's CPF/CNPJ: the participant with that document fills the recipient.
   void destinatarioExit();
   void cepExit();
+  // Leaving the recipient's state registration: checked by the recipient's state; a refused one keeps the
+  // cursor. Going to the state itself, on which the check depends, is let through (saving checks both).
+  void inscEstadualExit();
   // F2 in a name field: the people search fills the recipient (or the carrier).
   void pessoaF2(bool destinatario);
   // F2 in a municipality field: the chosen municipality and its state.

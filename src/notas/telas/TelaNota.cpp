@@ -4,8 +4,13 @@
 #include "core/telas/CampoObrigatorio.h"
 #include "core/telas/TiposCampo.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 
 TelaNota::TelaNota(TdmDados &dados, int modelo, QWidget *parent)
@@ -131,9 +136,15 @@ bool TelaNota::gravaDocumento(QString *erro) {
   return gravaNota(m_dados.conPrincipal, m_documento, original, erro);
 }
 
-bool TelaNota::teclaComum(QWidget *receptor, const QKeyEvent *tecla, QTableWidget *grade) {
+bool TelaNota::teclaComum(QWidget *receptor, const QKeyEvent *tecla, QTableWidget *grade, QAbstractButton *inclui) {
   if (tecla->key() == Qt::Key_F2 && tecla->modifiers() == Qt::NoModifier)
     return m_partes->teclaF2(receptor);
+  if (receptor == inclui && (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+      (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (inclui->isEnabled())
+      inclui->click();
+    return true;
+  }
   if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier &&
       (receptor == grade || grade->isAncestorOf(receptor))) {
     if (!m_documento.itens.isEmpty() && grade->currentRow() >= 0)
@@ -156,6 +167,13 @@ void TelaNota::removeItem(int linha) {
   itensMudaram();
 }
 
+void TelaNota::segueFoco(QScrollArea *area) {
+  connect(qApp, &QApplication::focusChanged, this, [area = QPointer<QScrollArea>(area)](QWidget *, QWidget *agora) {
+    if (agora && area && area->widget() && area->widget()->isAncestorOf(agora))
+      area->ensureWidgetVisible(agora, 10, 10);
+  });
+}
+
 void TelaNota::ajustaColunas(QTableWidget *grade, int larga) {
   grade->setWordWrap(false);
   for (int coluna = 0; coluna < grade->columnCount(); ++coluna)
@@ -164,4 +182,5 @@ void TelaNota::ajustaColunas(QTableWidget *grade, int larga) {
       grade->resizeColumnToContents(coluna);
       grade->setColumnWidth(coluna, qMax(antes, grade->columnWidth(coluna)));
     }
+  grade->horizontalScrollBar()->setValue(0);
 }

@@ -14,7 +14,9 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QLineEdit;
+class QScrollArea;
 class QTableWidget;
 
 class TelaNota : public TelaRegistro {
@@ -69,11 +71,16 @@ protected:
       return std::nullopt;
     return pesquisa.chave();
   }
-  // The keys both screens share: F2 in the recipient's name and municipality, Delete in the items grid.
-  bool teclaComum(QWidget *receptor, const QKeyEvent *tecla, QTableWidget *grade);
+  // The keys both screens share: F2 in the recipient's name and municipality, Delete in the items grid, Enter
+  // on the items' "+" (`inclui`) adds the item as Space or a click do.
+  bool teclaComum(QWidget *receptor, const QKeyEvent *tecla, QTableWidget *grade, QAbstractButton *inclui);
+  // The form scrolled by `area` follows the cursor: a field that takes the focus by any way (Tab, Enter, Page
+  // Down, a check that puts the cursor back) is brought into view.
+  void segueFoco(QScrollArea *area);
   // Asks the removal of the grid's item and removes it.
   void removeItem(int linha);
-  // The grid's columns fit their values on one line; `larga` keeps its width.
+  // The grid's columns fit their values on one line; `larga` keeps its width. The grid is shown from its
+  // first column.
   static void ajustaColunas(QTableWidget *grade, int larga);
 
   TdmDados &m_dados;

@@ -6,7 +6,10 @@
 #include "Testes.h"
 #include "core/Mensagem.h"
 #include "core/telas/DialogosPadrao.h"
+#include "core/telas/TelaRegistro.h"
 #include "ecf/telas/CupomFiscal.h"
+#include "notas/telas/NotaFiscalMod1.h"
+#include "notas/telas/NotaFiscalMod2.h"
 #include "registers/telas/CadEmpresas.h"
 
 #include <QAbstractButton>
@@ -89,30 +92,84 @@ private slots:
   }
   void cleanup() { base.reset(); }
 
-  // The cupom's CPF/CNPJ: refused, refused again after the message, corrected and formatted, and refused at
-  // save when the save starts from another field.
-  void cupomCPF() {
+  // Each document field: a refused value is refused again after the message, however often; a corrected one is
+  // kept formatted; refused once more it is refused again; and a save started from another field refuses it.
+  void documentoRecusadoDeNovo_data() {
+    QTest::addColumn<QString>("tela");
+    QTest::addColumn<QString>("campo");
+    QTest::newRow("Cupom Fiscal") << "cupom"
+                                  << "txtCNPJCPF";
+    QTest::newRow("NF - Mod. 1, destinatário") << "mod1"
+                                               << "txtCNPJCPF";
+    QTest::newRow("NF - Mod. 1, transportadora") << "mod1"
+                                                 << "txtCNPJCPFTransp";
+    QTest::newRow("NF - Mod. 2, destinatário") << "mod2"
+                                               << "txtCNPJCPF";
+  }
+  void documentoRecusadoDeNovo() {
+    QFETCH(QString, tela);
+    QFETCH(QString, campo);
+    QVERIFY(base->executa(QStringLiteral("INSERT OR REPLACE INTO TabelaContabil (ContabilID, Tipo, Descricao) "
+                                         "VALUES (101, 2, 'Venda'), (201, 1, 'Compra')")));
+    QVERIFY(base->executa(
+        QStringLiteral("UPDATE Parametros SET RepetirDados = 0, CadastraProduto = 0, BuscaCep = 0, CadCliente = 0")));
+    base->dados().atualizaListas();
     MensagensModais mensagens;
-    TfrmCupomFiscal tela(base->dados());
-    tela.show();
-    tela.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&tela));
-    tela.findChild<QAbstractButton *>(QStringLiteral("btNovo"))->click();
-    auto *campo = tela.findChild<QLineEdit *>(QStringLiteral("txtCNPJCPF"));
-    campo->setFocus();
-    QTRY_COMPARE(focado(), campo);
-    digita(campo, QStringLiteral("11111111112"));
+    std::unique_ptr<TelaRegistro> registro;
+    if (tela == u"cupom")
+      registro = std::make_unique<TfrmCupomFiscal>(base->dados());
+    else if (tela == u"mod1")
+      registro = std::make_unique<TfrmNotaFiscalMod1>(base->dados());
+    else
+      registro = std::make_unique<TfrmNotaFiscalMod2>(base->dados());
+    registro->show();
+    registro->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(registro.get()));
+    registro->btNovoClick();
+    QCOMPARE(registro->estado(), EstadoRegistro::Inserindo);
+    mensagens.tira();
+    auto *documento = registro->findChild<QLineEdit *>(campo);
+    QVERIFY(documento);
+    documento->setFocus();
+    QTRY_COMPARE(focado(), documento);
+
+    const QString cpfIncorreto = QStringLiteral("Este CPF está incorreto!");
+    digita(documento, QStringLiteral("11111111112"));
     tecla(Qt::Key_Tab);
-    QCOMPARE(mensagens.tira(), QStringList{QStringLiteral("Este CPF está incorreto!")});
-    QTRY_COMPARE(focado(), campo);
+    QCOMPARE(mensagens.tira(), QStringList{cpfIncorreto});
+    QTRY_COMPARE(focado(), documento);
     substitui(QStringLiteral("999"));
     tecla(Qt::Key_Tab);
-    QCOMPARE(mensagens.tira().size(), 1);
-    QTRY_COMPARE(focado(), campo);
+    const QStringList recusa999 = mensagens.tira();
+    QCOMPARE(recusa999.size(), 1);
+    QTRY_COMPARE(focado(), documento);
     substitui(QStringLiteral("12345678909"));
     tecla(Qt::Key_Tab);
     QCOMPARE(mensagens.tira(), QStringList());
-    QCOMPARE(campo->text(), QStringLiteral("123.456.789-09"));
+    QCOMPARE(documento->text(), QStringLiteral("123.456.789-09"));
+    QTRY_VERIFY(focado() && focado() != documento);
+    documento->setFocus();
+    QTRY_COMPARE(focado(), documento);
+    substitui(QStringLiteral("11111111112"));
+    tecla(Qt::Key_Tab);
+    QCOMPARE(mensagens.tira(), QStringList{cpfIncorreto});
+    QTRY_COMPARE(focado(), documento);
+
+    // The save started elsewhere checks the field itself.
+    documento->setText(QStringLiteral("12345678909"));
+    QWidget *outro = registro->findChild<QLineEdit *>(
+        campo == u"txtCNPJCPF" && tela != u"cupom" ? QStringLiteral("txtNome") : QStringLiteral("txtEndereco"));
+    if (campo == u"txtCNPJCPFTransp")
+      outro = registro->findChild<QLineEdit *>(QStringLiteral("txtNomeTransp"));
+    QVERIFY(outro);
+    outro->setFocus();
+    QTRY_COMPARE(focado(), outro);
+    QCOMPARE(mensagens.tira(), QStringList());
+    documento->setText(QStringLiteral("999"));
+    registro->btGravaClick();
+    QVERIFY(mensagens.tira().contains(recusa999.first()));
+    QCOMPARE(registro->estado(), EstadoRegistro::Inserindo);
+    QTRY_COMPARE(focado(), documento);
   }
 
   // A registration valid for the old city's state traps nobody once the city changes: going back towards the

@@ -13,12 +13,12 @@
 #include "registers/telas/PesqPessoas.h"
 #include "registers/telas/PesqProdutos.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -171,7 +171,7 @@ private slots:
     empresas.show();
     empresas.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&empresas));
-    empresas.findChild<QPushButton *>(QStringLiteral("btNovo"))->click();
+    empresas.findChild<QAbstractButton *>(QStringLiteral("btNovo"))->click();
     auto *cidade = empresas.findChild<QComboBox *>(QStringLiteral("lkMunicipio"));
     cidade->setFocus();
     QTRY_VERIFY(cidade->hasFocus());

@@ -15,7 +15,7 @@
 #include <memory>
 
 // Ctrl+Enter inside a field runs the field's exit check before saving, on every record screen: a typed
-// code of a stored record opens that record for editing, and nothing new is saved.
+// code of a stored record opens that record for editing (the products screen says so), and nothing new is saved.
 class TesteGravacaoComSaida : public QObject {
   Q_OBJECT
 
@@ -27,19 +27,22 @@ private slots:
     QTest::addColumn<CriaTela>("cria");
     QTest::addColumn<Campos>("campos");
     QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("aviso");
     QTest::newRow("empresas") << CriaTela([](TdmDados &d) { return new TfrmCadEmpresas(d); })
-                              << Campos{{"txtCodigo", "1"}} << "Empresas";
+                              << Campos{{"txtCodigo", "1"}} << "Empresas" << QString();
     QTest::newRow("participantes") << CriaTela([](TdmDados &d) { return new TfrmCadPessoas(d); })
-                                   << Campos{{"txtCodigo", "1"}} << "Pessoas";
+                                   << Campos{{"txtCodigo", "1"}} << "Pessoas" << QString();
     QTest::newRow("produtos") << CriaTela([](TdmDados &d) { return new TfrmCadProdutos(d); })
-                              << Campos{{"txtEmpresa", "1"}, {"txtCodigo", "A"}} << "Produtos";
+                              << Campos{{"txtEmpresa", "1"}, {"txtCodigo", "A"}} << "Produtos"
+                              << QStringLiteral("Produto A já cadastrado: exibindo o cadastro existente.");
     QTest::newRow("nota modelo 1") << CriaTela([](TdmDados &d) { return new TfrmNotaFiscalMod1(d); })
-                                   << Campos{{"txtSerie", "1"}, {"txtNotaFiscal", "5"}} << "NotasFiscais";
+                                   << Campos{{"txtSerie", "1"}, {"txtNotaFiscal", "5"}} << "NotasFiscais" << QString();
   }
   void ctrlEnterRodaASaidaDoCampo() {
     QFETCH(CriaTela, cria);
     QFETCH(Campos, campos);
     QFETCH(QString, tabela);
+    QFETCH(QString, aviso);
     DadosTeste d;
     QVERIFY(d.ok());
     QVERIFY(d.executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, "
@@ -75,7 +78,7 @@ private slots:
       digita(campo, texto);
     }
     QTest::keyClick(campo, Qt::Key_Return, Qt::ControlModifier);
-    QVERIFY2(respostas.mensagens().isEmpty(), qPrintable(respostas.textos().join(u'\n')));
+    QCOMPARE(respostas.textos(), aviso.isEmpty() ? QStringList() : QStringList{aviso});
     QCOMPARE(tela->estado(), EstadoRegistro::Editando);
     QCOMPARE(linhas(), 1);
   }

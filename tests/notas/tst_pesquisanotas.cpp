@@ -219,7 +219,8 @@ private slots:
     QCOMPARE(numeros(tela), (QList<int>{40, 30, 20, 10}));
   }
 
-  // Enter in the grid chooses the current row, and is consumed; a double click chooses too.
+  // Enter in the grid chooses the current row, and is consumed; a double click chooses too; from a filter, Down
+  // moves the grid's row and Enter chooses it.
   void escolhe() {
     TfrmPesqNotaFiscalMod1 tela(banco->banco());
     tela.show();
@@ -228,8 +229,6 @@ private slots:
     auto *grade = tela.findChild<QTableView *>(QStringLiteral("grdNotas"));
     auto *razao = tela.findChild<QLineEdit *>(QStringLiteral("txtRazao"));
     razao->setFocus();
-    QTest::keyClick(razao, Qt::Key_Return);
-    QVERIFY(tela.isVisible()); // Enter in a filter does not choose
     QTest::keyClick(razao, Qt::Key_PageDown);
     QCOMPARE(QApplication::focusWidget(), grade);
     QTest::keyClick(grade, Qt::Key_Down);
@@ -245,6 +244,18 @@ private slots:
     QTest::mouseDClick(grade2->viewport(), Qt::LeftButton, {}, ponto);
     QCOMPARE(outra.result(), int(QDialog::Accepted));
     QCOMPARE(outra.chave(), std::optional(ChaveNota{20, 2, 1, 2, 0}));
+
+    TfrmPesqNotaFiscalMod1 terceira(banco->banco());
+    terceira.show();
+    terceira.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&terceira));
+    auto *filtro = terceira.findChild<QLineEdit *>(QStringLiteral("txtRazao"));
+    filtro->setFocus();
+    QTest::keyClick(filtro, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), filtro);
+    QTest::keyClick(filtro, Qt::Key_Return);
+    QCOMPARE(terceira.result(), int(QDialog::Accepted));
+    QCOMPARE(terceira.chave(), std::optional(ChaveNota{30, 1, 1, 1, 0}));
   }
 
   // An empty result leaves the grid empty: Enter closes with OK on no nota, Fechar cancels.

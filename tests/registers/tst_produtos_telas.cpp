@@ -582,7 +582,7 @@ private slots:
     for (int c = 0; c < pesquisa.qrPesquisa.columnCount(); ++c)
       if (!grade->isColumnHidden(c))
         visiveis << pesquisa.qrPesquisa.headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(visiveis, (QStringList{"Empresa", "Codigo", "Produto", "Unidade"}));
+    QCOMPARE(visiveis, (QStringList{"Empresa", "Código", "Produto", "Unidade"}));
 
     descricao->setText(QStringLiteral("caixa d'"));
     QCOMPARE(pesquisa.qrPesquisa.rowCount(), 2);

@@ -203,6 +203,12 @@ TfrmCupomFiscal::TfrmCupomFiscal(TdmDados &dados, QWidget *parent)
                new FiltroSaida(ui->txtCNPJCPF, [this](Qt::FocusReason) { txtCNPJCPFExit(); }),
                new FiltroSaida(ui->txtCodProd, [this](Qt::FocusReason) { txtCodProdExit(); }),
                new FiltroSaida(ui->lkECF, [this](Qt::FocusReason) { CarregaTributacoes(); })};
+  // The customer's document is checked again at save, whatever field the save starts from.
+  confereAoGravar(ui->txtCNPJCPF, [this] {
+    txtCNPJCPFExit();
+    const TipoDocumento tipo = verificaDocumento(ui->txtCNPJCPF->text()).tipo;
+    return tipo == TipoDocumento::Vazio || tipo == TipoDocumento::CPF || tipo == TipoDocumento::CNPJ;
+  });
 
   // "CANCELADA" blinks while a cancelled cupom is shown.
   m_pisca.setInterval(500);

@@ -126,6 +126,11 @@ TfrmNotaFiscalMod1::TfrmNotaFiscalMod1(TdmDados &dados, QWidget *parent)
                new FiltroSaida(ui->txtPercIPIProd, [this](Qt::FocusReason) { txtPercIPIProdExit(); }),
                new FiltroSaida(ui->txtVrFatura, [this](Qt::FocusReason) { mostraExtenso(); }),
                new FiltroSaida(ui->txtValorICMSSub, [this](Qt::FocusReason) { mostraTotais(); })};
+  // The documents are checked again at save, whatever field the save starts from.
+  confereAoGravar(ui->txtCNPJCPF,
+                  [this] { return m_partes->documentoAceito(ui->txtCNPJCPF, m_documento.nota.cnpjCpf); });
+  confereAoGravar(ui->txtCNPJCPFTransp,
+                  [this] { return m_partes->documentoAceito(ui->txtCNPJCPFTransp, m_documento.nota.cnpjTransp); });
 
   // The installation profile.
   ui->gbFatura->setVisible(m_perfil != PerfilInstalacao::Outra);

@@ -112,6 +112,9 @@ TfrmNotaFiscalMod2::TfrmNotaFiscalMod2(TdmDados &dados, QWidget *parent)
                new FiltroSaida(ui->txtCEP, [this](Qt::FocusReason) { m_partes->cepExit(); }),
                new FiltroSaida(ui->txtInscEstadual, [this](Qt::FocusReason) { m_partes->inscEstadualExit(); }),
                new FiltroSaida(ui->txtCodProd, [this](Qt::FocusReason) { txtCodProdExit(); })};
+  // The document is checked again at save, whatever field the save starts from.
+  confereAoGravar(ui->txtCNPJCPF,
+                  [this] { return m_partes->documentoAceito(ui->txtCNPJCPF, m_documento.nota.cnpjCpf); });
 
   leIndice();
   m_indice.ultimo();

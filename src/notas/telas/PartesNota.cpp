@@ -262,6 +262,10 @@ std::optional<QString> PartesNota::confereDocumento(QLineEdit *campo, QString &c
   return doc.formatado;
 }
 
+bool PartesNota::documentoAceito(QLineEdit *campo, QString &coluna) {
+  return confereDocumento(campo, coluna) || verificaDocumento(campo->text()).tipo == TipoDocumento::Vazio;
+}
+
 void PartesNota::destinatarioExit() {
   const auto documento = confereDocumento(m_c.txtCNPJCPF, m_documento.nota.cnpjCpf);
   if (!documento)

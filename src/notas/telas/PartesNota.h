@@ -107,6 +107,8 @@ public:
   // Checks the CPF/CNPJ typed in `campo` and writes it formatted into `coluna`; an invalid one is kept as digits,
   // its message shown and the field refused. The valid document, or nullopt.
   std::optional<QString> confereDocumento(QLineEdit *campo, QString &coluna);
+  // confereDocumento as the save runs it: true when the field is empty or holds a valid CPF or CNPJ.
+  bool documentoAceito(QLineEdit *campo, QString &coluna);
   // Leaving the recipient's CPF/CNPJ: the participant with that document fills the recipient.
   void destinatarioExit();
   void cepExit();

@@ -158,17 +158,17 @@ void TfrmPrincipal::montaBarra() {
 
   auto *relatorios = m_barra->adicionaGrupo(QStringLiteral("Relatórios"), icone("relatorios"), false, true);
   auto *relNotas = relatorios->adicionaItem(QStringLiteral("Notas Fiscais"),
-                                            QStringLiteral("Listagem das notas fiscais digitadas"), false);
+                                            QStringLiteral("Listagem das notas fiscais digitadas"), true);
   connect(relNotas, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmRelNotasFiscais>(ui->mdiArea, m_dados); });
   auto *relCupons = relatorios->adicionaItem(QStringLiteral("Cupons Fiscais"),
-                                             QStringLiteral("Listagens dos Cupons Fiscais digitados"), false);
+                                             QStringLiteral("Listagens dos Cupons Fiscais digitados"), true);
   connect(relCupons, &QToolButton::clicked, this,
           [this] { AbreFormulario<TfrmRelCuponsFiscais>(ui->mdiArea, m_dados); });
   auto *relDocumentos = relatorios->adicionaItem(QStringLiteral("Documentos do ECF"),
-                                                 QStringLiteral("Listagem dos Documentos Fiscais do ECF"), false);
+                                                 QStringLiteral("Listagem dos Documentos Fiscais do ECF"), true);
   connect(relDocumentos, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmRelDocECF>(ui->mdiArea, m_dados); });
   auto *relProdutos =
-      relatorios->adicionaItem(QStringLiteral("Produtos"), QStringLiteral("Listagem dos produtos"), false);
+      relatorios->adicionaItem(QStringLiteral("Produtos"), QStringLiteral("Listagem dos produtos"), true);
   connect(relProdutos, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmRelProdutos>(ui->mdiArea, m_dados); });
 
   auto *ferramentas = m_barra->adicionaGrupo(QStringLiteral("Ferramentas"), icone("ferramentas"), false, true);

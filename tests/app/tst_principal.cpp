@@ -8,6 +8,7 @@
 #include "app/Splash.h"
 #include "core/telas/EscolheEmpresa.h"
 #include "core/telas/Janelas.h"
+#include "ecf/CupomFiscal.h"
 #include "ecf/telas/PesqCupomFiscal.h"
 #include "ecf/telas/PesqDocECF.h"
 #include "notas/telas/NotaFiscalMod1.h"
@@ -20,6 +21,7 @@
 #include "registers/telas/PesqPessoas.h"
 #include "registers/telas/PesqProdutos.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +31,9 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +71,21 @@ public:
   using TelaSimples::TelaSimples;
 };
 // Every visible column title of the widget's grids is a caption, not a column name, and shows whole.
+// The width a grid cell needs to show the text whole: the text and the delegate's margin on each side.
+int larguraTexto(const QAbstractItemView *grade, const QString &texto) {
+  const int margem = grade->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grade) + 1;
+  return grade->fontMetrics().horizontalAdvance(texto) + 2 * margem;
+}
+
+// Whether a closed list shows its chosen entry whole.
+bool listaMostraInteira(const QComboBox *lista) {
+  QStyleOptionComboBox opcao;
+  opcao.initFrom(lista);
+  opcao.editable = lista->isEditable();
+  const QRect campo = lista->style()->subControlRect(QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, lista);
+  return campo.width() >= lista->fontMetrics().horizontalAdvance(lista->currentText());
+}
+
 void verificaTitulos(const QWidget *tela) {
   const QRegularExpression nomeDeColuna(QStringLiteral("^[A-Z][a-z]+[A-Z]|ID$"));
   for (const QHeaderView *cabecalho : tela->findChildren<QHeaderView *>()) {
@@ -126,7 +146,7 @@ private slots:
                                  << QStringList{"NF - Mod. 1", "NF - Mod. 2", "Cupom Fiscal", "Documentos ECF"};
     QTest::newRow("Exportar") << "Exportar" << true << false << true
                               << QStringList{"REDF - Mod. 1", "REDF - Mod. 2", "REDF - ECF", "Pelorio", "Contmatic"};
-    QTest::newRow("Relatórios") << QString::fromUtf8("Relatórios") << false << true << false
+    QTest::newRow("Relatórios") << QString::fromUtf8("Relatórios") << false << true << true
                                 << QStringList{"Notas Fiscais", "Cupons Fiscais", "Documentos do ECF", "Produtos"};
     QTest::newRow("Ferramentas") << "Ferramentas" << false << true << true
                                  << QStringList{"Reparar", "Backupear", "Restaurar", "Importar tabela IBPT",
@@ -374,6 +394,91 @@ private slots:
                               .arg(rolagem->widget()->minimumSizeHint().width())
                               .arg(rolagem->viewport()->width())));
     verificaTitulos(tela);
+  }
+
+  // At 1024x768 the cupom's item list shows every column without scrolling sideways, each value whole but the
+  // description; the printer lists and the searches of cupons and documents show the printer's serial whole.
+  void ecfCabeEm1024() {
+    DadosTeste dados;
+    QVERIFY(dados.ok());
+    const QString serie = QStringLiteral("DR0123456789ABCDEFGH");
+    QVERIFY(dados.executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, "
+                                         "SimplesNacional) VALUES (1, 'Comércio de Materiais de Construção Irmãos "
+                                         "Albuquerque e Filhos Ltda', 3550308, '11.222.333/0001-81', 0)")));
+    QVERIFY(dados.executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
+                                         "ModoOperacao) VALUES (1, 1, 2, '%1', 'A')")
+                              .arg(serie)));
+    QVERIFY(dados.executa(QStringLiteral("INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, Denominacao, "
+                                         "DataFinal) VALUES (1, 1, 7, 'RZ', '2024-05-13')")));
+    DocumentoCupom cupom;
+    cupom.cupom.empresaID = 1;
+    cupom.cupom.ecfEmpresaID = 1;
+    cupom.cupom.coo = 123456;
+    cupom.cupom.razaoSocial = QStringLiteral("Maria");
+    ProdutoCupom item;
+    item.codigo = QStringLiteral("7891234567895");
+    item.descricao = QString(100, u'M');
+    item.unidade = QStringLiteral("UNI");
+    item.quantidade = 12.5;
+    item.valor = Dinheiro::deCentavos(123456);
+    item.descontoUnitario = Dinheiro::deCentavos(1050);
+    item.acrescimoUnitario = Dinheiro::deCentavos(125);
+    item.tributacao = QStringLiteral("Can-T");
+    item.modoOperacao = QStringLiteral("A");
+    incluiItemCupom(cupom, item);
+    QString erro;
+    QVERIFY2(gravaCupom(dados.dados().conPrincipal, cupom, std::nullopt, &erro), qPrintable(erro));
+    dados.dados().notificaAlteracao(Cadastro::Empresa);
+    dados.dados().atualizaListas();
+
+    TfrmPrincipal principal(dados.dados());
+    principal.resize(1024, 768);
+    principal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&principal));
+    principal.barraGrupos()->item(QString::fromUtf8("Lançamentos"), QStringLiteral("Cupom Fiscal"))->click();
+    QWidget *tela = principal.areaTrabalho()->activeSubWindow()->widget();
+    auto *itens = tela->findChild<QTableView *>(QStringLiteral("RzDBGrid1"));
+    QCOMPARE(itens->model()->rowCount(), 1);
+    const int ultima = itens->model()->columnCount() - 1;
+    QVERIFY2(itens->columnViewportPosition(ultima) + itens->columnWidth(ultima) <= itens->viewport()->width(),
+             qPrintable(QStringLiteral("%1 + %2 > %3")
+                            .arg(itens->columnViewportPosition(ultima))
+                            .arg(itens->columnWidth(ultima))
+                            .arg(itens->viewport()->width())));
+    for (int coluna = 0; coluna <= ultima; ++coluna)
+      if (coluna != 1) {
+        const QString texto = itens->model()->index(0, coluna).data().toString();
+        QVERIFY2(itens->columnWidth(coluna) >= larguraTexto(itens, texto), qPrintable(texto));
+      }
+    // The entry's last fields are inside the form's visible width.
+    auto *rolagem = tela->findChild<QScrollArea *>(QStringLiteral("scrCupom"));
+    for (const char *nome : {"txtTotal", "cbTributacao", "btnInclui"}) {
+      auto *campo = tela->findChild<QWidget *>(QLatin1String(nome));
+      const QPoint direita = campo->mapTo(rolagem->viewport(), QPoint(campo->width(), 0));
+      QVERIFY2(direita.x() <= rolagem->viewport()->width(), nome);
+    }
+    auto *ecfCupom = tela->findChild<QComboBox *>(QStringLiteral("lkECF"));
+    QVERIFY(ecfCupom->currentText().endsWith(serie));
+    QVERIFY(listaMostraInteira(ecfCupom));
+
+    principal.barraGrupos()->item(QString::fromUtf8("Lançamentos"), QStringLiteral("Documentos ECF"))->click();
+    auto *ecfDocumento =
+        principal.areaTrabalho()->activeSubWindow()->widget()->findChild<QComboBox *>(QStringLiteral("lkECF"));
+    QVERIFY(ecfDocumento->currentText().endsWith(serie));
+    QVERIFY(listaMostraInteira(ecfDocumento));
+
+    TfrmPesqCupomFiscal pesquisaCupons(dados.dados().conPrincipal);
+    TfrmPesqDocECF pesquisaDocumentos(dados.dados());
+    for (QDialog *pesquisa : std::initializer_list<QDialog *>{&pesquisaCupons, &pesquisaDocumentos}) {
+      pesquisa->show();
+      auto *grade = pesquisa->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+      QCOMPARE(grade->model()->index(0, 0).data().toString(), serie);
+      QVERIFY2(grade->columnWidth(0) >= larguraTexto(grade, serie), pesquisa->metaObject()->className());
+      QVERIFY2(grade->columnWidth(1) >= larguraTexto(grade, grade->model()->index(0, 1).data().toString()),
+               pesquisa->metaObject()->className());
+      QVERIFY2(grade->columnViewportPosition(2) < grade->viewport()->width(), pesquisa->metaObject()->className());
+      pesquisa->hide();
+    }
   }
 
   // The dialogs fit a 1024x768 screen (less a title bar) at the size they open, and title their columns whole.

@@ -93,10 +93,11 @@ TfrmCupomFiscal::TfrmCupomFiscal(TdmDados &dados, QWidget *parent)
     ui->lkContabil->addItem(r.value(QStringLiteral("Descricao")).toString(), r.value(QStringLiteral("ContabilID")));
   }
 
-  const QStringList titulos{QStringLiteral("CÓDIGO"),        QStringLiteral("DESCRIÇÃO DOS PRODUTOS"),
-                            QStringLiteral("UNID."),         QStringLiteral("QUANTIDADE"),
-                            QStringLiteral("VL. UNITÁRIO"),  QStringLiteral("DESC. UNIT."),
-                            QStringLiteral("ACRESC. UNIT."), QStringLiteral("TOTAL"),
+  // Titles of two words take two lines, so that the columns are as narrow as their values.
+  const QStringList titulos{QStringLiteral("CÓDIGO"),         QStringLiteral("DESCRIÇÃO DOS\nPRODUTOS"),
+                            QStringLiteral("UNID."),          QStringLiteral("QUANTIDADE"),
+                            QStringLiteral("VL.\nUNITÁRIO"),  QStringLiteral("DESC.\nUNIT."),
+                            QStringLiteral("ACRESC.\nUNIT."), QStringLiteral("TOTAL"),
                             QStringLiteral("TRIBUTAÇÃO")};
   ui->RzDBGrid1->setColumnCount(int(titulos.size()));
   ui->RzDBGrid1->setHorizontalHeaderLabels(titulos);
@@ -138,7 +139,13 @@ TfrmCupomFiscal::TfrmCupomFiscal(TdmDados &dados, QWidget *parent)
   for (const auto &[campo, caracteres] : larguras)
     larguraMinima(campo, caracteres);
   larguraMinima(ui->lkECF, 24);
-  ui->lkECF->setSizeAdjustPolicy(QComboBox::AdjustToContents); // the printer's serial shows whole
+  // The printer list takes the header's width right of the nature (its entry ends with the serial).
+  ui->layCab->addWidget(ui->lblContabil, 0, 0);
+  ui->layCab->addWidget(ui->lkContabil, 1, 0);
+  ui->layCab->addWidget(ui->lblECF, 0, 1, 1, 5);
+  ui->layCab->addWidget(ui->lkECF, 1, 1, 1, 5);
+  ui->layCab->setColumnStretch(5, 1);
+  ui->lkECF->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   larguraMinima(ui->lkContabil, 16);
   larguraMinima(ui->cbTributacao, 12);
   ui->layProd->setColumnStretch(1, 2);
@@ -391,6 +398,8 @@ void TfrmCupomFiscal::mostraItens() {
       auto *celula = new QTableWidgetItem(valores[coluna]);
       if (coluna >= 3 && coluna <= 7)
         celula->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (coluna == 1)
+        celula->setToolTip(i.descricao); // the description may be cut on a narrow screen
       grade->setItem(linha, coluna, celula);
     }
   }

@@ -58,7 +58,6 @@ TfrmDocumentosECF::TfrmDocumentosECF(TdmDados &dados, QWidget *parent)
     campo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
   larguraMinima(ui->lkECF, 30);
-  ui->lkECF->setSizeAdjustPolicy(QComboBox::AdjustToContents); // the printer's serial shows whole
   larguraMinima(ui->lkTipoDocumento, 30);
   ui->layDocumento->setColumnStretch(4, 1);
   ui->layDocumento->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding), 0, 4);
@@ -270,6 +269,7 @@ void TfrmDocumentosECF::carregaECFs() {
   ui->lkECF->clear();
   for (const ECFDocumento &e : std::as_const(m_ecfs))
     ui->lkECF->addItem(e.descricao, e.ecfEmpresaID);
+  larguraListaECFs(ui->lkECF, 30);
   ui->lkECF->setCurrentIndex(m_documento.ecfEmpresaID ? ui->lkECF->findData(m_documento.ecfEmpresaID) : -1);
   m_mostrando = mostrando;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 class QAbstractButton;
+class QComboBox;
 class QLabel;
 class QSqlQueryModel;
 
@@ -19,3 +20,7 @@ struct PainelEmpresaECF {
 void mostraEmpresaECF(const PainelEmpresaECF &painel, const QSqlQueryModel &empresas, int empresa);
 // "Clique aqui para selecionar a empresa" and empty labels.
 void limpaEmpresaECF(const PainelEmpresaECF &painel);
+
+// The printer list of the ECF screens, refilled: never narrower than its longest entry, so that the printer's
+// serial at the end of each shows whole, nor narrower than `caracteres` characters.
+void larguraListaECFs(QComboBox *lista, int caracteres);

@@ -158,17 +158,17 @@ void TfrmPrincipal::montaBarra() {
 
   auto *relatorios = m_barra->adicionaGrupo(QStringLiteral("Relatórios"), icone("relatorios"), false, true);
   auto *relNotas = relatorios->adicionaItem(QStringLiteral("Notas Fiscais"),
-                                            QStringLiteral("Listagem das notas fiscais digitadas"), true);
+                                            QStringLiteral("Listagem das notas fiscais digitadas"), false);
   connect(relNotas, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmRelNotasFiscais>(ui->mdiArea, m_dados); });
   auto *relCupons = relatorios->adicionaItem(QStringLiteral("Cupons Fiscais"),
-                                             QStringLiteral("Listagens dos Cupons Fiscais digitados"), true);
+                                             QStringLiteral("Listagens dos Cupons Fiscais digitados"), false);
   connect(relCupons, &QToolButton::clicked, this,
           [this] { AbreFormulario<TfrmRelCuponsFiscais>(ui->mdiArea, m_dados); });
   auto *relDocumentos = relatorios->adicionaItem(QStringLiteral("Documentos do ECF"),
-                                                 QStringLiteral("Listagem dos Documentos Fiscais do ECF"), true);
+                                                 QStringLiteral("Listagem dos Documentos Fiscais do ECF"), false);
   connect(relDocumentos, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmRelDocECF>(ui->mdiArea, m_dados); });
   auto *relProdutos =
-      relatorios->adicionaItem(QStringLiteral("Produtos"), QStringLiteral("Listagem dos produtos"), true);
+      relatorios->adicionaItem(QStringLiteral("Produtos"), QStringLiteral("Listagem dos produtos"), false);
   connect(relProdutos, &QToolButton::clicked, this, [this] { AbreFormulario<TfrmRelProdutos>(ui->mdiArea, m_dados); });
 
   auto *ferramentas = m_barra->adicionaGrupo(QStringLiteral("Ferramentas"), icone("ferramentas"), false, true);

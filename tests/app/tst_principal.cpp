@@ -146,7 +146,7 @@ private slots:
                                  << QStringList{"NF - Mod. 1", "NF - Mod. 2", "Cupom Fiscal", "Documentos ECF"};
     QTest::newRow("Exportar") << "Exportar" << true << false << true
                               << QStringList{"REDF - Mod. 1", "REDF - Mod. 2", "REDF - ECF", "Pelorio", "Contmatic"};
-    QTest::newRow("Relatórios") << QString::fromUtf8("Relatórios") << false << true << true
+    QTest::newRow("Relatórios") << QString::fromUtf8("Relatórios") << false << true << false
                                 << QStringList{"Notas Fiscais", "Cupons Fiscais", "Documentos do ECF", "Produtos"};
     QTest::newRow("Ferramentas") << "Ferramentas" << false << true << true
                                  << QStringList{"Reparar", "Backupear", "Restaurar", "Importar tabela IBPT",

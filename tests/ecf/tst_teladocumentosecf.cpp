@@ -258,12 +258,11 @@ private slots:
     QCOMPARE(documentos(), 0);
   }
 
-  // Changing a document's COO replaces it; Delete asks and removes it; changing and deleting need a document,
-  // the search is there even with none.
+  // Changing a document's COO replaces it; Delete asks and removes it; the toolbar then needs a document.
   void alteraEExclui() {
     prepara();
     abre();
-    QVERIFY(!bt("btAltera")->isEnabled() && !bt("btExclui")->isEnabled() && bt("btPesquisa")->isEnabled());
+    QVERIFY(!bt("btAltera")->isEnabled() && !bt("btExclui")->isEnabled() && !bt("btPesquisa")->isEnabled());
     novo("MF", QStringLiteral("5"));
     QCOMPARE(gravar(), QString());
     QVERIFY(bt("btAltera")->isEnabled() && bt("btPesquisa")->isEnabled());

@@ -99,7 +99,7 @@ private slots:
     prepara({});
     abre();
     QCOMPARE(tela->windowTitle(), QStringLiteral("Cadastro de Produtos"));
-    QCOMPARE(ativos(), (QStringList{"btNovo", "btPesquisa", "btFechar"}));
+    QCOMPARE(ativos(), (QStringList{"btNovo", "btFechar"}));
     // Typing with nothing stored changes nothing.
     digita(txt("txtDescricao"), QStringLiteral("x"));
     QCOMPARE(tela->estado(), EstadoRegistro::Navegando);

@@ -121,7 +121,7 @@ private slots:
     tela.show();
     QVERIFY(QTest::qWaitForWindowActive(&tela));
     QCOMPARE(tela.windowTitle(), QStringLiteral("Cadastro de Clientes / Fornecedores / Transportadoras"));
-    QCOMPARE(ativos(tela), (QList<const char *>{"btNovo", "btPesquisa", "btFechar"}));
+    QCOMPARE(ativos(tela), (QList<const char *>{"btNovo", "btFechar"}));
 
     controle<QToolButton>(tela, "btNovo")->click();
     QCOMPARE(controle(tela, "txtCodigo")->text(), QStringLiteral("1"));

@@ -591,6 +591,7 @@ bool TfrmCupomFiscal::condicaoComando(Comando comando) const {
   switch (comando) {
   case Comando::Altera:
   case Comando::Exclui:
+  case Comando::Pesquisa:
     return m_original.has_value();
   default:
     return true;

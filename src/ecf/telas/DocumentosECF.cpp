@@ -378,6 +378,7 @@ bool TfrmDocumentosECF::condicaoComando(Comando comando) const {
   switch (comando) {
   case Comando::Altera:
   case Comando::Exclui:
+  case Comando::Pesquisa:
     return !m_indice.vazio();
   default:
     return true;

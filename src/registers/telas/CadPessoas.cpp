@@ -310,6 +310,7 @@ bool TfrmCadPessoas::condicaoComando(Comando comando) const {
   case Comando::Imprime:
   case Comando::Altera:
   case Comando::Exclui:
+  case Comando::Pesquisa:
     return !m_indice.vazio();
   default:
     return true;

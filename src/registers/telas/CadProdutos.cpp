@@ -209,6 +209,7 @@ bool TfrmCadProdutos::condicaoComando(Comando comando) const {
   switch (comando) {
   case Comando::Altera:
   case Comando::Exclui:
+  case Comando::Pesquisa:
   case Comando::Imprime:
     return !m_indice.vazio();
   default:

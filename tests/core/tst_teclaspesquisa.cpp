@@ -63,11 +63,18 @@ private slots:
     QTest::addColumn<std::function<Dialogo(TdmDados &)>>("abre");
     QTest::addColumn<QString>("esperado");
     QTest::newRow("Pesquisa de Cidades") << std::function([](TdmDados &d) {
-      auto *tela = new TfrmPesquisa(d.conPrincipal, {QStringLiteral("Pesquisa de Cidades"), QStringLiteral("Cidade"),
+      auto *tela = new TfrmPesquisa(d.conPrincipal, {QStringLiteral("Pesquisa de Cidades"),
+                                                     QStringLiteral("Cidade"),
                                                      QStringLiteral("MunicipioID, (Nome || ' - ' || UF) AS Cidade"),
-                                                     QStringLiteral("Municipios"), QStringLiteral("Nome, UF"),
-                                                     QStringLiteral("MunicipioID"), QStringLiteral("Nome"),
-                                                     QStringLiteral("LIKE"), 430, 253, false});
+                                                     QStringLiteral("Municipios"),
+                                                     QStringLiteral("Nome, UF"),
+                                                     QStringLiteral("MunicipioID"),
+                                                     QStringLiteral("Nome"),
+                                                     QStringLiteral("LIKE"),
+                                                     430,
+                                                     253,
+                                                     false,
+                                                     {}});
       return Dialogo{std::unique_ptr<QDialog>(tela), QStringLiteral("txtPesquisa"), QStringLiteral("São Paulo d"),
                      [tela] { return tela->resultado(); }};
     }) << "1303908";

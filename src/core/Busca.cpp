@@ -65,6 +65,17 @@ bool acrescentaColunasBusca(QSqlDatabase &banco, QString *erro) {
         !executa(QStringLiteral("UPDATE %1 SET %2 = dobra(%3) WHERE %2 IS NULL AND %3 IS NOT NULL")
                      .arg(tabela, dobrada, coluna)))
       return false;
+    if (!busca.ordem)
+      continue;
+    const QString ordem = QLatin1String(busca.ordem);
+    if (!colunas.contains(ordem, Qt::CaseInsensitive) &&
+        !executa(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BLOB").arg(tabela, ordem)))
+      return false;
+    if (!executa(QStringLiteral("CREATE INDEX IF NOT EXISTS %1%2 ON %1 (%2)").arg(tabela, ordem)) ||
+        !executa(QStringLiteral("UPDATE %1 SET %2 = ordem(%3) WHERE %3 IS NOT NULL AND "
+                                "(%2 IS NULL OR substr(%2, 1, 4) <> versaoOrdem())")
+                     .arg(tabela, ordem, coluna)))
+      return false;
   }
   return true;
 }
@@ -81,6 +92,17 @@ void completaCopiasBusca(QSqlQuery &consulta, const QString &tabela) {
     if (faltam)
       consulta.exec(QStringLiteral("UPDATE %1 SET %2 = dobra(%3) WHERE %4")
                         .arg(tabela, QLatin1String(busca.dobrada), QLatin1String(busca.coluna), condicao));
+    consulta.finish();
+    if (!busca.ordem)
+      continue;
+    const QString semChave =
+        QStringLiteral("%1 IS NULL AND %2 IS NOT NULL").arg(QLatin1String(busca.ordem), QLatin1String(busca.coluna));
+    const bool semOrdem =
+        consulta.exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(tabela, semChave)) && consulta.next();
+    consulta.finish();
+    if (semOrdem)
+      consulta.exec(QStringLiteral("UPDATE %1 SET %2 = ordem(%3) WHERE %4")
+                        .arg(tabela, QLatin1String(busca.ordem), QLatin1String(busca.coluna), semChave));
     consulta.finish();
   }
 }

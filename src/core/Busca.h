@@ -10,18 +10,23 @@
 #include <QSqlQuery>
 #include <QString>
 
+// Lists that a search reads page by page follow a key of the name kept beside it (`ordem(nome)`, the connection's
+// function): its bytes sort as the collation PTBR_NOCASE orders the names (a Brazilian dictionary's order), so the
+// list is read in the order of that key's index instead of sorting every row. The key starts with the collation's
+// version: keys of another version (the system's ICU changed) are made again at the start.
 struct ColunaBusca {
   const char *tabela;
   const char *coluna;  // the name as typed
   const char *dobrada; // its folded copy
+  const char *ordem;   // its order key; nullptr when the table's lists do not need one
 };
 
 inline constexpr ColunaBusca ColunasBusca[] = {
-    {"Pessoas", "Nome", "NomeBusca"},
-    {"Empresas", "RazaoSocial", "RazaoSocialBusca"},
-    {"Produtos", "Descricao", "DescricaoBusca"},
-    {"Municipios", "Nome", "NomeBusca"},
-    {"NotasFiscais", "RazaoSocial", "RazaoSocialBusca"},
+    {"Pessoas", "Nome", "NomeBusca", "NomeOrdem"},
+    {"Empresas", "RazaoSocial", "RazaoSocialBusca", "RazaoSocialOrdem"},
+    {"Produtos", "Descricao", "DescricaoBusca", "DescricaoOrdem"},
+    {"Municipios", "Nome", "NomeBusca", "NomeOrdem"},
+    {"NotasFiscais", "RazaoSocial", "RazaoSocialBusca", nullptr},
 };
 
 // The folded form of a name or of the start typed in a search.
@@ -48,8 +53,9 @@ struct CondicaoBusca {
 };
 CondicaoBusca buscaDocumento(const QString &coluna, const QString &nome, const QString &digitado);
 
-// Adds the folded columns and their indexes where they are missing and fills every copy that is missing
-// (rows written by another tool), in one transaction. False with the database's text in `erro` on failure.
+// Adds the folded columns, the order keys and their indexes where they are missing and fills every copy or key that
+// is missing (rows written by another tool) or of another collation version, in one transaction. False with the
+// database's text in `erro` on failure.
 bool garanteColunasBusca(QSqlDatabase &banco, QString *erro);
 // The same inside a transaction the caller holds.
 bool acrescentaColunasBusca(QSqlDatabase &banco, QString *erro);

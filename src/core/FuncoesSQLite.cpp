@@ -145,6 +145,34 @@ int comparaSemCaixa(void *colacao, int tamanhoA, const void *a, int tamanhoB, co
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// ordem(X): X's order key, a BLOB whose bytes sort as PTBR_NOCASE orders the texts: the collator's version (4
+// bytes), ICU's sort key (ended by its 0 byte) and the case-folded text, the collation's tie-break.
+void funcaoOrdem(sqlite3_context *contexto, int, sqlite3_value **argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(contexto);
+    return;
+  }
+  const auto *colacao = static_cast<const UCollator *>(sqlite3_user_data(contexto));
+  const QString texto = textoDe(argv[0]);
+  const auto *utf16 = reinterpret_cast<const UChar *>(texto.utf16());
+  UVersionInfo versao;
+  ucol_getVersion(colacao, versao);
+  QByteArray chave(reinterpret_cast<const char *>(versao), U_MAX_VERSION_LENGTH);
+  const int tamanho = ucol_getSortKey(colacao, utf16, int(texto.size()), nullptr, 0);
+  chave.resize(U_MAX_VERSION_LENGTH + tamanho);
+  ucol_getSortKey(colacao, utf16, int(texto.size()), reinterpret_cast<uint8_t *>(chave.data() + U_MAX_VERSION_LENGTH),
+                  tamanho);
+  chave += dobra(texto).toUtf8();
+  sqlite3_result_blob(contexto, chave.constData(), int(chave.size()), SQLITE_TRANSIENT);
+}
+
+// versaoOrdem(): the version that starts every order key this connection makes.
+void funcaoVersaoOrdem(sqlite3_context *contexto, int, sqlite3_value **) {
+  UVersionInfo versao;
+  ucol_getVersion(static_cast<const UCollator *>(sqlite3_user_data(contexto)), versao);
+  sqlite3_result_blob(contexto, versao, U_MAX_VERSION_LENGTH, SQLITE_TRANSIENT);
+}
+
 UCollator *abreColacao() {
   UErrorCode estado = U_ZERO_ERROR;
   UCollator *colacao = ucol_open("pt_BR", &estado);
@@ -176,5 +204,9 @@ bool registraFuncoesSQLite(sqlite3 *banco) {
          sqlite3_create_function_v2(banco, "like", 3, flags, nullptr, funcaoLike, nullptr, nullptr, nullptr) ==
              SQLITE_OK &&
          sqlite3_create_function_v2(banco, "dobra", 1, flags, nullptr, funcaoDobra, nullptr, nullptr, nullptr) ==
-             SQLITE_OK;
+             SQLITE_OK &&
+         sqlite3_create_function_v2(banco, "ordem", 1, flags, colacao, funcaoOrdem, nullptr, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_function_v2(banco, "versaoOrdem", 0, flags, colacao, funcaoVersaoOrdem, nullptr, nullptr,
+                                    nullptr) == SQLITE_OK;
 }

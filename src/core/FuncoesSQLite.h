@@ -10,7 +10,8 @@ struct sqlite3;
 // a class; letters compared without regard to case, accented capitals included.
 bool ComparaLike(const QString &padrao, const QString &texto, QChar escape = QChar());
 
-// Registers like(), dobra() (the folded form kept for searches by the start of a name), PTBR_NOCASE and the
-// other functions on the connection. PTBR_NOCASE orders names as a Brazilian dictionary (ICU's pt_BR collation,
+// Registers like(), dobra() (the folded form kept for searches by the start of a name), PTBR_NOCASE, ordem() (a
+// name's order key: its bytes sort as PTBR_NOCASE orders the names), versaoOrdem() and the other functions on the
+// connection. PTBR_NOCASE orders names as a Brazilian dictionary (ICU's pt_BR collation,
 // case ignored) and calls equal the texts that differ only by case. Returns false on failure.
 bool registraFuncoesSQLite(sqlite3 *banco);

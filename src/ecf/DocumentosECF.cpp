@@ -51,7 +51,7 @@ QString expressaoOrdem(const QString &ordem) {
   if (ordem == u"NroSerie")
     return QStringLiteral("EE.NroSerie");
   if (ordem == u"Empresa")
-    return QStringLiteral("E.RazaoSocialBusca COLLATE PTBR_NOCASE");
+    return QStringLiteral("E.RazaoSocialOrdem");
   if (ordem == u"TipoDocumento")
     return QStringLiteral("TC.Descricao COLLATE PTBR_NOCASE");
   return QStringLiteral("DCF.COO");

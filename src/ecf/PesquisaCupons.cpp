@@ -13,7 +13,7 @@ QString expressaoOrdem(const QString &ordem) {
   if (ordem == u"RazaoSocial")
     return QStringLiteral("CF.RazaoSocial COLLATE PTBR_NOCASE");
   if (ordem == u"Empresa")
-    return QStringLiteral("E.RazaoSocialBusca COLLATE PTBR_NOCASE");
+    return QStringLiteral("E.RazaoSocialOrdem");
   return QStringLiteral("CF.COO");
 }
 

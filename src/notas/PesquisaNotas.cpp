@@ -13,7 +13,7 @@ QString expressaoOrdem(const QString &ordem) {
   if (ordem == u"NotaFiscalID")
     return QStringLiteral("NF.NotaFiscalID");
   if (ordem == u"Empresa")
-    return QStringLiteral("E.RazaoSocialBusca COLLATE PTBR_NOCASE");
+    return QStringLiteral("E.RazaoSocialOrdem");
   if (ordem == u"TipoNota")
     return QStringLiteral("TipoNota");
   if (ordem == u"Serie")

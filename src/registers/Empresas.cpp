@@ -104,6 +104,7 @@ QString gravaEmpresa(const QSqlDatabase &banco, const Empresa &e, std::optional<
   if (codigoOriginal)
     consulta.prepare(QStringLiteral(
         "UPDATE Empresas SET EmpresaID = :Emp, RazaoSocial = :RazaoSocial, RazaoSocialBusca = :RazaoSocialBusca, "
+        "RazaoSocialOrdem = ordem(:RazaoSocialOrdem), "
         "Fantasia = :Fantasia, CEP = :CEP, "
         "Endereco = :Endereco, Numero = :Numero, Complemento = :Complemento, Bairro = :Bairro, "
         "MunicipioID = :MunicipioID, Telefone = :Telefone, CNPJ = :CNPJ, InscEstadual = :InscEstadual, "
@@ -111,16 +112,19 @@ QString gravaEmpresa(const QSqlDatabase &banco, const Empresa &e, std::optional<
         "WHERE EmpresaID = :Original"));
   else
     consulta.prepare(QStringLiteral(
-        "INSERT INTO Empresas (EmpresaID, RazaoSocial, RazaoSocialBusca, Fantasia, CEP, Endereco, Numero, Complemento, "
+        "INSERT INTO Empresas (EmpresaID, RazaoSocial, RazaoSocialBusca, RazaoSocialOrdem, Fantasia, CEP, Endereco, "
+        "Numero, Complemento, "
         "Bairro, "
         "MunicipioID, Telefone, CNPJ, InscEstadual, InscMunicipal, Logotipo, SimplesNacional) VALUES (:Emp, "
-        ":RazaoSocial, :RazaoSocialBusca, :Fantasia, :CEP, :Endereco, :Numero, :Complemento, :Bairro, :MunicipioID, "
+        ":RazaoSocial, :RazaoSocialBusca, ordem(:RazaoSocialOrdem), :Fantasia, :CEP, :Endereco, :Numero, :Complemento, "
+        ":Bairro, :MunicipioID, "
         ":Telefone, :CNPJ, "
         ":InscEstadual, :InscMunicipal, :Logotipo, :SimplesNacional)"));
   consulta.bindValue(QStringLiteral(":Emp"), e.empresaID);
   consulta.bindValue(QStringLiteral(":RazaoSocial"), e.razaoSocial);
   consulta.bindValue(QStringLiteral(":RazaoSocialBusca"),
                      e.razaoSocial.isNull() ? QVariant() : DobraBusca(e.razaoSocial));
+  consulta.bindValue(QStringLiteral(":RazaoSocialOrdem"), e.razaoSocial.isNull() ? QVariant() : e.razaoSocial);
   consulta.bindValue(QStringLiteral(":Fantasia"), textoOuNulo(e.fantasia));
   consulta.bindValue(QStringLiteral(":CEP"), textoOuNulo(e.cep));
   consulta.bindValue(QStringLiteral(":Endereco"), textoOuNulo(e.endereco));
@@ -384,7 +388,7 @@ bool pesquisaEmpresas(QSqlQuery &consulta, const FiltroEmpresas &filtro) {
   if (ordem == u"EmpresaID")
     sql += QStringLiteral(" ORDER BY E.EmpresaID");
   else if (ordem == u"RazaoSocial")
-    sql += QStringLiteral(" ORDER BY E.RazaoSocialBusca COLLATE PTBR_NOCASE, E.EmpresaID");
+    sql += QStringLiteral(" ORDER BY E.RazaoSocialOrdem, E.EmpresaID");
   else
     sql += QStringLiteral(" ORDER BY %1 COLLATE PTBR_NOCASE, E.EmpresaID").arg(ordem);
   if (!consulta.prepare(sql))

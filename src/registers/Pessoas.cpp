@@ -140,19 +140,22 @@ bool gravaPessoa(const QSqlDatabase &banco, const Pessoa &pessoa, std::optional<
   QSqlQuery consulta(banco);
   if (codigoOriginal)
     consulta.prepare(QStringLiteral(
-        "UPDATE Pessoas SET PessoaID = :PessoaID, Nome = :Nome, NomeBusca = :NomeBusca, Fantasia = :Fantasia, CEP = "
+        "UPDATE Pessoas SET PessoaID = :PessoaID, Nome = :Nome, NomeBusca = :NomeBusca, NomeOrdem = ordem(:NomeOrdem), "
+        "Fantasia = :Fantasia, CEP = "
         ":CEP, "
         "Endereco = :Endereco, Numero = :Numero, Complemento = :Complemento, Bairro = :Bairro, "
         "MunicipioID = :MunicipioID, Telefone = :Telefone, CPF_CNPJ = :CPF_CNPJ, IE = :IE WHERE PessoaID = :Original"));
   else
-    consulta.prepare(QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, NomeBusca, Fantasia, CEP, Endereco, Numero, "
-                                    "Complemento, Bairro, MunicipioID, "
-                                    "Telefone, CPF_CNPJ, IE) VALUES (:PessoaID, :Nome, :NomeBusca, :Fantasia, :CEP, "
-                                    ":Endereco, :Numero, :Complemento, "
-                                    ":Bairro, :MunicipioID, :Telefone, :CPF_CNPJ, :IE)"));
+    consulta.prepare(QStringLiteral(
+        "INSERT INTO Pessoas (PessoaID, Nome, NomeBusca, NomeOrdem, Fantasia, CEP, Endereco, Numero, "
+        "Complemento, Bairro, MunicipioID, "
+        "Telefone, CPF_CNPJ, IE) VALUES (:PessoaID, :Nome, :NomeBusca, ordem(:NomeOrdem), :Fantasia, :CEP, "
+        ":Endereco, :Numero, :Complemento, "
+        ":Bairro, :MunicipioID, :Telefone, :CPF_CNPJ, :IE)"));
   consulta.bindValue(QStringLiteral(":PessoaID"), pessoa.pessoaID ? QVariant(*pessoa.pessoaID) : QVariant());
   consulta.bindValue(QStringLiteral(":Nome"), pessoa.nome);
   consulta.bindValue(QStringLiteral(":NomeBusca"), pessoa.nome.isNull() ? QVariant() : DobraBusca(pessoa.nome));
+  consulta.bindValue(QStringLiteral(":NomeOrdem"), pessoa.nome.isNull() ? QVariant() : pessoa.nome);
   consulta.bindValue(QStringLiteral(":Fantasia"), textoOuNulo(pessoa.fantasia));
   consulta.bindValue(QStringLiteral(":CEP"), textoOuNulo(pessoa.cep));
   consulta.bindValue(QStringLiteral(":Endereco"), pessoa.endereco);
@@ -248,7 +251,7 @@ bool pesquisaPessoas(QSqlQuery &consulta, const FiltrosPessoas &filtros, const Q
   const QString coluna = ordemPesquisaPessoas(ordem.section(u'.', -1));
   const bool numerica = coluna == u"P.PessoaID" || coluna == u"P.Numero" || coluna == u"P.MunicipioID";
   if (coluna == u"P.Nome")
-    sql += QStringLiteral(" ORDER BY P.NomeBusca COLLATE PTBR_NOCASE, P.PessoaID");
+    sql += QStringLiteral(" ORDER BY P.NomeOrdem, P.PessoaID");
   else
     sql += QStringLiteral(" ORDER BY ") + coluna + (numerica ? QString() : QStringLiteral(" COLLATE PTBR_NOCASE")) +
            QStringLiteral(", P.PessoaID");

@@ -108,20 +108,21 @@ bool GravaProduto(const QSqlDatabase &banco, const Produto &produto, std::option
                   QString *erro) {
   QSqlQuery consulta(banco);
   if (editado)
-    consulta.prepare(QStringLiteral(
-        "UPDATE Produtos SET EmpresaID = :Emp, ProdutoID = :Prod, Codigo = :Cod, "
-        "Descricao = :Desc, DescricaoBusca = :DescBusca, Unidade = :Unid, STID = :ST, NCM = :NCM, ValorUnit = :Valor "
-        "WHERE EmpresaID = :EmpLida AND ProdutoID = :ProdLido"));
+    consulta.prepare(QStringLiteral("UPDATE Produtos SET EmpresaID = :Emp, ProdutoID = :Prod, Codigo = :Cod, "
+                                    "Descricao = :Desc, DescricaoBusca = :DescBusca, DescricaoOrdem = "
+                                    "ordem(:DescOrdem), Unidade = :Unid, STID = :ST, NCM = :NCM, ValorUnit = :Valor "
+                                    "WHERE EmpresaID = :EmpLida AND ProdutoID = :ProdLido"));
   else
-    consulta.prepare(
-        QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, DescricaoBusca, Unidade, "
-                       "STID, NCM, ValorUnit) VALUES (:Emp, :Prod, :Cod, :Desc, :DescBusca, :Unid, :ST, "
-                       ":NCM, :Valor)"));
+    consulta.prepare(QStringLiteral(
+        "INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, DescricaoBusca, DescricaoOrdem, Unidade, "
+        "STID, NCM, ValorUnit) VALUES (:Emp, :Prod, :Cod, :Desc, :DescBusca, ordem(:DescOrdem), :Unid, :ST, "
+        ":NCM, :Valor)"));
   consulta.bindValue(QStringLiteral(":Emp"), produto.empresaID);
   consulta.bindValue(QStringLiteral(":Prod"), produto.produtoID);
   consulta.bindValue(QStringLiteral(":Cod"), textoOuNulo(produto.codigo));
   consulta.bindValue(QStringLiteral(":Desc"), textoOuNulo(produto.descricao));
   consulta.bindValue(QStringLiteral(":DescBusca"), textoOuNulo(DobraBusca(produto.descricao)));
+  consulta.bindValue(QStringLiteral(":DescOrdem"), textoOuNulo(produto.descricao));
   consulta.bindValue(QStringLiteral(":Unid"), textoOuNulo(produto.unidade));
   consulta.bindValue(QStringLiteral(":ST"), textoOuNulo(produto.stid));
   consulta.bindValue(QStringLiteral(":NCM"), textoOuNulo(produto.ncm));
@@ -238,7 +239,7 @@ bool PesquisaProdutos(const QSqlDatabase &banco, const FiltroProdutos &filtro, Q
   const QString ordem = colunas.contains(filtro.ordem) ? filtro.ordem : QStringLiteral("Descricao");
   const bool numerica = ordem == u"EmpresaID" || ordem == u"ProdutoID";
   if (ordem == u"Descricao")
-    sql += QStringLiteral(" ORDER BY DescricaoBusca COLLATE PTBR_NOCASE, EmpresaID, ProdutoID");
+    sql += QStringLiteral(" ORDER BY DescricaoOrdem, EmpresaID, ProdutoID");
   else
     sql += QStringLiteral(" ORDER BY ") + ordem + (numerica ? QString() : QStringLiteral(" COLLATE PTBR_NOCASE")) +
            QStringLiteral(", EmpresaID, ProdutoID");

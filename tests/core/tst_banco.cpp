@@ -30,7 +30,8 @@ private slots:
     QTest::newRow("Empresas")
         << "Empresas"
         << "EmpresaID RazaoSocial Fantasia Endereco Numero Complemento Bairro MunicipioID CEP "
-           "CNPJ InscMunicipal InscEstadual Telefone Logotipo ModeloNota SimplesNacional RazaoSocialBusca";
+           "CNPJ InscMunicipal InscEstadual Telefone Logotipo ModeloNota SimplesNacional RazaoSocialBusca "
+           "RazaoSocialOrdem";
     QTest::newRow("ECFsEmpresas") << "ECFsEmpresas"
                                   << "EmpresaID ECFEmpresaID ECFID NroSerie NroUsuario MFAdicional VersaoSB DataSB "
                                      "HoraSB CROUsuario NroECFEstabelecimento DataCadastroUsuario "
@@ -39,9 +40,10 @@ private slots:
                                             << "EmpresaID ECFEmpresaID Tributacao Aliquota";
     QTest::newRow("Pessoas") << "Pessoas"
                              << "PessoaID Nome Fantasia Endereco Numero Complemento Bairro MunicipioID CEP CPF_CNPJ "
-                                "IE Telefone NomeBusca";
+                                "IE Telefone NomeBusca NomeOrdem";
     QTest::newRow("Produtos") << "Produtos"
-                              << "EmpresaID ProdutoID Codigo Descricao Unidade STID NCM ValorUnit DescricaoBusca";
+                              << "EmpresaID ProdutoID Codigo Descricao Unidade STID NCM ValorUnit DescricaoBusca "
+                                 "DescricaoOrdem";
     QTest::newRow("NotasFiscais")
         << "NotasFiscais"
         << "NotaFiscalID EmpresaID Modelo Serie SubSerie Tipo DataEmissao DataSaida HoraSaida ContabilID IESubTrib "
@@ -69,7 +71,7 @@ private slots:
                                    << chaveCupom + "GNF GRG CDC CRZ CRO Denominacao DataFinal HoraFinal "
                                                    "DataMovimento TotalGeral VendaBrutaDiaria CancelamentoICMS";
     QTest::newRow("Municipios") << "Municipios"
-                                << "MunicipioID Nome UF NomeBusca";
+                                << "MunicipioID Nome UF NomeBusca NomeOrdem";
     QTest::newRow("ECFs") << "ECFs"
                           << "ECFID Marca Modelo Codigo Sigla";
     QTest::newRow("TiposDocumento") << "TiposDocumento"

@@ -184,7 +184,7 @@ private slots:
            PedidoPesquisa pedido;
            pedido.colunas = QStringLiteral("EmpresaID, RazaoSocial");
            pedido.tabela = QStringLiteral("Empresas");
-           pedido.ordem = QStringLiteral("RazaoSocialBusca COLLATE PTBR_NOCASE");
+           pedido.ordem = QStringLiteral("RazaoSocialOrdem");
            pedido.colunaRetorno = QStringLiteral("EmpresaID");
            pedido.colunaPesquisa = QStringLiteral("RazaoSocial");
            pedido.operador = QStringLiteral("LIKE");
@@ -224,7 +224,7 @@ private slots:
       PedidoPesquisa pedido;
       pedido.colunas = QStringLiteral("MunicipioID, (Nome || ' - ' || UF) AS Cidade, Nome");
       pedido.tabela = QStringLiteral("Municipios");
-      pedido.ordem = QStringLiteral("NomeBusca COLLATE PTBR_NOCASE, UF");
+      pedido.ordem = QStringLiteral("NomeOrdem, UF");
       pedido.colunaRetorno = QStringLiteral("MunicipioID");
       pedido.colunaPesquisa = QStringLiteral("Nome");
       pedido.operador = QStringLiteral("LIKE");

@@ -102,10 +102,10 @@ private slots:
     QCOMPARE(tela.Ordem(), QStringLiteral("NF.RazaoSocial"));
     auto *grade = tela.findChild<QTableView *>(QStringLiteral("grdNotas"));
     QCOMPARE(titulosVisiveis(grade), (QStringList{"Nota Fiscal", "Cliente", "Empresa", "Tipo", "Série"}));
-    QCOMPARE(numeros(tela), (QList<int>{40, 30, 20, 10, 50}));
-    QCOMPARE(tela.resultado().record(1).value(QStringLiteral("Empresa")).toString(), QStringLiteral("Ômega Comércio"));
-    QCOMPARE(tela.resultado().record(1).value(QStringLiteral("TipoNota")).toString(), QStringLiteral("S"));
-    QCOMPARE(tela.resultado().record(3).value(QStringLiteral("TipoNota")).toString(), QStringLiteral("E"));
+    QCOMPARE(numeros(tela), (QList<int>{50, 40, 30, 20, 10})); // as a dictionary: "Ândrade" among the A's
+    QCOMPARE(tela.resultado().record(2).value(QStringLiteral("Empresa")).toString(), QStringLiteral("Ômega Comércio"));
+    QCOMPARE(tela.resultado().record(2).value(QStringLiteral("TipoNota")).toString(), QStringLiteral("S"));
+    QCOMPARE(tela.resultado().record(4).value(QStringLiteral("TipoNota")).toString(), QStringLiteral("E"));
     QVERIFY(respostas->mensagens().isEmpty());
   }
 
@@ -142,7 +142,7 @@ private slots:
     QTest::newRow("company") << ""
                              << ""
                              << "ômega"
-                             << "" << QList<int>{30, 10, 50};
+                             << "" << QList<int>{50, 30, 10};
     QTest::newRow("number") << "20"
                             << ""
                             << ""
@@ -154,7 +154,7 @@ private slots:
     QTest::newRow("saída") << ""
                            << ""
                            << ""
-                           << "rbSaida" << QList<int>{30, 20, 50};
+                           << "rbSaida" << QList<int>{50, 30, 20};
     QTest::newRow("entrada of a company") << ""
                                           << ""
                                           << "Alfa"
@@ -195,7 +195,7 @@ private slots:
     clicaOpcao(saida);
     clicaOpcao(saida);
     QVERIFY(saida->isChecked());
-    QCOMPARE(numeros(tela), (QList<int>{30, 20, 50}));
+    QCOMPARE(numeros(tela), (QList<int>{50, 30, 20}));
     clicaOpcao(entrada);
     QVERIFY(!saida->isChecked());
     QCOMPARE(numeros(tela), (QList<int>{40, 10}));
@@ -234,7 +234,7 @@ private slots:
     QTest::keyClick(grade, Qt::Key_Down);
     QTest::keyClick(grade, Qt::Key_Return);
     QCOMPARE(tela.result(), int(QDialog::Accepted));
-    QCOMPARE(tela.chave(), std::optional(ChaveNota{30, 1, 1, 1, 0}));
+    QCOMPARE(tela.chave(), std::optional(ChaveNota{40, 2, 1, 1, 0}));
 
     TfrmPesqNotaFiscalMod1 outra(banco->banco());
     outra.show();
@@ -243,7 +243,7 @@ private slots:
     QTest::mouseClick(grade2->viewport(), Qt::LeftButton, {}, ponto);
     QTest::mouseDClick(grade2->viewport(), Qt::LeftButton, {}, ponto);
     QCOMPARE(outra.result(), int(QDialog::Accepted));
-    QCOMPARE(outra.chave(), std::optional(ChaveNota{20, 2, 1, 2, 0}));
+    QCOMPARE(outra.chave(), std::optional(ChaveNota{30, 1, 1, 1, 0}));
 
     TfrmPesqNotaFiscalMod1 terceira(banco->banco());
     terceira.show();
@@ -255,7 +255,7 @@ private slots:
     QCOMPARE(QApplication::focusWidget(), filtro);
     QTest::keyClick(filtro, Qt::Key_Return);
     QCOMPARE(terceira.result(), int(QDialog::Accepted));
-    QCOMPARE(terceira.chave(), std::optional(ChaveNota{30, 1, 1, 1, 0}));
+    QCOMPARE(terceira.chave(), std::optional(ChaveNota{40, 2, 1, 1, 0}));
   }
 
   // An empty result leaves the grid empty: Enter closes with OK on no nota, Fechar cancels.

@@ -211,7 +211,7 @@ private slots:
       return l;
     };
     QTest::newRow("nada") << QString() << QString()
-                          << lista({"d'Ávila 100% Ltda", "Dávila Filhos", "Zebu Ltda", "Águia Comércio"});
+                          << lista({"Águia Comércio", "d'Ávila 100% Ltda", "Dávila Filhos", "Zebu Ltda"});
     QTest::newRow("início, sem caixa") << "razao"
                                        << "zEB" << lista({"Zebu Ltda"});
     QTest::newRow("acento maiúsculo") << "razao" << QString::fromUtf8("águia") << lista({"Águia Comércio"});
@@ -227,7 +227,7 @@ private slots:
     QTest::newRow("bairro") << "bairro"
                             << "Cen" << lista({"Zebu Ltda"});
     QTest::newRow("endereço") << "endereco"
-                              << "Rua" << lista({"Zebu Ltda", "Águia Comércio"});
+                              << "Rua" << lista({"Águia Comércio", "Zebu Ltda"});
   }
   void pesquisa() {
     QFETCH(QString, campo);

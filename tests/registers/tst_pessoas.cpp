@@ -298,7 +298,7 @@ private slots:
       return f;
     };
     QTest::newRow("sem filtro, por nome")
-        << FiltrosPessoas{} << QStringLiteral("P.Nome") << QList<int>{6, 5, 7, 4, 2, 3, 1};
+        << FiltrosPessoas{} << QStringLiteral("P.Nome") << QList<int>{7, 6, 5, 4, 2, 3, 1};
     QTest::newRow("apóstrofo literal") << com([](FiltrosPessoas &f) { f.nome = QStringLiteral("D'A"); })
                                        << QStringLiteral("P.Nome") << QList<int>{2};
     QTest::newRow("sem diferença de caixa")
@@ -330,7 +330,7 @@ private slots:
     QTest::newRow("por cidade, sem cidade primeiro")
         << FiltrosPessoas{} << QStringLiteral("Cidade") << QList<int>{1, 4, 5, 6, 7, 2, 3};
     QTest::newRow("ordem estranha vira nome")
-        << FiltrosPessoas{} << QStringLiteral("Nome; DROP TABLE Pessoas") << QList<int>{6, 5, 7, 4, 2, 3, 1};
+        << FiltrosPessoas{} << QStringLiteral("Nome; DROP TABLE Pessoas") << QList<int>{7, 6, 5, 4, 2, 3, 1};
   }
   void pesquisa() {
     QFETCH(FiltrosPessoas, filtros);

@@ -300,11 +300,11 @@ private slots:
     QTest::newRow("tudo por descrição") << ""
                                         << ""
                                         << ""
-                                        << "Descricao" << QStringList{"1/2", "2/3", "1/1", "1/4", "2/10", "1/10"};
+                                        << "Descricao" << QStringList{"2/10", "1/10", "1/2", "2/3", "1/1", "1/4"};
     QTest::newRow("empresa") << "2"
                              << ""
                              << ""
-                             << "Descricao" << QStringList{"2/3", "2/10"};
+                             << "Descricao" << QStringList{"2/10", "2/3"};
     QTest::newRow("descrição com apóstrofo, literal") << ""
                                                       << "caixa d'"
                                                       << ""
@@ -333,7 +333,7 @@ private slots:
         << ""
         << ""
         << ""
-        << "Descricao; DROP TABLE Produtos" << QStringList{"1/2", "2/3", "1/1", "1/4", "2/10", "1/10"};
+        << "Descricao; DROP TABLE Produtos" << QStringList{"2/10", "1/10", "1/2", "2/3", "1/1", "1/4"};
   }
   void pesquisa() {
     QFETCH(QString, empresa);

@@ -138,7 +138,7 @@ QString AbrePesquisa(const QSqlDatabase &banco, const QString &titulo, const QSt
 int PesquisaMunicipio(const QSqlDatabase &banco, const QString &rotulo) {
   return AbrePesquisa(banco, QStringLiteral("Pesquisa de Cidades"), rotulo,
                       QStringLiteral("MunicipioID, (Nome || ' - ' || UF) AS Cidade"), QStringLiteral("Municipios"),
-                      QStringLiteral("NomeBusca COLLATE PTBR_NOCASE, UF"), QStringLiteral("MunicipioID"),
-                      QStringLiteral("Nome"), QStringLiteral("LIKE"), 430, 253, false, QStringLiteral("NomeBusca"))
+                      QStringLiteral("NomeOrdem, UF"), QStringLiteral("MunicipioID"), QStringLiteral("Nome"),
+                      QStringLiteral("LIKE"), 430, 253, false, QStringLiteral("NomeBusca"))
       .toInt();
 }

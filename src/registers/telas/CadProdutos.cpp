@@ -293,11 +293,11 @@ void TfrmCadProdutos::txtCodigoExit() {
 }
 
 void TfrmCadProdutos::txtEmpresaF2() {
-  const QString escolhida = AbrePesquisa(
-      m_dados.conPrincipal, QStringLiteral("Pesquisa de Empresas"), QStringLiteral("Empresa"),
-      QStringLiteral("EmpresaID, RazaoSocial, Fantasia"), QStringLiteral("Empresas"),
-      QStringLiteral("RazaoSocialBusca COLLATE PTBR_NOCASE"), QStringLiteral("EmpresaID"),
-      QStringLiteral("RazaoSocial"), QStringLiteral("LIKE"), 450, 253, false, QStringLiteral("RazaoSocialBusca"));
+  const QString escolhida =
+      AbrePesquisa(m_dados.conPrincipal, QStringLiteral("Pesquisa de Empresas"), QStringLiteral("Empresa"),
+                   QStringLiteral("EmpresaID, RazaoSocial, Fantasia"), QStringLiteral("Empresas"),
+                   QStringLiteral("RazaoSocialOrdem"), QStringLiteral("EmpresaID"), QStringLiteral("RazaoSocial"),
+                   QStringLiteral("LIKE"), 450, 253, false, QStringLiteral("RazaoSocialBusca"));
   const int empresa = escolhida.toInt();
   if (empresa == 0)
     return;

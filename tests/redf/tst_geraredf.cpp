@@ -259,9 +259,8 @@ private slots:
     QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!")});
     const QString arquivo = QString::fromUtf8(leArquivo(destino));
     QVERIFY2(arquivo.contains(QStringLiteral("|01/12/2026|")), qPrintable(arquivo));
-    QVERIFY2(arquivo.contains(QStringLiteral("\r\n20|")) && arquivo.contains(QStringLiteral("|77|")),
+    QVERIFY2(arquivo.contains(QStringLiteral("\r\n20|I||Venda de mercadorias|001|000000077|31/12/2026 00:00:00|")),
              qPrintable(arquivo));
-    QVERIFY2(arquivo.contains(QStringLiteral("31/12/2026 00:00:00")), qPrintable(arquivo));
   }
 
   // An impossible date typed is refused naming the field when it is left, and again by "Gerar Arquivo".

@@ -681,6 +681,23 @@ private slots:
     QCOMPARE(campo<QComboBox>(*tela, "lkECF")->currentIndex(), 0);
   }
 
+  // A printer date that does not exist is refused by "+" too, naming the field, and no printer is stored.
+  void dataImpossivelNaoGravaImpressora() {
+    inicia();
+    empresa(1);
+    RespostasTeste respostas;
+    auto tela = abre();
+    paginaECFs(*tela);
+    preencheECF(*tela, QStringLiteral("BE0009"), QStringLiteral("1"));
+    campo<CampoData>(*tela, "dtDataCadUsuario")->setText(QStringLiteral("29022027"));
+    campo<QPushButton>(*tela, "btnIncECF")->click();
+    QCOMPARE(
+        respostas.textos(),
+        QStringList{QStringLiteral("A data informada no campo \"Data Cad. Usuário\" é inválida: digite dd/mm/aaaa.")});
+    QCOMPARE(QApplication::focusWidget(), campo<CampoData>(*tela, "dtDataCadUsuario"));
+    QCOMPARE(quantas("ECFsEmpresas"), 0);
+  }
+
   void impressoraDeEmpresaNaoGravada() {
     inicia();
     RespostasTeste respostas;

@@ -211,6 +211,7 @@ void CampoTipado::abreCalendario() {
   auto *calendario = new QCalendarWidget(janela);
   calendario->setObjectName(QStringLiteral("calendario"));
   calendario->setGridVisible(true);
+  calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   auto *layout = new QVBoxLayout(janela);
   layout->setContentsMargins(1, 1, 1, 1);
   layout->addWidget(calendario);

@@ -141,12 +141,14 @@ private slots:
     QVERIFY(respostas.pedidosArquivo().isEmpty());
   }
 
-  // A name typed without an extension is saved with ".txt" on both screens; when that file exists the user is
-  // asked before it is replaced, and "Não" writes nothing.
+  // A name typed without an extension is saved with ".txt" on the Pelorio screen; when that file exists the user
+  // is asked before it is replaced, and "Não" writes nothing. Contmatic's names carry the month as their
+  // extension ("PNechar.S03"), so a name typed there is kept as typed.
   void nomeDigitadoGanhaTxt() {
     const QString semExtensao = m_saida.filePath(QStringLiteral("digitado"));
     const QString comTxt = semExtensao + QStringLiteral(".txt");
     QFile::remove(comTxt);
+    QFile::remove(semExtensao);
     TfrmExportaPelorio pelorio(*m_ambiente.dados);
     pelorio.dtPeriodo->setDate(QDate(2024, 3, 1));
     escolheEmpresa(pelorio.lkEmpresa, QStringLiteral("Comércio Modelo / Filial Ltda"));
@@ -158,6 +160,30 @@ private slots:
       QVERIFY(!QFile::exists(semExtensao));
       QCOMPARE(leArquivoExportado(comTxt).size(), esperadoExportacao(QStringLiteral("pelorio-marco.txt")).size());
     }
+    QFile anterior(comTxt);
+    QVERIFY(anterior.open(QIODevice::WriteOnly));
+    anterior.write("anterior");
+    anterior.close();
+    {
+      RespostasTeste respostas;
+      respostas.respondeArquivo(semExtensao);
+      respostas.responde(BotaoNao);
+      pelorio.btnGerar->click();
+      QCOMPARE(respostas.textos(),
+               (QStringList{QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(comTxt),
+                            QStringLiteral("Geração cancelada pelo usuário!")}));
+      QCOMPARE(leArquivoExportado(comTxt), QByteArray("anterior"));
+    }
+    {
+      RespostasTeste respostas;
+      respostas.respondeArquivo(semExtensao);
+      respostas.responde(BotaoSim);
+      pelorio.btnGerar->click();
+      QCOMPARE(respostas.mensagens().size(), 2);
+      QCOMPARE(respostas.textos().last(), QStringLiteral("Geração concluída com sucesso!"));
+      QCOMPARE(leArquivoExportado(comTxt).size(), esperadoExportacao(QStringLiteral("pelorio-marco.txt")).size());
+    }
+    QFile::remove(comTxt);
     TfrmGeraContmatic contmatic(*m_ambiente.dados);
     escolheEmpresa(contmatic.lkEmpresa, QStringLiteral("Comércio Modelo / Filial Ltda"));
     contmatic.dtIni->setDate(QDate(2024, 3, 1));
@@ -165,22 +191,10 @@ private slots:
     {
       RespostasTeste respostas;
       respostas.respondeArquivo(semExtensao);
-      respostas.responde(BotaoNao);
       contmatic.btnGerar->click();
-      QCOMPARE(respostas.textos(),
-               (QStringList{QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(comTxt),
-                            QStringLiteral("Geração cancelada pelo usuário!")}));
-      QCOMPARE(leArquivoExportado(comTxt).size(), esperadoExportacao(QStringLiteral("pelorio-marco.txt")).size());
-    }
-    {
-      RespostasTeste respostas;
-      respostas.respondeArquivo(semExtensao);
-      respostas.responde(BotaoSim);
-      contmatic.btnGerar->click();
-      QCOMPARE(respostas.mensagens().size(), 2);
-      QCOMPARE(respostas.textos().last(), QStringLiteral("Geração concluída com sucesso!"));
-      QVERIFY(!QFile::exists(semExtensao));
-      QCOMPARE(leArquivoExportado(comTxt), esperadoExportacao(QStringLiteral("contmatic-marco.txt")));
+      QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!")});
+      QVERIFY(!QFile::exists(comTxt));
+      QCOMPARE(leArquivoExportado(semExtensao), esperadoExportacao(QStringLiteral("contmatic-marco.txt")));
     }
   }
 

@@ -44,10 +44,11 @@ void executaExportacao(
         QString caminho =
             EscolheArquivo({TipoEscolha::SalvarArquivo, QStringLiteral("Salvar como..."),
                             QDir(pasta).filePath(extensao.isEmpty() ? nome : nome + u'.' + extensao), filtro});
-        // A name typed without an extension is a text file: the dialog asked about replacing the name typed,
-        // so the name with ".txt" is asked about here.
-        if (!caminho.isEmpty() && QFileInfo(caminho).suffix().isEmpty()) {
-          caminho += QStringLiteral(".txt");
+        // A name typed without an extension gets the default one (Contmatic's has none: its names end in the
+        // month, "PNechar.S03"); the dialog asked about replacing the name typed, so the full name is asked
+        // about here.
+        if (!caminho.isEmpty() && !extensao.isEmpty() && QFileInfo(caminho).suffix().isEmpty()) {
+          caminho += u'.' + extensao;
           if (QFileInfo::exists(caminho) &&
               Mensagem(
                   QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(QDir::toNativeSeparators(caminho)),

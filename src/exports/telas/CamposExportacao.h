@@ -18,7 +18,7 @@ void preparaListaEmpresas(QComboBox *lista, TdmDados &dados);
 int empresaEscolhida(const QComboBox *lista, TdmDados &dados);
 
 // Runs `gera` with the save dialog titled "Salvar como..." in the Desktop folder (`filtro` and `extensao` as
-// given: the proposed name gets the extension; a name typed without one gets ".txt", asking before an existing
+// given: the proposed name gets the extension, and so does a name typed without one, asking before an existing
 // file of that name is replaced), the busy cursor and the progress box only while the file is written, and shows
 // the outcome's message.
 void executaExportacao(

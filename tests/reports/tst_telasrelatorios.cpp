@@ -159,6 +159,35 @@ private slots:
     QVERIFY(texto.contains(QStringLiteral("39,01"))); // company 1's model-1 notas: 21,01 + 18,00
   }
 
+  // A name typed without ".pdf" whose PDF exists is replaced only after the user says so.
+  void pdfExistenteSoComPergunta() {
+    TfrmRelNotasFiscais tela(*m_ambiente.dados);
+    marco2024(tela.dtIni, tela.dtFim);
+    const QString arquivo = m_saida.filePath(QStringLiteral("anterior"));
+    QFile anterior(arquivo + QStringLiteral(".pdf"));
+    QVERIFY(anterior.open(QIODevice::WriteOnly));
+    anterior.write("anterior");
+    anterior.close();
+    const QString pergunta =
+        QStringLiteral("O arquivo %1.pdf já existe. Deseja substituí-lo?").arg(QDir::toNativeSeparators(arquivo));
+    {
+      RespostasTeste respostas;
+      respostas.respondeArquivo(arquivo);
+      respostas.responde(BotaoNao);
+      tela.btnPDF->click();
+      QCOMPARE(respostas.textos(), QStringList{pergunta});
+      QVERIFY(anterior.open(QIODevice::ReadOnly));
+      QCOMPARE(anterior.readAll(), QByteArray("anterior"));
+      anterior.close();
+    }
+    RespostasTeste respostas;
+    respostas.respondeArquivo(arquivo);
+    respostas.responde(BotaoSim);
+    tela.btnPDF->click();
+    QCOMPARE(respostas.textos(), (QStringList{pergunta, QStringLiteral("Relatório gravado em %1.pdf.").arg(arquivo)}));
+    QVERIFY(textoPdf(arquivo + QStringLiteral(".pdf")).contains(QStringLiteral("RELATÓRIO DE NOTAS FISCAIS")));
+  }
+
   // Choosing the database itself writes a PDF beside it, never over it.
   void pdfNuncaSobreOBanco() {
     TfrmRelNotasFiscais tela(*m_ambiente.dados);

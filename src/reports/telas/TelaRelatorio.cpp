@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -166,8 +167,14 @@ void TelaRelatorio::gravaPdf() {
                                     QStringLiteral("Arquivos PDF (*.pdf)")});
   if (caminho.isEmpty())
     return;
-  if (!caminho.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+  if (!caminho.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+    // The dialog asked about replacing the name as typed: the name with ".pdf" is asked about here.
     caminho += QStringLiteral(".pdf");
+    if (QFileInfo::exists(caminho) &&
+        Mensagem(QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(QDir::toNativeSeparators(caminho)),
+                 QStringLiteral("Atenção"), Icone::Pergunta, BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
+      return;
+  }
   if (const QString recusa = recusaDestinoRelatorio(m_dados.conPrincipal, caminho); !recusa.isEmpty()) {
     Mensagem(recusa, QStringLiteral("Aviso"), Icone::Aviso);
     return;

@@ -878,8 +878,8 @@ private slots:
     QVERIFY(visivel(txt("txtVrServ")));
   }
 
-  // Enter on "+" adds the item; the entry row then starts empty, situation and unit included, and the grid is
-  // shown from its first column.
+  // Enter on "+" adds the item; the entry row then starts empty but for the situation and the unit, and the grid
+  // is shown from its first column.
   void enterNoMaisIncluiItem() {
     prepara();
     abre();
@@ -905,19 +905,21 @@ private slots:
     QCOMPARE(tela->documento().itens[0].st, QStringLiteral("000"));
     QCOMPARE(tela->documento().itens[0].unidade, QStringLiteral("UN"));
     QCOMPARE(focado(), QStringLiteral("txtCodProd"));
-    QCOMPARE(st->currentIndex(), -1);
-    QCOMPARE(txt("txtUnidProd")->text(), QString());
+    QCOMPARE(st->currentData().toString(), QStringLiteral("000"));
+    QCOMPARE(txt("txtUnidProd")->text(), QStringLiteral("UN"));
+    QCOMPARE(txt("txtDescProd")->text(), QString());
     QCOMPARE(grade->horizontalScrollBar()->value(), 0);
-    // The next item needs its own situation.
+    // The next item of the same kind keeps the unit and the situation typed for the one before.
     preenche("txtCodProd", QStringLiteral("X2"));
     preenche("txtDescProd", QStringLiteral("Porca"));
     preenche("txtCFOP", QStringLiteral("5102"));
     preenche("txtQtdeProd", QStringLiteral("1"));
     preenche("txtVlUnitProd", QStringLiteral("1"));
     bt("btnIncProd")->click();
-    QCOMPARE(respostas->textos().value(0),
-             QStringLiteral("O campo Situação Tributária do Produto é de preenchimento obrigatório!"));
-    QCOMPARE(tela->documento().itens.size(), 1);
+    QCOMPARE(respostas->textos(), QStringList());
+    QCOMPARE(tela->documento().itens.size(), 2);
+    QCOMPARE(tela->documento().itens[1].st, QStringLiteral("000"));
+    QCOMPARE(tela->documento().itens[1].unidade, QStringLiteral("UN"));
   }
 
   // The recipient's state registration is checked by the recipient's state when left and when saving.

@@ -671,13 +671,12 @@ void TfrmNotaFiscalMod1::btnIncProdClick() {
 }
 
 void TfrmNotaFiscalMod1::limpaEntrada() {
-  // A new item starts empty: its situation and unit too (the product or the user gives them); the Simples code
-  // stays, as the installation may fix it.
+  // The unit, the situation and the Simples code stay for the next item (a run of items of one kind is typed
+  // without repeating them); a product's code fills them again.
   for (QLineEdit *campo :
-       {ui->txtCodProd, ui->txtDescProd, ui->txtCFOP, ui->txtNCM, ui->txtUnidProd, ui->txtQtdeProd, ui->txtVlUnitProd,
+       {ui->txtCodProd, ui->txtDescProd, ui->txtCFOP, ui->txtNCM, ui->txtQtdeProd, ui->txtVlUnitProd,
         ui->txtVlTotalProd, ui->txtPercICMSProd, ui->txtPercRedICMS, ui->txtPercIPIProd, ui->txtVlIPIProd})
     campo->clear();
-  ui->cbST->setCurrentIndex(-1);
 }
 
 void TfrmNotaFiscalMod1::itensMudaram() {

@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSqlQuery>
@@ -170,6 +171,43 @@ private slots:
     QVERIFY(mensagens.tira().contains(recusa999.first()));
     QCOMPARE(registro->estado(), EstadoRegistro::Inserindo);
     QTRY_COMPARE(focado(), documento);
+  }
+
+  // A search dialog (F2) gives the activation back to the screen when it closes: without it, on a desktop with
+  // no window manager, the next fields are left without their exit checks and the screen takes no Tab.
+  void checagemDepoisDaPesquisa() {
+    QVERIFY(base->executa(QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, CPF_CNPJ) VALUES (1, 'Fulano', "
+                                         "'123.456.789-09')")));
+    QVERIFY(base->executa(
+        QStringLiteral("UPDATE Parametros SET RepetirDados = 0, CadastraProduto = 0, BuscaCep = 0, CadCliente = 0")));
+    base->dados().atualizaListas();
+    MensagensModais mensagens;
+    TfrmCupomFiscal tela(base->dados());
+    tela.show();
+    tela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.btNovoClick();
+    mensagens.tira();
+    auto *nome = tela.findChild<QLineEdit *>(QStringLiteral("txtNome"));
+    nome->setFocus();
+    QTRY_COMPARE(focado(), nome);
+    bool pesquisaAberta = false;
+    QTimer::singleShot(50, [&pesquisaAberta] {
+      auto *pesquisa = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      pesquisaAberta = pesquisa != nullptr;
+      if (pesquisa)
+        pesquisa->accept();
+    });
+    tecla(Qt::Key_F2);
+    QVERIFY(pesquisaAberta);
+    QCOMPARE(nome->text(), QStringLiteral("Fulano"));
+    QTRY_VERIFY(tela.isActiveWindow());
+    auto *documento = tela.findChild<QLineEdit *>(QStringLiteral("txtCNPJCPF"));
+    documento->setFocus();
+    QTRY_COMPARE(focado(), documento);
+    substitui(QStringLiteral("11111111112"));
+    tecla(Qt::Key_Tab);
+    QCOMPARE(mensagens.tira(), QStringList{QStringLiteral("Este CPF está incorreto!")});
   }
 
   // A registration valid for the old city's state traps nobody once the city changes: going back towards the

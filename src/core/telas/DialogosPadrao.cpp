@@ -4,9 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFileDialog>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -58,6 +62,37 @@ private:
   QPointer<QWidget> m_janela;
 };
 
+// The same for every other modal dialog (searches, lists, choices): the window that was active when it opened is
+// activated again once it is gone, unless some other window took the activation meanwhile.
+class AtivacaoAposDialogos : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject *objeto, QEvent *evento) override {
+    if (evento->type() != QEvent::Show && evento->type() != QEvent::Hide)
+      return false;
+    auto *dialogo = qobject_cast<QDialog *>(objeto);
+    if (!dialogo || !dialogo->isWindow())
+      return false;
+    if (evento->type() == QEvent::Show) {
+      if (dialogo->isModal() || dialogo->windowModality() != Qt::NonModal)
+        m_anteriores.insert(dialogo, QApplication::activeWindow());
+      return false;
+    }
+    const QPointer<QWidget> anterior = m_anteriores.take(dialogo);
+    if (anterior && anterior != dialogo)
+      QTimer::singleShot(0, this, [anterior] {
+        if (anterior && anterior->isVisible() && !QApplication::activeWindow())
+          anterior->activateWindow();
+      });
+    return false;
+  }
+
+private:
+  QHash<QObject *, QPointer<QWidget>> m_anteriores;
+};
+
 Botao mostraMensagem(const PedidoMensagem &pedido) {
   const DevolveAtivacao ativa;
   QMessageBox caixa(iconeQt(pedido.icone), pedido.titulo, pedido.texto, QMessageBox::NoButton, ativa.janela());
@@ -94,6 +129,11 @@ QString mostraEscolha(const PedidoArquivo &pedido) {
 } // namespace
 
 void instalaDialogosPadrao() {
+  static QPointer<AtivacaoAposDialogos> ativacao;
+  if (!ativacao) {
+    ativacao = new AtivacaoAposDialogos(qApp);
+    qApp->installEventFilter(ativacao);
+  }
   instalaTratadorMensagem(mostraMensagem);
   instalaTratadorArquivo(mostraEscolha);
 }

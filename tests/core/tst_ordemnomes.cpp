@@ -4,11 +4,13 @@
 #include "Testes.h"
 #include "core/telas/Lista.h"
 #include "core/telas/Pesquisa.h"
+#include "notas/telas/NotaFiscalMod2.h"
 #include "registers/Empresas.h"
 #include "registers/Pessoas.h"
 #include "registers/Produtos.h"
 #include "reports/RelatoriosCadastros.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -86,6 +88,8 @@ private slots:
       QVERIFY(executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, DescricaoBusca, "
                                      "Unidade) VALUES (1, ?, '00' || ?, ?, dobra(?), 'UN')"),
                       {i + 1, i + 1, Embaralhados[i], Embaralhados[i]}));
+      QVERIFY(executa(QStringLiteral("INSERT INTO TabelaContabil (ContabilID, Tipo, Descricao) VALUES (?, 2, ?)"),
+                      {9001 + i, Embaralhados[i]}));
     }
     dados.dados().atualizaListas();
   }
@@ -192,6 +196,16 @@ private slots:
            TfrmPesquisa tela(d.conPrincipal, pedido);
            const auto *grade = tela.findChild<QTableView *>(QStringLiteral("grdPesquisa"));
            return coluna(*qobject_cast<const QSqlQueryModel *>(grade->model()), QStringLiteral("RazaoSocial"));
+         }},
+        {"naturezas da operação da NF - Mod. 2",
+         [&] {
+           TfrmNotaFiscalMod2 tela(d);
+           const auto *lista = tela.findChild<QComboBox *>(QStringLiteral("lkContabil"));
+           QStringList nomes;
+           for (int i = 0; i < lista->count(); ++i)
+             if (Embaralhados.contains(lista->itemText(i)))
+               nomes << lista->itemText(i);
+           return nomes;
          }},
     };
     for (const auto &[nome, lista] : listas)

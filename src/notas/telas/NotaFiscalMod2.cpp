@@ -147,7 +147,7 @@ void TfrmNotaFiscalMod2::preencheListas() {
   // The natures of a saída only.
   QSqlQuery naturezas(m_dados.conPrincipal);
   if (!naturezas.exec(QStringLiteral("SELECT ContabilID, Descricao FROM TabelaContabil WHERE Tipo = 2 "
-                                     "ORDER BY Descricao")))
+                                     "ORDER BY Descricao COLLATE PTBR_NOCASE")))
     Mensagem(naturezas.lastError().text(), QStringLiteral("Atenção"), Icone::Erro);
   while (naturezas.next())
     ui->lkContabil->addItem(naturezas.value(1).toString(), naturezas.value(0));

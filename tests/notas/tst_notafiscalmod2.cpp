@@ -486,6 +486,12 @@ private slots:
     // The grid is whole inside the window, not below its edge.
     const QRect naJanela(grade->mapTo(janela, QPoint(0, 0)), grade->size());
     QVERIFY(janela->rect().contains(naJanela));
+    // The item's description has the widest entry of its row, room for some twenty characters.
+    auto *descricao = janela->widget()->findChild<QLineEdit *>(QStringLiteral("txtDesc"));
+    QVERIFY2(descricao->width() >= descricao->fontMetrics().horizontalAdvance(QString(20, u'M')) * 3 / 4,
+             qPrintable(QString::number(descricao->width())));
+    for (const char *outro : {"txtQtde", "txtCodProd", "txtVlUnit", "txtTotal"})
+      QVERIFY(janela->widget()->findChild<QLineEdit *>(QLatin1String(outro))->width() < descricao->width());
   }
 
   // With RepetirDados a new nota takes the shown nota's company, series, sub-series and date, and the next

@@ -14,6 +14,7 @@
 #include "notas/telas/PesqNotaFiscalMod2.h"
 #include "ui_NotaFiscalMod2.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -74,8 +75,10 @@ TfrmNotaFiscalMod2::TfrmNotaFiscalMod2(TdmDados &dados, QWidget *parent)
   larguraMinima(ui->txtCFOP, 5);
   larguraMinima(ui->txtVlUnit, 10);
   larguraMinima(ui->txtTotal, 11);
-  larguraMinima(ui->cbSimples, 8);
-  larguraMinima(ui->cbTipoReceita, 10);
+  // The two lists show their code and the start of its text; their open list shows the whole texts, so the
+  // description keeps room at 1024x768.
+  larguraMinima(ui->cbSimples, 4);
+  larguraMinima(ui->cbTipoReceita, 5);
   for (QLabel *rotulo : ui->gbProdutos->findChildren<QLabel *>())
     rotulo->setWordWrap(true);
   // The description takes the room the other entries leave; "+" is a small button.
@@ -144,6 +147,8 @@ void TfrmNotaFiscalMod2::preencheListas() {
                              3);
   ui->cbSimples->setCurrentIndex(-1);
   ui->cbTipoReceita->setCurrentIndex(-1);
+  for (QComboBox *lista : {ui->cbSimples, ui->cbTipoReceita})
+    lista->view()->setMinimumWidth(lista->view()->sizeHintForColumn(0) + 2 * lista->view()->frameWidth() + 24);
   // The natures of a saída only.
   QSqlQuery naturezas(m_dados.conPrincipal);
   if (!naturezas.exec(QStringLiteral("SELECT ContabilID, Descricao FROM TabelaContabil WHERE Tipo = 2 "

@@ -10,10 +10,18 @@
 
 namespace {
 
-// The files a write must never replace, beside Dados.db.
+// The files a write must never replace: Dados.db, the copy a restore keeps (Dados.db.anterior) and the copy a
+// repair builds (Dados.new), each with the files SQLite keeps beside it (its rollback journal, its write-ahead
+// log and the log's index), which the next open of that file would take as its own and delete or replay.
 QStringList arquivosProtegidos() {
   const QString banco = QString::fromLatin1(NomeArquivoBanco);
-  return {banco, banco + QStringLiteral("-journal"), banco + QStringLiteral(".anterior"), QStringLiteral("Dados.new")};
+  QStringList nomes;
+  for (const QString &arquivo : {banco, banco + QStringLiteral(".anterior"), QStringLiteral("Dados.new")}) {
+    for (const QString &sufixo :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+      nomes.append(arquivo + sufixo);
+  }
+  return nomes;
 }
 
 constexpr Qt::CaseSensitivity SensibilidadeNomes =

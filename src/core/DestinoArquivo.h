@@ -11,9 +11,10 @@ struct DestinoArquivo {
   QString mensagem; // why the target is refused, naming the file; empty when accepted
 };
 
-// Checks `destino` against Dados.db, Dados.db-journal, Dados.db.anterior and Dados.new of the folder
-// `pastaBanco`. An existing target is compared by its canonical path (and as the same file on disk); a new one
-// by its folder's canonical path and its name, after following a link that points nowhere yet.
+// Checks `destino` against Dados.db, Dados.db.anterior and Dados.new of the folder `pastaBanco`, and against
+// the companions SQLite may create beside each of them (`-journal`, `-wal`, `-shm`). An existing target is compared by
+// its canonical path (and as the same file on disk); a new one by its folder's canonical path and its name, after
+// following a link that points nowhere yet.
 DestinoArquivo verificaDestino(const QString &destino, const QString &pastaBanco);
 
 // A path as the system's file functions take it (the file system's encoding; UTF-16 on Windows).

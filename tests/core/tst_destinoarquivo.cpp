@@ -6,9 +6,28 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
+#include <utility>
 
-// A database folder (Dados.db, its journal and the two copies the program keeps beside it) and a folder
-// outside it with the links the table asks for.
+namespace {
+
+// Every file the check protects but Dados.db itself: the two copies the program keeps beside the database and
+// the files SQLite creates next to each of the three.
+QStringList companheiros() {
+  QStringList nomes;
+  for (const char *arquivo : {"Dados.db", "Dados.db.anterior", "Dados.new"}) {
+    for (const char *sufixo : {"", "-journal", "-wal", "-shm"}) {
+      const QString nome = QLatin1String(arquivo) + QLatin1String(sufixo);
+      if (nome != u"Dados.db")
+        nomes.append(nome);
+    }
+  }
+  return nomes;
+}
+
+} // namespace
+
+// A database folder (Dados.db, a write-ahead log and its index left by another SQLite program, and the two
+// copies the program keeps beside it) and a folder outside it with a link to each protected name.
 class TesteDestinoArquivo : public QObject {
   Q_OBJECT
   QTemporaryDir m_raiz;
@@ -19,7 +38,8 @@ private slots:
   void initTestCase() {
     QVERIFY(m_raiz.isValid());
     QVERIFY(QDir().mkpath(pasta()) && QDir().mkpath(fora()));
-    for (const char *nome : {"Dados.db", "Dados.db.anterior", "Dados.new", "outro.txt"}) {
+    for (const char *nome :
+         {"Dados.db", "Dados.db-wal", "Dados.db-shm", "Dados.db.anterior", "Dados.new", "outro.txt"}) {
       QFile arquivo(QDir(pasta()).filePath(QLatin1String(nome)));
       QVERIFY(arquivo.open(QIODevice::WriteOnly));
       arquivo.write("x");
@@ -28,32 +48,42 @@ private slots:
       return QFile::link(alvo, QDir(fora()).filePath(nome));
     };
     QVERIFY(link(QDir(pasta()).filePath(QStringLiteral("Dados.db")), QStringLiteral("link.db")));
-    QVERIFY(link(QDir(pasta()).filePath(QStringLiteral("Dados.db-journal")), QStringLiteral("link-journal")));
+    for (const QString &nome : companheiros())
+      QVERIFY(link(QDir(pasta()).filePath(nome), QStringLiteral("link-") + nome));
     QVERIFY(link(pasta(), QStringLiteral("pasta-link")));
     QVERIFY(link(QDir(pasta()).filePath(QStringLiteral("outro.txt")), QStringLiteral("link-outro.txt")));
-    std::error_code erro;
-    std::filesystem::create_hard_link(QFile::encodeName(QDir(pasta()).filePath(QStringLiteral("Dados.db"))).data(),
-                                      QFile::encodeName(QDir(fora()).filePath(QStringLiteral("rigido.db"))).data(),
-                                      erro);
-    QVERIFY2(!erro, erro.message().c_str());
+    for (const auto &[origem, nome] : {std::pair{"Dados.db", "rigido.db"}, std::pair{"Dados.db-wal", "rigido-wal"}}) {
+      std::error_code erro;
+      std::filesystem::create_hard_link(QFile::encodeName(QDir(pasta()).filePath(QLatin1String(origem))).data(),
+                                        QFile::encodeName(QDir(fora()).filePath(QLatin1String(nome))).data(), erro);
+      QVERIFY2(!erro, erro.message().c_str());
+    }
   }
 
   void destino_data() {
     QTest::addColumn<QString>("destino"); // "B/" is the database folder, "F/" the folder outside it
     QTest::addColumn<bool>("aceito");
     QTest::newRow("o banco") << "B/Dados.db" << false;
-    QTest::newRow("o journal que ainda nao existe") << "B/Dados.db-journal" << false;
-    QTest::newRow("a copia da restauracao") << "B/Dados.db.anterior" << false;
-    QTest::newRow("a copia do reparo") << "B/Dados.new" << false;
+    // Dados.db-wal and -shm exist, the other names do not yet; each is refused by name and through a link.
+    for (const QString &nome : companheiros()) {
+      QTest::addRow("%s", qPrintable(nome)) << QStringLiteral("B/") + nome << false;
+      QTest::addRow("link para %s", qPrintable(nome)) << QStringLiteral("F/link-") + nome << false;
+    }
     QTest::newRow("com .. no caminho") << "F/../banco/Dados.db" << false;
+    QTest::newRow("wal com .. no caminho") << "F/../banco/Dados.db-wal" << false;
     QTest::newRow("link para o banco") << "F/link.db" << false;
-    QTest::newRow("link para o journal ausente") << "F/link-journal" << false;
     QTest::newRow("pasta por link") << "F/pasta-link/Dados.db" << false;
+    QTest::newRow("shm por pasta por link") << "F/pasta-link/Dados.db-shm" << false;
     QTest::newRow("link rigido do banco") << "F/rigido.db" << false;
+    QTest::newRow("link rigido do wal") << "F/rigido-wal" << false;
     QTest::newRow("outro arquivo da pasta") << "B/outro.txt" << true;
     QTest::newRow("arquivo novo na pasta") << "B/REDF.txt" << true;
     QTest::newRow("link para outro arquivo") << "F/link-outro.txt" << true;
     QTest::newRow("Dados.db de outra pasta") << "F/Dados.db" << true;
+    QTest::newRow("Dados.db-wal de outra pasta") << "F/Dados.db-wal" << true;
+    QTest::newRow("nome parecido com o wal") << "B/Dados.db-wal.txt" << true;
+    QTest::newRow("outro sufixo") << "B/Dados.db-bak" << true;
+    QTest::newRow("wal de outro banco") << "B/outro.txt-wal" << true;
 #ifndef Q_OS_WIN
     QTest::newRow("outra caixa") << "B/dados.db" << true;
 #endif

@@ -67,6 +67,8 @@ private slots:
       QTest::addRow("%s no banco", comando) << c << "banco/Dados.db";
       QTest::addRow("%s por link", comando) << c << "atalho.db";
       QTest::addRow("%s no journal", comando) << c << "banco/Dados.db-journal";
+      QTest::addRow("%s no log de escrita", comando) << c << "banco/Dados.db-wal";
+      QTest::addRow("%s no indice do log", comando) << c << "banco/Dados.db-shm";
       QTest::addRow("%s na copia anterior", comando) << c << "banco/../banco/Dados.db.anterior";
       QTest::addRow("%s na copia do reparo", comando) << c << "banco/Dados.new";
     }

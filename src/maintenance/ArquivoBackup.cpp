@@ -21,6 +21,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <zlib.h>
@@ -431,8 +432,9 @@ private:
 // in order.
 class TBackupFile::Compressor {
 public:
-  Compressor(QFile &entrada, QThreadPool *pool, int nivel, int janela)
-      : m_entrada(entrada), m_pool(pool), m_nivel(nivel), m_janela(janela) {}
+  // At most `tamanho` bytes are read: what a file grew by since the archive's total was counted is left out.
+  Compressor(QFile &entrada, qint64 tamanho, QThreadPool *pool, int nivel, int janela)
+      : m_entrada(entrada), m_resta(tamanho), m_pool(pool), m_nivel(nivel), m_janela(janela) {}
   ~Compressor() {
     for (auto &futuro : m_fila)
       futuro.waitForFinished();
@@ -478,10 +480,11 @@ private:
     }
   }
   QByteArray lePedaco(bool &falhou) {
-    QByteArray pedaco(TamanhoBlocoBackup, Qt::Uninitialized);
+    const qint64 quer = qMin<qint64>(TamanhoBlocoBackup, m_resta);
+    QByteArray pedaco(qsizetype(quer), Qt::Uninitialized);
     qint64 lidos = 0;
-    while (lidos < TamanhoBlocoBackup) {
-      const qint64 n = m_entrada.read(pedaco.data() + lidos, TamanhoBlocoBackup - lidos);
+    while (lidos < quer) {
+      const qint64 n = m_entrada.read(pedaco.data() + lidos, quer - lidos);
       if (n < 0) {
         falhou = true;
         return {};
@@ -491,10 +494,12 @@ private:
       lidos += n;
     }
     pedaco.resize(qsizetype(lidos));
+    m_resta -= lidos;
     return pedaco;
   }
 
   QFile &m_entrada;
+  qint64 m_resta;
   QThreadPool *m_pool;
   int m_nivel;
   int m_janela;
@@ -520,6 +525,8 @@ QString TBackupFile::TextoErro(int numero) {
     return QStringLiteral("Tipo de arquivo inválido");
   case ErroCompactacao:
     return QStringLiteral("Erro na compactação");
+  case ErroBackupDanificado:
+    return QStringLiteral("Arquivo de backup danificado");
   case ErroIdentificacao:
     return QStringLiteral("Impossível criar o arquivo temporário para salvar a identificação do arquivo");
   default:
@@ -664,8 +671,11 @@ bool TBackupFile::GravaArquivos(QList<ArquivoParaBackup> lista, const QString &T
 
   m_arquivos = int(lista.size());
   m_total = 0;
-  for (const auto &arquivo : std::as_const(lista))
-    m_total += QFileInfo(arquivo.caminho).size();
+  QList<qint64> tamanhos; // each file's size in the total, which the restore holds the archive to
+  for (const auto &arquivo : std::as_const(lista)) {
+    tamanhos.append(QFileInfo(arquivo.caminho).size());
+    m_total += tamanhos.last();
+  }
 
   QTemporaryFile identificacao(QDir(QDir::tempPath()).filePath(QStringLiteral("FIDXXXXXX")));
   if (SaveFileID) {
@@ -679,6 +689,7 @@ bool TBackupFile::GravaArquivos(QList<ArquivoParaBackup> lista, const QString &T
       falha(ErroIdentificacao);
     m_total += texto.size();
     lista.prepend({identificacao.fileName(), NomeLista});
+    tamanhos.prepend(texto.size());
   }
 
   // Near a volume's end there must be room for the next file's entry and a volume switch.
@@ -708,8 +719,8 @@ bool TBackupFile::GravaArquivos(QList<ArquivoParaBackup> lista, const QString &T
       falha(ErroGravacaoBackup);
   }
   progresso({}, 0);
-  for (const auto &arquivo : std::as_const(lista)) {
-    if (!m_continue || !gravaArquivo(volume, arquivo, Target, limite))
+  for (qsizetype i = 0; i < lista.size(); ++i) {
+    if (!m_continue || !gravaArquivo(volume, lista.at(i), tamanhos.at(i), Target, limite))
       break;
   }
   if (m_continue && (!volume.escreveInt(0) || !volume.fecha() || !volume.conclui()))
@@ -722,7 +733,8 @@ bool TBackupFile::GravaArquivos(QList<ArquivoParaBackup> lista, const QString &T
   return m_erro == ErroNenhum && m_continue;
 }
 
-bool TBackupFile::gravaArquivo(Volume &volume, const ArquivoParaBackup &arquivo, const QString &alvo, qint64 limite) {
+bool TBackupFile::gravaArquivo(Volume &volume, const ArquivoParaBackup &arquivo, qint64 tamanho, const QString &alvo,
+                               qint64 limite) {
   QFile entrada(arquivo.caminho);
   if (!entrada.exists())
     return true; // gone since the list was made: no entry
@@ -736,7 +748,8 @@ bool TBackupFile::gravaArquivo(Volume &volume, const ArquivoParaBackup &arquivo,
     return false;
   }
   // A few chunks in flight per thread keep every core busy while memory stays bounded.
-  Compressor compressor(entrada, m_pool.get(), nivelZlib(CompressionLevel), m_pool ? 2 * m_pool->maxThreadCount() : 1);
+  Compressor compressor(entrada, tamanho, m_pool.get(), nivelZlib(CompressionLevel),
+                        m_pool ? 2 * m_pool->maxThreadCount() : 1);
   for (;;) {
     if (!volume.escreve(Marcador)) {
       falha(ErroGravacaoBackup);
@@ -872,15 +885,24 @@ bool TBackupFile::restauraEntradas(Leitor &leitor, const QString &origem, const 
   ArquivoRestaurado atual;
   QByteArray dados;
   QByteArray descomprimido;
+  // A damaged or crafted set cannot make the restore go round its volumes or write without end: the volumes
+  // follow one another by number, none is read twice, and the files hold no more than the header's total.
+  int volumeAtual = 1;
+  std::vector<std::filesystem::path> volumesLidos{caminhoSistema(origem)};
+  qint64 escritos = 0;
+  QStringList criados; // the files this restore created, removed when the archive proves damaged
 
   const auto conclui = [&]() {
     if (atual.saida) {
       if (OnFileRestored)
         OnFileRestored(atual.nome, *atual.saida);
+      const bool novo = !QFileInfo::exists(atual.destino);
       if (!atual.saida->commit()) {
         falha(ErroLeituraArquivo);
         return false;
       }
+      if (novo)
+        criados.append(atual.destino);
       aplicaData(atual.destino, atual.data);
       ++m_feitos;
     }
@@ -910,6 +932,10 @@ bool TBackupFile::restauraEntradas(Leitor &leitor, const QString &origem, const 
         return false;
       }
       const qint64 bytes = tamanho < 0 ? -qint64(tamanho) : qint64(tamanho);
+      if (tamanho < 0 && escritos + bytes > m_total) {
+        falha(ErroBackupDanificado);
+        return false;
+      }
       if (atual.saida) {
         if (!leitor.le(bytes, dados)) {
           falha(ErroLeituraBackup);
@@ -920,6 +946,11 @@ bool TBackupFile::restauraEntradas(Leitor &leitor, const QString &origem, const 
           return false;
         }
         const QByteArray &pedaco = tamanho > 0 ? descomprimido : dados;
+        escritos += pedaco.size();
+        if (escritos > m_total) {
+          falha(ErroBackupDanificado);
+          return false;
+        }
         if (atual.saida->write(pedaco) != pedaco.size()) {
           falha(ErroLeituraArquivo);
           return false;
@@ -930,6 +961,8 @@ bool TBackupFile::restauraEntradas(Leitor &leitor, const QString &origem, const 
           falha(ErroLeituraBackup);
           return false;
         }
+        if (tamanho < 0)
+          escritos += bytes;
         m_processados += TamanhoBlocoBackup;
       }
       progresso(atual.nome, m_processados);
@@ -990,6 +1023,11 @@ bool TBackupFile::restauraEntradas(Leitor &leitor, const QString &origem, const 
         break;
       }
       const int numero = disco.captured(1).toInt();
+      if (numero != volumeAtual + 1) {
+        falha(ErroBackupDanificado);
+        break;
+      }
+      volumeAtual = numero;
       const QString proximo = NomeVolume(origem, numero);
       leitor.fecha();
       do {
@@ -997,6 +1035,16 @@ bool TBackupFile::restauraEntradas(Leitor &leitor, const QString &origem, const 
       } while (m_continue && !QFileInfo(proximo).isFile());
       if (!m_continue)
         break;
+      const auto caminho = caminhoSistema(proximo);
+      const bool repetido = std::any_of(volumesLidos.begin(), volumesLidos.end(), [&](const auto &lido) {
+        std::error_code erro;
+        return std::filesystem::equivalent(lido, caminho, erro) || lido == caminho;
+      });
+      if (repetido) {
+        falha(ErroBackupDanificado);
+        break;
+      }
+      volumesLidos.push_back(caminho);
       if (!leitor.abre(proximo)) {
         falha(ErroLeituraBackup);
         break;
@@ -1045,5 +1093,8 @@ bool TBackupFile::restauraEntradas(Leitor &leitor, const QString &origem, const 
   }
   if (atual.saida)
     atual.saida->cancelWriting();
+  if (m_erro == ErroBackupDanificado)
+    for (const QString &criado : std::as_const(criados))
+      QFile::remove(criado);
   return m_continue;
 }

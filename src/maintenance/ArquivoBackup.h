@@ -34,6 +34,8 @@ enum ErroBackup {
   ErroTipoArquivo = 5,
   ErroCompactacao = 6,
   ErroIdentificacao = 7,
+  // a volume read before, a volume number that does not follow, more data than the header announces
+  ErroBackupDanificado = 8,
 };
 
 inline constexpr int TamanhoBlocoBackup = 16384;
@@ -110,7 +112,8 @@ private:
   void progresso(const QString &arquivo, qint64 feitos);
   bool pedeDisco(int disco);
   void bombeiaEventos();
-  bool gravaArquivo(Volume &volume, const ArquivoParaBackup &arquivo, const QString &alvo, qint64 limite);
+  bool gravaArquivo(Volume &volume, const ArquivoParaBackup &arquivo, qint64 tamanho, const QString &alvo,
+                    qint64 limite);
   bool restauraEntradas(Leitor &leitor, const QString &origem, const QString &destino);
 
   std::unique_ptr<QThreadPool> m_pool;

@@ -45,6 +45,25 @@ struct Erros {
 
 const QDateTime Quando(QDate(2017, 3, 5), QTime(14, 30, 10));
 
+// Pieces of a hand-made archive: the header, a file entry with its date, a data section of stored chunks or
+// of one zlib block, a volume switch and the archive's end.
+QByteArray cabecalho(qint32 total, qint32 arquivos) { return inteiro(0) + inteiro(total) + inteiro(arquivos); }
+QByteArray entrada(const QByteArray &nome) { return inteiro(qint32(nome.size())) + nome + inteiro(-1); }
+QByteArray secao(const QByteArray &dados) {
+  return QByteArray("EC2\0", 4) + inteiro(-qint32(dados.size())) + dados + inteiro(0);
+}
+QByteArray secaoComprimida(const QByteArray &dados) {
+  QByteArray bloco(int(compressBound(uLong(dados.size()))), '\0');
+  uLongf tamanho = uLongf(bloco.size());
+  compress2(reinterpret_cast<Bytef *>(bloco.data()), &tamanho, reinterpret_cast<const Bytef *>(dados.constData()),
+            uLong(dados.size()), Z_DEFAULT_COMPRESSION);
+  bloco.resize(qsizetype(tamanho));
+  return QByteArray("EC2\0", 4) + inteiro(qint32(bloco.size())) + bloco + inteiro(0);
+}
+QByteArray trocaVolume(int disco) {
+  return inteiro(12) + "NEXT:DISK" + QByteArray::number(disco).rightJustified(3, '0');
+}
+
 } // namespace
 
 class TesteArquivoBackup : public QObject {
@@ -651,6 +670,105 @@ private slots:
     for (const QFileInfo &info : QDir(pasta.path()).entryInfoList(QDir::Files, QDir::Name))
       restaurados << QStringLiteral("%1=%2").arg(info.fileName()).arg(info.size());
     QCOMPARE(restaurados, arquivos);
+  }
+
+  // Crafted volume sets: a switch back to a volume already read, a number that skips or repeats, a volume
+  // that names itself, more data than the header's total. Each is refused as damaged before it writes past the
+  // total, and the target folder keeps nothing of it (not even a file completed before the damage).
+  void conjuntoForjado_data() {
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<QStringList>("nomes");
+    QTest::addColumn<QByteArrayList>("volumes");
+    const QByteArray cem(100, 'x');
+    const QByteArray inicio = cabecalho(1000000, 1) + entrada("c:\\dados\\dados.db") + secao(cem);
+    const QStringList tres{"v.bkp", "v.002", "v.003"};
+    QTest::newRow("volta a um volume lido")
+        << "v.bkp" << tres
+        << QByteArrayList{inicio + trocaVolume(2), secao(cem) + trocaVolume(3), secao(cem) + trocaVolume(2)};
+    QTest::newRow("volta ao primeiro volume")
+        << "v.bkp" << tres << QByteArrayList{inicio + trocaVolume(2), secao(cem) + trocaVolume(1), secao(cem)};
+    QTest::newRow("numero que salta") << "v.bkp" << tres
+                                      << QByteArrayList{inicio + trocaVolume(3), secao(cem) + inteiro(0),
+                                                        secao(cem) + inteiro(0)};
+    QTest::newRow("numero que se repete")
+        << "v.bkp" << tres
+        << QByteArrayList{inicio + trocaVolume(2), secao(cem) + trocaVolume(2), secao(cem) + inteiro(0)};
+    // Volume 2 of "v.002" is "v.002" itself.
+    QTest::newRow("volume que se chama a si mesmo")
+        << "v.002" << QStringList{"v.002"} << QByteArrayList{inicio + trocaVolume(2)};
+    QTest::newRow("mais dados que o anunciado")
+        << "v.bkp" << QStringList{"v.bkp"}
+        << QByteArrayList{cabecalho(150, 1) + entrada("dados.db") + QByteArray("EC2\0", 4) + inteiro(-100) + cem +
+                          inteiro(-100) + cem + inteiro(0) + inteiro(0)};
+    QTest::newRow("bloco que infla alem do anunciado")
+        << "v.bkp" << QStringList{"v.bkp"}
+        << QByteArrayList{cabecalho(1000, 1) + entrada("dados.db") + secaoComprimida(QByteArray(16384, '\0')) +
+                          inteiro(0)};
+    QTest::newRow("mais dados no volume seguinte")
+        << "v.bkp" << QStringList{"v.bkp", "v.002"}
+        << QByteArrayList{cabecalho(150, 1) + entrada("dados.db") + secao(cem) + trocaVolume(2),
+                          secao(cem) + inteiro(0)};
+    QTest::newRow("arquivo completo antes do laco")
+        << "v.bkp" << tres
+        << QByteArrayList{cabecalho(1000000, 2) + entrada("a.txt") + secao(cem) + entrada("dados.db") + secao(cem) +
+                              trocaVolume(2),
+                          secao(cem) + trocaVolume(3), secao(cem) + trocaVolume(2)};
+  }
+  void conjuntoForjado() {
+    QFETCH(QString, origem);
+    QFETCH(QStringList, nomes);
+    QFETCH(QByteArrayList, volumes);
+    QTemporaryDir pasta;
+    for (qsizetype i = 0; i < nomes.size(); ++i)
+      escreve(pasta.filePath(nomes[i]), volumes[i]);
+    const QString destino = pasta.filePath(QStringLiteral("d"));
+    QVERIFY(QDir().mkpath(destino));
+    TBackupFile backup;
+    Erros erros;
+    erros.liga(backup);
+    // A reader that goes round its volumes is stopped here, so that the test ends either way.
+    int pedidos = 0;
+    backup.OnNeedDisk = [&](int, bool &continua) { continua = ++pedidos < 20; };
+    QVERIFY(!backup.Restaurar(pasta.filePath(origem), destino));
+    QVERIFY2(pedidos < 20, "the restore went round the volumes");
+    QCOMPARE(erros.textos, QStringList{QStringLiteral("Arquivo de backup danificado")});
+    QCOMPARE(QDir(destino).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+  }
+
+  // A file that grows while it is archived is archived at the size the header counted, so its archive still
+  // restores whole.
+  void arquivoQueCresceDuranteOBackup() {
+    QTemporaryDir pasta;
+    const QString primeiro = pasta.filePath(QStringLiteral("a.bin"));
+    const QString segundo = pasta.filePath(QStringLiteral("b.bin"));
+    const QByteArray conteudoA = bytesAleatorios(200000);
+    const QByteArray conteudoB = bytesAleatorios(150000);
+    escreve(primeiro, conteudoA);
+    escreve(segundo, conteudoB);
+    TBackupFile backup;
+    Erros erros;
+    erros.liga(backup);
+    backup.MaxSize = 100000;
+    backup.OnNeedDisk = [](int, bool &) {};
+    bool cresceu = false;
+    backup.OnProgress = [&](const QString &arquivo, TPercentage, bool &) {
+      if (!cresceu && arquivo == gravado(primeiro)) {
+        cresceu = true;
+        QFile f(segundo);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(QByteArray(50000, 'g'));
+      }
+    };
+    const QString arquivo = pasta.filePath(QStringLiteral("c.bkp"));
+    QVERIFY(backup.Backup({primeiro, segundo}, arquivo));
+    QVERIFY(cresceu);
+    QVERIFY(QFileInfo::exists(pasta.filePath(QStringLiteral("c.003"))));
+    backup.OnProgress = {};
+    const QString destino = pasta.filePath(QStringLiteral("d"));
+    QVERIFY(backup.Restaurar(arquivo, destino));
+    QVERIFY(erros.numeros.isEmpty());
+    QVERIFY(le(QDir(destino).filePath(QStringLiteral("a.bin"))) == conteudoA);
+    QVERIFY(le(QDir(destino).filePath(QStringLiteral("b.bin"))) == conteudoB);
   }
 
   void nomeDosVolumes_data() {

@@ -426,6 +426,28 @@ private slots:
     QVERIFY(le(dados.banco()) == antes);
   }
 
+  // A crafted set whose third volume switches back to the second: the restore stops at once as damaged, the
+  // database stays as it was and no work folder is left beside it.
+  void volumesEmLaco() {
+    PastaBanco dados;
+    QVERIFY(dados.cria());
+    QTemporaryDir fora;
+    const QString arquivo = fora.filePath(QStringLiteral("v.bkp"));
+    auto r = executaCli({"backup", "--banco", dados.pasta.path(), "--saida", arquivo, "--volume", "100000"});
+    QCOMPARE(r.codigo, 0);
+    QByteArray volume = le(fora.filePath(QStringLiteral("v.002")));
+    QVERIFY(volume.endsWith("NEXT:DISK003"));
+    volume.replace(volume.size() - 3, 3, "002");
+    escreve(fora.filePath(QStringLiteral("v.003")), volume);
+
+    const QByteArray antes = le(dados.banco());
+    r = executaCli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", arquivo});
+    QCOMPARE(r.codigo, 1);
+    QVERIFY2(r.erro.contains(QStringLiteral("Arquivo de backup danificado")), qPrintable(r.erro));
+    QVERIFY(le(dados.banco()) == antes);
+    QCOMPARE(dados.sobras(), QStringList{"Dados.db"});
+  }
+
   // A backup in side-by-side volumes over an older archive, killed at many moments: once the next backup or
   // restore has undone an interrupted swap, the older archive is there byte for byte and nothing else is left;
   // killed after the swap, the new archive is whole. The moments are spread over the run by time, and each

@@ -70,6 +70,13 @@ class TesteNotaFiscalMod1 : public QObject, TelaNotaTeste<TfrmNotaFiscalMod1> {
   // Types an item through the entry row and adds it.
   void incluiItem(const QString &quantidade, const QString &valorUnit, const QString &icms = {},
                   const QString &reducao = {}) {
+    preencheItem(quantidade, valorUnit, icms, reducao);
+    bt("btnIncProd")->click();
+  }
+
+  // Types an item through the entry row, without adding it.
+  void preencheItem(const QString &quantidade, const QString &valorUnit, const QString &icms = {},
+                    const QString &reducao = {}) {
     preenche("txtCodProd", QStringLiteral("X1"));
     preenche("txtDescProd", QStringLiteral("Parafuso"));
     preenche("txtCFOP", QStringLiteral("5102"));
@@ -82,7 +89,6 @@ class TesteNotaFiscalMod1 : public QObject, TelaNotaTeste<TfrmNotaFiscalMod1> {
       preenche("txtPercICMSProd", icms);
     if (!reducao.isEmpty())
       preenche("txtPercRedICMS", reducao);
-    bt("btnIncProd")->click();
   }
 
   // A new nota of company 1, series 1, with one item and a complete recipient, ready to be saved.
@@ -887,14 +893,8 @@ private slots:
     bt("btNovo")->click();
     preenche("txtSerie", QStringLiteral("1"));
     auto *grade = tela->findChild<QTableWidget *>(QStringLiteral("RzDBGrid1"));
-    preenche("txtCodProd", QStringLiteral("X1"));
-    preenche("txtDescProd", QStringLiteral("Parafuso"));
-    preenche("txtCFOP", QStringLiteral("5102"));
+    preencheItem(QStringLiteral("2"), QStringLiteral("10"));
     auto *st = tela->findChild<QComboBox *>(QStringLiteral("cbST"));
-    st->setCurrentIndex(st->findData(QStringLiteral("000")));
-    preenche("txtUnidProd", QStringLiteral("UN"));
-    preenche("txtQtdeProd", QStringLiteral("2"));
-    preenche("txtVlUnitProd", QStringLiteral("10"));
     grade->horizontalScrollBar()->setValue(grade->horizontalScrollBar()->maximum());
     QVERIFY(grade->horizontalScrollBar()->value() > 0);
     bt("btnIncProd")->setFocus();

@@ -5,6 +5,7 @@
 #include "core/Windows1252.h"
 #include "notas/ImpressaoNota.h"
 
+#include <QFile>
 #include <QTest>
 #include <QTime>
 
@@ -43,6 +44,102 @@ QStringList encostados(const FormularioTexto &f, int linha) {
 QByteArray posicao(int pontos) {
   const int meio = (pontos + 1) / 2;
   return QByteArray("\x1b$") + char(meio % 256) + char(meio / 256);
+}
+
+// A nota with every field the forms print filled in: long texts, three items (one of situation 060 with an
+// NCM of the table), comments on two lines, an invoice.
+DocumentoNota notaCompleta(int tipo, bool comFatura) {
+  DocumentoNota d = documentoValido(4321);
+  NotaFiscal &n = d.nota;
+  n.tipo = tipo;
+  n.cnpjCpf = QStringLiteral("11.222.333/0001-81");
+  n.razaoSocial = QStringLiteral("Comércio de Utilidades Domésticas Irmãos Araújo Ltda");
+  n.logradouro = QStringLiteral("Avenida Brigadeiro Faria Lima Muito Longa de São Paulo");
+  n.numero = 1234;
+  n.bairro = QStringLiteral("Jardim Paulistano da Zona Oeste");
+  n.municipio = QStringLiteral("São José do Rio Preto das Águas Claras");
+  n.telefone = QStringLiteral("(11) 3333-4444");
+  n.inscEstDest = QStringLiteral("110.042.490.114");
+  n.iESubTrib = QStringLiteral("111.222.333");
+  n.horaSaida = QTime(7, 45);
+  n.baseICMS = Dinheiro::deCentavos(123456);
+  n.valorICMS = Dinheiro::deCentavos(22222);
+  n.baseICMSSubs = Dinheiro::deCentavos(5000);
+  n.valorICMSSubs = Dinheiro::deCentavos(900);
+  n.frete = Dinheiro::deCentavos(1500);
+  n.seguro = Dinheiro::deCentavos(250);
+  n.outrasDespesas = Dinheiro::deCentavos(75);
+  n.valorIPI = Dinheiro::deCentavos(1234);
+  n.desconto = Dinheiro::deCentavos(300);
+  n.nomeTransp = QStringLiteral("Transportes Ágeis e Rápidos S/A");
+  n.cnpjTransp = QStringLiteral("98.765.432/0001-98");
+  n.inscEstadualTransp = QStringLiteral("220.033.440.55");
+  n.enderecoTransp = QStringLiteral("Rodovia dos Bandeirantes, km 23");
+  n.municipioTransp = QStringLiteral("Jundiaí");
+  n.ufTransp = QStringLiteral("SP");
+  n.placa = QStringLiteral("ABC-1234");
+  n.siglaPlaca = QStringLiteral("SP");
+  n.quantVolumes = 12;
+  n.especieVolumes = QStringLiteral("Caixas");
+  n.marcaVolumes = QStringLiteral("Marca Ç");
+  n.numeracaoVolumes = QStringLiteral("1 a 12");
+  n.pesoBruto = 120.5;
+  n.pesoLiquido = 110.25;
+  n.infoComplementares = QStringLiteral("Pedido nº 55 do cliente\r\nEntrega à tarde, após as 14h\n\n");
+  n.infoFisco = QStringLiteral("Base reduzida\nConforme convênio");
+  d.itens = {item(1, 2, "10,00", 18, 0, "0", "060"), item(2, 1, "1.000,50", 12, 0, "12,00"),
+             item(3, 37.5, "3,3333", 7)};
+  d.itens[0].ncm = QStringLiteral("22030000");
+  d.itens[1].codigo = QStringLiteral("ABCDEF123");
+  d.itens[1].descricao = QStringLiteral("Descrição bem longa de um produto que não cabe na linha do formulário");
+  d.itens[1].cfop = QStringLiteral("5.405");
+  d.itens[1].unidade = QStringLiteral("PACOTE");
+  d.itens[1].aliqIPI = 10;
+  d.itens[2].st = QStringLiteral("500");
+  d.itens[2].ncm = QStringLiteral("01012100");
+  if (comFatura) {
+    FaturaNota fatura;
+    fatura.emissao = QDate(2024, 3, 5);
+    fatura.vencimento = QDate(2024, 4, 5);
+    fatura.pagtoAte = QDate(2024, 3, 30);
+    fatura.nfFatura = 4321;
+    fatura.valor = Dinheiro::deCentavos(123456);
+    fatura.duplicata = 43211;
+    fatura.pedido = 987;
+    fatura.codCli = 55;
+    fatura.condEspeciais = QStringLiteral("30 dias");
+    fatura.descDe = QStringLiteral("2% até o dia 30");
+    fatura.vendedor = QStringLiteral("José");
+    fatura.endCobranca = QStringLiteral("O mesmo");
+    d.fatura = fatura;
+  }
+  return d;
+}
+
+// The form a case of the expected files names: "a-saida", "b-entrada-sem-fatura", "copia-saida"...
+FormularioTexto formularioDoCaso(const QString &caso) {
+  const bool saida = caso.contains(u"saida");
+  const DocumentoNota d = notaCompleta(saida ? 1 : 0, !caso.contains(u"sem-fatura"));
+  if (caso.startsWith(u"a-")) {
+    QString erro;
+    const auto impostos = CalculaImpostosAproximados(
+        d.itens, d.nota.desconto, saida ? aliquotaTabela : FonteAliquotaIBPT([](const QString &, int) { return 0.0; }),
+        &erro);
+    return LayoutA(d, {QStringLiteral("Venda de mercadoria adquirida de terceiros"), {}}, *impostos);
+  }
+  const ExtrasImpressao extras{{}, QStringLiteral("Venda de produção do estabelecimento e mais texto")};
+  if (caso.startsWith(u"b-"))
+    return LayoutB(d, extras);
+  const EmpresaCopia empresa{
+      QStringLiteral("Distribuidora Araújo Ltda"), QStringLiteral("(11) 5555-6666"),
+      QStringLiteral("Rua A, 1 - Centro"),         QStringLiteral("São Paulo/SP - CEP 01000-000"),
+      QStringLiteral("98.765.432/0001-98"),        QStringLiteral("110.042.490.114")};
+  return CopiaNotaA4(d, empresa, extras);
+}
+
+QByteArray esperadoFormulario(const QString &nome) {
+  QFile arquivo(QStringLiteral(QUARELA_FONTES "/tests/notas/esperados/") + nome);
+  return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
 }
 
 } // namespace
@@ -494,6 +591,21 @@ private slots:
     QCOMPARE(copia.value(4).mid(63), QStringLiteral("ENTRADA [X]"));
     QVERIFY(copia.value(4).startsWith(QStringLiteral(" Rua A, 1 ")));
     QVERIFY(copia.value(79).contains(QStringLiteral("RECEBEMOS DE Distribuidora Ltda, OS PRODUTOS")));
+  }
+
+  // Each form of a full nota, as plain text and as the stream sent to the dot-matrix printer, is the one kept
+  // in tests/notas/esperados: a layout's table read differently moves a text and shows here.
+  void formulariosEsperados_data() {
+    QTest::addColumn<QString>("caso");
+    for (const char *caso :
+         {"a-saida", "a-entrada", "b-saida", "b-entrada-sem-fatura", "copia-saida", "copia-entrada-sem-fatura"})
+      QTest::newRow(caso) << QString::fromLatin1(caso);
+  }
+  void formulariosEsperados() {
+    QFETCH(QString, caso);
+    const FormularioTexto f = formularioDoCaso(caso);
+    QCOMPARE(QString::fromUtf8(esperadoFormulario(caso + QStringLiteral(".txt"))), f.comoTexto().join(u'\n') + u'\n');
+    QCOMPARE(esperadoFormulario(caso + QStringLiteral(".escp")), f.escP());
   }
 
   // The raw stream of a small form, written by hand from the printer's manual: reset, 1/8 inch spacing, page

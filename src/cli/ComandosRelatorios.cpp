@@ -8,7 +8,7 @@
 #include "reports/RelatorioNotas.h"
 #include "reports/RelatoriosCadastros.h"
 #include "reports/RelatoriosECF.h"
-#include "reports/telas/DesenhoRelatorio.h"
+#include "reports/impressao/DesenhoRelatorio.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "core/telas/CampoData.h"
 #include "core/telas/VelmoraListView.h"
 #include "registers/telas/CadProdutos.h"
-#include "reports/telas/DesenhoRelatorio.h"
+#include "reports/impressao/DesenhoRelatorio.h"
 #include "reports/telas/RelCuponsFiscais.h"
 #include "reports/telas/RelDocECF.h"
 #include "reports/telas/RelNotasFiscais.h"

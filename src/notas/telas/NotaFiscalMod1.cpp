@@ -13,6 +13,7 @@
 #include "notas/ImpostosNota.h"
 #include "notas/ImpressaoNota.h"
 #include "notas/ItensNota.h"
+#include "notas/impressao/DesenhoFormulario.h"
 #include "notas/telas/CopiaProdutosECF.h"
 #include "notas/telas/PartesNota.h"
 #include "notas/telas/PesqNotaFiscalMod1.h"
@@ -779,7 +780,7 @@ void TfrmNotaFiscalMod1::imprimeCopiaA4() {
   preview.setObjectName(QStringLiteral("dlgCopiaNota"));
   preview.setWindowTitle(QStringLiteral("Cópia Nota"));
   connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-          [&copia](QPrinter *destino) { imprimeFormulario(*destino, copia); });
+          [&copia](QPrinter *destino) { desenhaPaginaFormulario(*destino, copia); });
   preview.resize(1000, 720);
   preview.exec();
 }

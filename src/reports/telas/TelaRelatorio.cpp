@@ -3,7 +3,8 @@
 #include "core/Mensagem.h"
 #include "core/telas/CampoObrigatorio.h"
 #include "exports/telas/CamposExportacao.h"
-#include "reports/telas/DesenhoRelatorio.h"
+#include "reports/impressao/DesenhoRelatorio.h"
+#include "reports/telas/ImprimeRelatorio.h"
 
 #include <QComboBox>
 #include <QDir>

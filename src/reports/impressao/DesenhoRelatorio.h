@@ -1,7 +1,8 @@
 // The drawing of a banded report (DocumentoRelatorio) on A4 portrait pages with 6.35 mm margins: the page
 // header (title, subtitle, the section's fields, "Folha: n / m" counted within the section, column titles),
 // the inner groups' headers, the detail lines, the section's totals and the footer (the rights notice, a line,
-// "Data da Impressão"). The same drawing serves the preview, the printer and the PDF file.
+// "Data da Impressão"). The same drawing serves the preview, the printer and the PDF file; it needs Qt Gui
+// only (the screens drive the printer).
 #pragma once
 
 #include "reports/Relatorio.h"
@@ -9,7 +10,6 @@
 #include <QList>
 
 class QPagedPaintDevice;
-class QWidget;
 
 class DesenhoRelatorio {
 public:
@@ -42,7 +42,3 @@ private:
 
 // Writes the report as a PDF file, all or nothing (a temporary file renamed at the end); false with the reason.
 bool gravaPdfRelatorio(const DocumentoRelatorio &documento, const QString &arquivo, QString *erro);
-// The preview window, maximised with the page fitted to its width; it prints from its own toolbar.
-void visualizaRelatorio(const DocumentoRelatorio &documento, QWidget *pai);
-// Sends the report to the default printer; false with the reason when there is none or it fails.
-bool imprimeRelatorio(const DocumentoRelatorio &documento, QString *erro);

@@ -1,6 +1,7 @@
 // Printing a model-1 nota on the pre-printed forms of installations A (68 lines) and B (92 lines): the
 // approximate tax of each item from the IBPT table with its share of the discount, the transparency line, the
-// list of CFOPs, the two layouts on the text form, and the raw hand-over of the ESC/P stream to a CUPS queue.
+// list of CFOPs, the two layouts and the A4 copy on the text form (each filled from its table in
+// data/formularios/), and the raw hand-over of the ESC/P stream to a CUPS queue.
 #pragma once
 
 #include "core/Dinheiro.h"
@@ -13,8 +14,6 @@
 #include <functional>
 #include <optional>
 
-inline constexpr int LinhasLayoutA = 68;
-inline constexpr int LinhasLayoutB = 92;
 inline const QString TituloImpressaoNota = QStringLiteral("Quarela - Nota Fiscal");
 
 // The distinct CFOPs of the items in ascending order joined by "/" ("5.102/5.405").
@@ -54,10 +53,10 @@ struct ExtrasImpressao {
   QString descricaoCFOP;    // layout B: the description of the CFOP in the item entry field (empty: none)
 };
 
-// Layout A; the items' approximate taxes come in `impostos` (computed beforehand).
+// Layout A (table layout-a); the items' approximate taxes come in `impostos` (computed beforehand).
 FormularioTexto LayoutA(const DocumentoNota &documento, const ExtrasImpressao &extras,
                         const ImpostosAproximados &impostos);
-// Layout B (no approximate tax).
+// Layout B (table layout-b; no approximate tax).
 FormularioTexto LayoutB(const DocumentoNota &documento, const ExtrasImpressao &extras);
 
 // The issuing company as the A4 copy shows it.
@@ -72,10 +71,8 @@ struct EmpresaCopia {
 // The company of the nota; empty fields when it is not found.
 EmpresaCopia leEmpresaCopia(const QSqlDatabase &banco, int empresaID);
 
-// The A4 page of the "Cópia Nota" (installation B): the nota form reproduced on a grid of 88 lines × 92 columns
-// (A4 portrait inside margins of 6.35 mm), with its boxes and their titles, accents kept.
-inline constexpr int LinhasCopiaA4 = 88;
-inline constexpr int ColunasCopiaA4 = 92;
+// The A4 page of the "Cópia Nota" (installation B, table copia-a4): the nota form reproduced on a grid of 88 lines
+// × 92 columns (A4 portrait inside margins of 6.35 mm), with its boxes and their titles, accents kept.
 FormularioTexto CopiaNotaA4(const DocumentoNota &documento, const EmpresaCopia &empresa, const ExtrasImpressao &extras);
 
 // The arguments of `lp` that hand a raw stream to a CUPS queue: -d QUEUE -o raw -t TITLE. The queue is one

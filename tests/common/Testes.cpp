@@ -5,9 +5,12 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#ifdef QUARELA_TESTE_TELAS
+#if defined(QUARELA_TESTE_TELAS)
 #include <QApplication>
 using Aplicacao = QApplication;
+#elif defined(QUARELA_TESTE_IMPRESSAO)
+#include <QGuiApplication>
+using Aplicacao = QGuiApplication;
 #else
 #include <QCoreApplication>
 using Aplicacao = QCoreApplication;

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <variant>
 
 namespace {
@@ -44,125 +46,115 @@ Valor quantia(const std::optional<Dinheiro> &v) { return v.value_or(Dinheiro());
 enum class Origem { Nota, Item, Fatura, Empresa };
 struct Campo {
   Origem origem;
-  Valor (*le)(const Contexto &);
+  std::function<Valor(const Contexto &)> le;
 };
-
-#define CAMPO_NOTA(nome, expressao)                                                                                    \
-  {                                                                                                                    \
-    QStringLiteral(nome), {                                                                                            \
-      Origem::Nota, [](const Contexto &c) -> Valor { return expressao; }                                               \
-    }                                                                                                                  \
-  }
-#define CAMPO_ITEM(nome, expressao)                                                                                    \
-  {                                                                                                                    \
-    QStringLiteral("item." nome), {                                                                                    \
-      Origem::Item, [](const Contexto &c) -> Valor { return expressao; }                                               \
-    }                                                                                                                  \
-  }
-#define CAMPO_FATURA(nome, expressao)                                                                                  \
-  {                                                                                                                    \
-    QStringLiteral("fatura." nome), {                                                                                  \
-      Origem::Fatura, [](const Contexto &c) -> Valor {                                                                 \
-        const FaturaNota *f = c.fatura();                                                                              \
-        return f ? Valor(expressao) : Valor();                                                                         \
-      }                                                                                                                \
-    }                                                                                                                  \
-  }
-#define CAMPO_EMPRESA(nome, membro)                                                                                    \
-  {                                                                                                                    \
-    QStringLiteral("empresa." nome), {                                                                                 \
-      Origem::Empresa,                                                                                                 \
-          [](const Contexto &c) -> Valor { return c.dados.empresa ? Valor(c.dados.empresa->membro) : Valor(); }        \
-    }                                                                                                                  \
-  }
+Campo daNota(Valor (*le)(const NotaFiscal &)) {
+  return {Origem::Nota, [le](const Contexto &c) { return le(c.nota()); }};
+}
+Campo calculado(Valor (*le)(const Contexto &)) { return {Origem::Nota, le}; }
+Campo doItem(Valor (*le)(const ItemNota &)) {
+  return {Origem::Item, [le](const Contexto &c) { return le(*c.item); }};
+}
+// Empty when the nota has no invoice.
+Campo daFatura(Valor (*le)(const FaturaNota &)) {
+  return {Origem::Fatura, [le](const Contexto &c) { return c.fatura() ? le(*c.fatura()) : Valor(); }};
+}
+Campo daEmpresa(QString EmpresaCopia::*membro) {
+  return {Origem::Empresa,
+          [membro](const Contexto &c) { return c.dados.empresa ? Valor(c.dados.empresa->*membro) : Valor(); }};
+}
 
 const QHash<QString, Campo> &campos() {
   static const QHash<QString, Campo> lista{
-      CAMPO_NOTA("notaFiscalID", qint64(c.nota().notaFiscalID)),
-      CAMPO_NOTA("naturezaOperacao", c.dados.extras.naturezaOperacao),
-      CAMPO_NOTA("descricaoCFOP", c.dados.extras.descricaoCFOP),
-      CAMPO_NOTA("cfops", ListaCFOPs(c.dados.documento.itens)),
-      CAMPO_NOTA("iESubTrib", c.nota().iESubTrib),
-      CAMPO_NOTA("razaoSocial", c.nota().razaoSocial),
-      CAMPO_NOTA("cnpjCpf", c.nota().cnpjCpf),
-      CAMPO_NOTA("dataEmissao", c.nota().dataEmissao),
-      CAMPO_NOTA("dataSaida", c.nota().dataSaida),
-      CAMPO_NOTA("horaSaida", c.nota().horaSaida),
-      CAMPO_NOTA("logradouro", c.nota().logradouro),
-      CAMPO_NOTA("numero", opcional(c.nota().numero)),
-      CAMPO_NOTA("bairro", c.nota().bairro),
-      CAMPO_NOTA("cep", c.nota().cep),
-      CAMPO_NOTA("municipio", c.nota().municipio),
-      CAMPO_NOTA("telefone", c.nota().telefone),
-      CAMPO_NOTA("uf", c.nota().uf),
-      CAMPO_NOTA("inscEstDest", c.nota().inscEstDest),
-      CAMPO_NOTA("baseICMS", quantia(c.nota().baseICMS)),
-      CAMPO_NOTA("valorICMS", quantia(c.nota().valorICMS)),
-      CAMPO_NOTA("baseICMSSubs", quantia(c.nota().baseICMSSubs)),
-      CAMPO_NOTA("valorICMSSubs", quantia(c.nota().valorICMSSubs)),
-      CAMPO_NOTA("totalProdutos", c.produtos),
-      CAMPO_NOTA("frete", quantia(c.nota().frete)),
-      CAMPO_NOTA("seguro", quantia(c.nota().seguro)),
-      CAMPO_NOTA("outrasDespesas", quantia(c.nota().outrasDespesas)),
-      CAMPO_NOTA("valorIPI", quantia(c.nota().valorIPI)),
-      CAMPO_NOTA("totalNota", CalculaTotalNota(c.nota(), c.produtos)),
-      CAMPO_NOTA("nomeTransp", c.nota().nomeTransp),
-      CAMPO_NOTA("modalidadeFrete", opcional(c.nota().modalidadeFrete)),
-      CAMPO_NOTA("placa", c.nota().placa),
-      CAMPO_NOTA("siglaPlaca", c.nota().siglaPlaca),
-      CAMPO_NOTA("cnpjTransp", c.nota().cnpjTransp),
-      CAMPO_NOTA("enderecoTransp", c.nota().enderecoTransp),
-      CAMPO_NOTA("municipioTransp", c.nota().municipioTransp),
-      CAMPO_NOTA("ufTransp", c.nota().ufTransp),
-      CAMPO_NOTA("inscEstadualTransp", c.nota().inscEstadualTransp),
-      CAMPO_NOTA("quantVolumes", opcional(c.nota().quantVolumes)),
-      CAMPO_NOTA("especieVolumes", c.nota().especieVolumes),
-      CAMPO_NOTA("marcaVolumes", c.nota().marcaVolumes),
-      CAMPO_NOTA("numeracaoVolumes", c.nota().numeracaoVolumes),
-      CAMPO_NOTA("pesoBruto", opcional(c.nota().pesoBruto)),
-      CAMPO_NOTA("pesoLiquido", opcional(c.nota().pesoLiquido)),
-      CAMPO_NOTA("infoComplementares", c.nota().infoComplementares),
-      CAMPO_NOTA("infoFisco", c.nota().infoFisco),
-      CAMPO_NOTA("transparencia",
-                 c.dados.impostos ? Valor(LinhaTransparencia(c.dados.impostos->total, c.produtos)) : Valor()),
-      CAMPO_ITEM("codigo", c.item->codigo),
-      CAMPO_ITEM("descricao", c.item->descricao),
-      CAMPO_ITEM("ncm", c.item->ncm),
-      CAMPO_ITEM("st", c.item->st),
-      CAMPO_ITEM("unidade", c.item->unidade),
-      CAMPO_ITEM("quantidade", c.item->quantidade),
-      CAMPO_ITEM("valor", c.item->valor),
-      CAMPO_ITEM("total", TotalItem(*c.item)),
-      CAMPO_ITEM("aliqICMS", c.item->aliqICMS),
-      CAMPO_ITEM("aliqIPI", c.item->aliqIPI),
-      CAMPO_ITEM("valorIPI", c.item->valorIPI),
-      CAMPO_FATURA("emissao", f->emissao),
-      CAMPO_FATURA("nfFatura", opcional(f->nfFatura)),
-      CAMPO_FATURA("valor", quantia(f->valor)),
-      CAMPO_FATURA("extenso", ValorPorExtenso(f->valor.value_or(Dinheiro()))),
-      CAMPO_FATURA("duplicata", opcional(f->duplicata)),
-      CAMPO_FATURA("vencimento", f->vencimento),
-      CAMPO_FATURA("pedido", opcional(f->pedido)),
-      CAMPO_FATURA("condEspeciais", f->condEspeciais),
-      CAMPO_FATURA("descDe", f->descDe),
-      CAMPO_FATURA("pagtoAte", f->pagtoAte),
-      CAMPO_FATURA("vendedor", f->vendedor),
-      CAMPO_FATURA("endCobranca", f->endCobranca),
-      CAMPO_FATURA("codCli", opcional(f->codCli)),
-      CAMPO_EMPRESA("razaoSocial", razaoSocial),
-      CAMPO_EMPRESA("telefone", telefone),
-      CAMPO_EMPRESA("linha1", linha1),
-      CAMPO_EMPRESA("linha2", linha2),
-      CAMPO_EMPRESA("cnpj", cnpj),
-      CAMPO_EMPRESA("inscEstadual", inscEstadual),
+      {QStringLiteral("notaFiscalID"), daNota([](const NotaFiscal &n) -> Valor { return qint64(n.notaFiscalID); })},
+      {QStringLiteral("naturezaOperacao"),
+       calculado([](const Contexto &c) -> Valor { return c.dados.extras.naturezaOperacao; })},
+      {QStringLiteral("descricaoCFOP"),
+       calculado([](const Contexto &c) -> Valor { return c.dados.extras.descricaoCFOP; })},
+      {QStringLiteral("cfops"),
+       calculado([](const Contexto &c) -> Valor { return ListaCFOPs(c.dados.documento.itens); })},
+      {QStringLiteral("iESubTrib"), daNota([](const NotaFiscal &n) -> Valor { return n.iESubTrib; })},
+      {QStringLiteral("razaoSocial"), daNota([](const NotaFiscal &n) -> Valor { return n.razaoSocial; })},
+      {QStringLiteral("cnpjCpf"), daNota([](const NotaFiscal &n) -> Valor { return n.cnpjCpf; })},
+      {QStringLiteral("dataEmissao"), daNota([](const NotaFiscal &n) -> Valor { return n.dataEmissao; })},
+      {QStringLiteral("dataSaida"), daNota([](const NotaFiscal &n) -> Valor { return n.dataSaida; })},
+      {QStringLiteral("horaSaida"), daNota([](const NotaFiscal &n) -> Valor { return n.horaSaida; })},
+      {QStringLiteral("logradouro"), daNota([](const NotaFiscal &n) -> Valor { return n.logradouro; })},
+      {QStringLiteral("numero"), daNota([](const NotaFiscal &n) -> Valor { return opcional(n.numero); })},
+      {QStringLiteral("bairro"), daNota([](const NotaFiscal &n) -> Valor { return n.bairro; })},
+      {QStringLiteral("cep"), daNota([](const NotaFiscal &n) -> Valor { return n.cep; })},
+      {QStringLiteral("municipio"), daNota([](const NotaFiscal &n) -> Valor { return n.municipio; })},
+      {QStringLiteral("telefone"), daNota([](const NotaFiscal &n) -> Valor { return n.telefone; })},
+      {QStringLiteral("uf"), daNota([](const NotaFiscal &n) -> Valor { return n.uf; })},
+      {QStringLiteral("inscEstDest"), daNota([](const NotaFiscal &n) -> Valor { return n.inscEstDest; })},
+      {QStringLiteral("baseICMS"), daNota([](const NotaFiscal &n) -> Valor { return quantia(n.baseICMS); })},
+      {QStringLiteral("valorICMS"), daNota([](const NotaFiscal &n) -> Valor { return quantia(n.valorICMS); })},
+      {QStringLiteral("baseICMSSubs"), daNota([](const NotaFiscal &n) -> Valor { return quantia(n.baseICMSSubs); })},
+      {QStringLiteral("valorICMSSubs"), daNota([](const NotaFiscal &n) -> Valor { return quantia(n.valorICMSSubs); })},
+      {QStringLiteral("totalProdutos"), calculado([](const Contexto &c) -> Valor { return c.produtos; })},
+      {QStringLiteral("frete"), daNota([](const NotaFiscal &n) -> Valor { return quantia(n.frete); })},
+      {QStringLiteral("seguro"), daNota([](const NotaFiscal &n) -> Valor { return quantia(n.seguro); })},
+      {QStringLiteral("outrasDespesas"),
+       daNota([](const NotaFiscal &n) -> Valor { return quantia(n.outrasDespesas); })},
+      {QStringLiteral("valorIPI"), daNota([](const NotaFiscal &n) -> Valor { return quantia(n.valorIPI); })},
+      {QStringLiteral("totalNota"),
+       calculado([](const Contexto &c) -> Valor { return CalculaTotalNota(c.nota(), c.produtos); })},
+      {QStringLiteral("nomeTransp"), daNota([](const NotaFiscal &n) -> Valor { return n.nomeTransp; })},
+      {QStringLiteral("modalidadeFrete"),
+       daNota([](const NotaFiscal &n) -> Valor { return opcional(n.modalidadeFrete); })},
+      {QStringLiteral("placa"), daNota([](const NotaFiscal &n) -> Valor { return n.placa; })},
+      {QStringLiteral("siglaPlaca"), daNota([](const NotaFiscal &n) -> Valor { return n.siglaPlaca; })},
+      {QStringLiteral("cnpjTransp"), daNota([](const NotaFiscal &n) -> Valor { return n.cnpjTransp; })},
+      {QStringLiteral("enderecoTransp"), daNota([](const NotaFiscal &n) -> Valor { return n.enderecoTransp; })},
+      {QStringLiteral("municipioTransp"), daNota([](const NotaFiscal &n) -> Valor { return n.municipioTransp; })},
+      {QStringLiteral("ufTransp"), daNota([](const NotaFiscal &n) -> Valor { return n.ufTransp; })},
+      {QStringLiteral("inscEstadualTransp"), daNota([](const NotaFiscal &n) -> Valor { return n.inscEstadualTransp; })},
+      {QStringLiteral("quantVolumes"), daNota([](const NotaFiscal &n) -> Valor { return opcional(n.quantVolumes); })},
+      {QStringLiteral("especieVolumes"), daNota([](const NotaFiscal &n) -> Valor { return n.especieVolumes; })},
+      {QStringLiteral("marcaVolumes"), daNota([](const NotaFiscal &n) -> Valor { return n.marcaVolumes; })},
+      {QStringLiteral("numeracaoVolumes"), daNota([](const NotaFiscal &n) -> Valor { return n.numeracaoVolumes; })},
+      {QStringLiteral("pesoBruto"), daNota([](const NotaFiscal &n) -> Valor { return opcional(n.pesoBruto); })},
+      {QStringLiteral("pesoLiquido"), daNota([](const NotaFiscal &n) -> Valor { return opcional(n.pesoLiquido); })},
+      {QStringLiteral("infoComplementares"), daNota([](const NotaFiscal &n) -> Valor { return n.infoComplementares; })},
+      {QStringLiteral("infoFisco"), daNota([](const NotaFiscal &n) -> Valor { return n.infoFisco; })},
+      {QStringLiteral("transparencia"), calculado([](const Contexto &c) -> Valor {
+         return c.dados.impostos ? Valor(LinhaTransparencia(c.dados.impostos->total, c.produtos)) : Valor();
+       })},
+      {QStringLiteral("item.codigo"), doItem([](const ItemNota &i) -> Valor { return i.codigo; })},
+      {QStringLiteral("item.descricao"), doItem([](const ItemNota &i) -> Valor { return i.descricao; })},
+      {QStringLiteral("item.ncm"), doItem([](const ItemNota &i) -> Valor { return i.ncm; })},
+      {QStringLiteral("item.st"), doItem([](const ItemNota &i) -> Valor { return i.st; })},
+      {QStringLiteral("item.unidade"), doItem([](const ItemNota &i) -> Valor { return i.unidade; })},
+      {QStringLiteral("item.quantidade"), doItem([](const ItemNota &i) -> Valor { return i.quantidade; })},
+      {QStringLiteral("item.valor"), doItem([](const ItemNota &i) -> Valor { return i.valor; })},
+      {QStringLiteral("item.total"), doItem([](const ItemNota &i) -> Valor { return TotalItem(i); })},
+      {QStringLiteral("item.aliqICMS"), doItem([](const ItemNota &i) -> Valor { return i.aliqICMS; })},
+      {QStringLiteral("item.aliqIPI"), doItem([](const ItemNota &i) -> Valor { return i.aliqIPI; })},
+      {QStringLiteral("item.valorIPI"), doItem([](const ItemNota &i) -> Valor { return i.valorIPI; })},
+      {QStringLiteral("fatura.emissao"), daFatura([](const FaturaNota &f) -> Valor { return f.emissao; })},
+      {QStringLiteral("fatura.nfFatura"), daFatura([](const FaturaNota &f) -> Valor { return opcional(f.nfFatura); })},
+      {QStringLiteral("fatura.valor"), daFatura([](const FaturaNota &f) -> Valor { return quantia(f.valor); })},
+      {QStringLiteral("fatura.extenso"),
+       daFatura([](const FaturaNota &f) -> Valor { return ValorPorExtenso(f.valor.value_or(Dinheiro())); })},
+      {QStringLiteral("fatura.duplicata"),
+       daFatura([](const FaturaNota &f) -> Valor { return opcional(f.duplicata); })},
+      {QStringLiteral("fatura.vencimento"), daFatura([](const FaturaNota &f) -> Valor { return f.vencimento; })},
+      {QStringLiteral("fatura.pedido"), daFatura([](const FaturaNota &f) -> Valor { return opcional(f.pedido); })},
+      {QStringLiteral("fatura.condEspeciais"), daFatura([](const FaturaNota &f) -> Valor { return f.condEspeciais; })},
+      {QStringLiteral("fatura.descDe"), daFatura([](const FaturaNota &f) -> Valor { return f.descDe; })},
+      {QStringLiteral("fatura.pagtoAte"), daFatura([](const FaturaNota &f) -> Valor { return f.pagtoAte; })},
+      {QStringLiteral("fatura.vendedor"), daFatura([](const FaturaNota &f) -> Valor { return f.vendedor; })},
+      {QStringLiteral("fatura.endCobranca"), daFatura([](const FaturaNota &f) -> Valor { return f.endCobranca; })},
+      {QStringLiteral("fatura.codCli"), daFatura([](const FaturaNota &f) -> Valor { return opcional(f.codCli); })},
+      {QStringLiteral("empresa.razaoSocial"), daEmpresa(&EmpresaCopia::razaoSocial)},
+      {QStringLiteral("empresa.telefone"), daEmpresa(&EmpresaCopia::telefone)},
+      {QStringLiteral("empresa.linha1"), daEmpresa(&EmpresaCopia::linha1)},
+      {QStringLiteral("empresa.linha2"), daEmpresa(&EmpresaCopia::linha2)},
+      {QStringLiteral("empresa.cnpj"), daEmpresa(&EmpresaCopia::cnpj)},
+      {QStringLiteral("empresa.inscEstadual"), daEmpresa(&EmpresaCopia::inscEstadual)},
   };
   return lista;
 }
-
-#undef CAMPO_NOTA
-#undef CAMPO_ITEM
-#undef CAMPO_FATURA
-#undef CAMPO_EMPRESA
 
 // The conditions a row may be printed under.
 const QHash<QString, bool (*)(const DadosFormulario &)> &condicoes() {
@@ -423,19 +415,20 @@ std::optional<TabelaFormulario> leTabelaFormulario(const QString &texto, QString
 }
 
 const TabelaFormulario &tabelaFormulario(const QString &nome) {
-  static QHash<QString, TabelaFormulario> lidas;
+  // A map keeps each table where it was put: the references handed out stay valid as others are read.
+  static std::map<QString, TabelaFormulario> lidas;
   static QMutex trava;
   QMutexLocker bloqueio(&trava);
-  const auto lida = lidas.constFind(nome);
-  if (lida != lidas.cend())
-    return *lida;
+  const auto lida = lidas.find(nome);
+  if (lida != lidas.end())
+    return lida->second;
   const QString caminho = QStringLiteral(":/dados/formularios/%1.csv").arg(nome);
   QString erro;
   const auto tabela = leTabelaFormulario(recursoTexto(caminho), &erro);
   // The tables travel inside the program and are read by the tests: a bad one is a fault of the build.
   if (!tabela)
     qFatal("%s: %s", qPrintable(caminho), qPrintable(erro));
-  return *lidas.insert(nome, *tabela);
+  return lidas.emplace(nome, *tabela).first->second;
 }
 
 FormularioTexto preencheFormulario(const TabelaFormulario &tabela, const DadosFormulario &dados) {

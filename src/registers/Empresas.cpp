@@ -377,8 +377,9 @@ bool pesquisaEmpresas(QSqlQuery &consulta, const FiltroEmpresas &filtro) {
       valores.append({faixa.nomeFim, faixa.fim});
       continue;
     }
-    sql += QStringLiteral(" AND E.%1 LIKE :%1 ESCAPE '\\'").arg(nome);
-    valores.append({u':' + nome, InicioLiteral(*texto)});
+    const CondicaoBusca busca = dialeto(consulta).inicioSemCaixa(QStringLiteral("E.") + nome, nome, *texto);
+    sql += QStringLiteral(" AND ") + busca.condicao;
+    valores.append({busca.nome, busca.valor});
   }
   if (filtro.municipioID > 0) {
     sql += QStringLiteral(" AND E.MunicipioID = :Municipio");
@@ -390,7 +391,7 @@ bool pesquisaEmpresas(QSqlQuery &consulta, const FiltroEmpresas &filtro) {
   else if (ordem == u"RazaoSocial")
     sql += QStringLiteral(" ORDER BY E.RazaoSocialOrdem, E.EmpresaID");
   else
-    sql += QStringLiteral(" ORDER BY %1 COLLATE PTBR_NOCASE, E.EmpresaID").arg(ordem);
+    sql += QStringLiteral(" ORDER BY %1, E.EmpresaID").arg(dialeto(consulta).ordemAlfabetica(ordem));
   if (!consulta.prepare(sql))
     return false;
   for (const auto &[nome, valor] : valores)

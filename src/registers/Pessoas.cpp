@@ -235,13 +235,14 @@ bool pesquisaPessoas(QSqlQuery &consulta, const FiltrosPessoas &filtros, const Q
       continue;
     }
     if (nome == u"CPF_CNPJ") { // with or without its punctuation
-      const CondicaoBusca busca = buscaDocumento(QStringLiteral("P.CPF_CNPJ"), nome, *texto);
+      const CondicaoBusca busca = buscaDocumento(dialeto(consulta), QStringLiteral("P.CPF_CNPJ"), nome, *texto);
       sql += QStringLiteral(" AND ") + busca.condicao;
       valores.append({busca.nome, busca.valor});
       continue;
     }
-    sql += QStringLiteral(" AND P.%1 LIKE :%1 ESCAPE '\\'").arg(nome);
-    valores.append({u':' + nome, InicioLiteral(*texto)});
+    const CondicaoBusca busca = dialeto(consulta).inicioSemCaixa(QStringLiteral("P.") + nome, nome, *texto);
+    sql += QStringLiteral(" AND ") + busca.condicao;
+    valores.append({busca.nome, busca.valor});
   }
   if (filtros.municipioID != 0) {
     sql += QStringLiteral(" AND P.MunicipioID = :Municipio");
@@ -253,7 +254,7 @@ bool pesquisaPessoas(QSqlQuery &consulta, const FiltrosPessoas &filtros, const Q
   if (coluna == u"P.Nome")
     sql += QStringLiteral(" ORDER BY P.NomeOrdem, P.PessoaID");
   else
-    sql += QStringLiteral(" ORDER BY ") + coluna + (numerica ? QString() : QStringLiteral(" COLLATE PTBR_NOCASE")) +
+    sql += QStringLiteral(" ORDER BY ") + (numerica ? coluna : dialeto(consulta).ordemAlfabetica(coluna)) +
            QStringLiteral(", P.PessoaID");
   if (!consulta.prepare(sql)) {
     *erro = consulta.lastError().text();

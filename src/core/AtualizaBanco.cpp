@@ -3,10 +3,10 @@
 #include "core/Busca.h"
 #include "core/Dados.h"
 #include "core/Dialeto.h"
-#include "core/IBPT.h"
-#include "core/ImportaIBPT.h"
 #include "core/Mensagem.h"
 #include "core/Transacao.h"
+#include "ibpt/IBPT.h"
+#include "ibpt/ImportaIBPT.h"
 
 #include <QFile>
 #include <QMap>

@@ -2,11 +2,11 @@
 
 #include "Versao.h"
 #include "core/BancoDados.h"
-#include "core/BancoPelorio.h"
 #include "core/Conexao.h"
 #include "core/Dialeto.h"
 #include "core/Mensagem.h"
 #include "core/Texto.h"
+#include "pelorio/BancoPelorio.h"
 
 #include <QDir>
 #include <QFileInfo>

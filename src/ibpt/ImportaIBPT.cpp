@@ -1,4 +1,4 @@
-#include "core/ImportaIBPT.h"
+#include "ibpt/ImportaIBPT.h"
 
 #include "core/Dialeto.h"
 #include "core/Mensagem.h"

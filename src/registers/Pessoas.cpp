@@ -139,19 +139,22 @@ std::optional<FalhaPessoa> preparaPessoa(const QSqlDatabase &banco, Pessoa &pess
 bool gravaPessoa(const QSqlDatabase &banco, const Pessoa &pessoa, std::optional<int> codigoOriginal, QString *erro) {
   QSqlQuery consulta(banco);
   if (codigoOriginal)
-    consulta.prepare(QStringLiteral(
-        "UPDATE Pessoas SET PessoaID = :PessoaID, Nome = :Nome, NomeBusca = :NomeBusca, NomeOrdem = ordem(:NomeOrdem), "
-        "Fantasia = :Fantasia, CEP = "
-        ":CEP, "
-        "Endereco = :Endereco, Numero = :Numero, Complemento = :Complemento, Bairro = :Bairro, "
-        "MunicipioID = :MunicipioID, Telefone = :Telefone, CPF_CNPJ = :CPF_CNPJ, IE = :IE WHERE PessoaID = :Original"));
+    consulta.prepare(
+        QStringLiteral("UPDATE Pessoas SET PessoaID = :PessoaID, Nome = :Nome, NomeBusca = :NomeBusca, NomeOrdem = %1, "
+                       "Fantasia = :Fantasia, CEP = "
+                       ":CEP, "
+                       "Endereco = :Endereco, Numero = :Numero, Complemento = :Complemento, Bairro = :Bairro, "
+                       "MunicipioID = :MunicipioID, Telefone = :Telefone, CPF_CNPJ = :CPF_CNPJ, IE = :IE WHERE "
+                       "PessoaID = :Original")
+            .arg(dialeto(banco).chaveOrdem(QStringLiteral(":NomeOrdem"))));
   else
-    consulta.prepare(QStringLiteral(
-        "INSERT INTO Pessoas (PessoaID, Nome, NomeBusca, NomeOrdem, Fantasia, CEP, Endereco, Numero, "
-        "Complemento, Bairro, MunicipioID, "
-        "Telefone, CPF_CNPJ, IE) VALUES (:PessoaID, :Nome, :NomeBusca, ordem(:NomeOrdem), :Fantasia, :CEP, "
-        ":Endereco, :Numero, :Complemento, "
-        ":Bairro, :MunicipioID, :Telefone, :CPF_CNPJ, :IE)"));
+    consulta.prepare(
+        QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, NomeBusca, NomeOrdem, Fantasia, CEP, Endereco, Numero, "
+                       "Complemento, Bairro, MunicipioID, "
+                       "Telefone, CPF_CNPJ, IE) VALUES (:PessoaID, :Nome, :NomeBusca, %1, :Fantasia, :CEP, "
+                       ":Endereco, :Numero, :Complemento, "
+                       ":Bairro, :MunicipioID, :Telefone, :CPF_CNPJ, :IE)")
+            .arg(dialeto(banco).chaveOrdem(QStringLiteral(":NomeOrdem"))));
   consulta.bindValue(QStringLiteral(":PessoaID"), pessoa.pessoaID ? QVariant(*pessoa.pessoaID) : QVariant());
   consulta.bindValue(QStringLiteral(":Nome"), pessoa.nome);
   consulta.bindValue(QStringLiteral(":NomeBusca"), pessoa.nome.isNull() ? QVariant() : DobraBusca(pessoa.nome));

@@ -110,13 +110,16 @@ bool GravaProduto(const QSqlDatabase &banco, const Produto &produto, std::option
   if (editado)
     consulta.prepare(QStringLiteral("UPDATE Produtos SET EmpresaID = :Emp, ProdutoID = :Prod, Codigo = :Cod, "
                                     "Descricao = :Desc, DescricaoBusca = :DescBusca, DescricaoOrdem = "
-                                    "ordem(:DescOrdem), Unidade = :Unid, STID = :ST, NCM = :NCM, ValorUnit = :Valor "
-                                    "WHERE EmpresaID = :EmpLida AND ProdutoID = :ProdLido"));
+                                    "%1, Unidade = :Unid, STID = :ST, NCM = :NCM, ValorUnit = :Valor "
+                                    "WHERE EmpresaID = :EmpLida AND ProdutoID = :ProdLido")
+                         .arg(dialeto(banco).chaveOrdem(QStringLiteral(":DescOrdem"))));
   else
-    consulta.prepare(QStringLiteral(
-        "INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, DescricaoBusca, DescricaoOrdem, Unidade, "
-        "STID, NCM, ValorUnit) VALUES (:Emp, :Prod, :Cod, :Desc, :DescBusca, ordem(:DescOrdem), :Unid, :ST, "
-        ":NCM, :Valor)"));
+    consulta.prepare(
+        QStringLiteral(
+            "INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, DescricaoBusca, DescricaoOrdem, Unidade, "
+            "STID, NCM, ValorUnit) VALUES (:Emp, :Prod, :Cod, :Desc, :DescBusca, %1, :Unid, :ST, "
+            ":NCM, :Valor)")
+            .arg(dialeto(banco).chaveOrdem(QStringLiteral(":DescOrdem"))));
   consulta.bindValue(QStringLiteral(":Emp"), produto.empresaID);
   consulta.bindValue(QStringLiteral(":Prod"), produto.produtoID);
   consulta.bindValue(QStringLiteral(":Cod"), textoOuNulo(produto.codigo));

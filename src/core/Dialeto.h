@@ -1,9 +1,5 @@
-// What only one database engine understands, behind one interface: SQL pieces (collations, pattern checks,
-// insertion order, prefix matches without regard to case), schema introspection, the integrity check, the online
-// copy of a database file and the setup of a new connection. DialetoSQLite.h holds the SQLite implementation.
-// What stays plain SQL and needs nothing of a dialect: the searches by the start of a name read a range of its
-// folded copy (core/Busca.h), compared by code points, and lists of names follow their order keys; an engine whose
-// text comparison follows a locale declares those columns with its binary collation.
+// What only one database engine understands, behind one interface; DialetoSQLite.h holds the SQLite
+// implementation.
 #pragma once
 
 #include <QSqlDatabase>
@@ -50,6 +46,11 @@ public:
   virtual ~TravaBanco() = default;
 };
 
+// SQL pieces (collations, pattern checks, insertion order, prefix matches without regard to case), schema
+// introspection, the integrity check, the online copy of a database file and the setup of a new connection.
+// What stays plain SQL and needs nothing of a dialect: the searches by the start of a name read a range of its
+// folded copy (core/Busca.h), compared by code points, and lists of names follow their order keys; an engine whose
+// text comparison follows a locale declares those columns with its binary collation.
 class Dialeto {
 public:
   virtual ~Dialeto() = default;

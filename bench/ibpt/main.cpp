@@ -2,7 +2,7 @@
 // under a second.
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
-#include "core/ImportaIBPT.h"
+#include "ibpt/ImportaIBPT.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,11 +3,11 @@
 #include "core/BancoDados.h"
 #include "core/Configuracao.h"
 #include "core/Dados.h"
-#include "core/ImportaIBPT.h"
-#include "core/Internet.h"
 #include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
+#include "ibpt/ImportaIBPT.h"
+#include "internet/Internet.h"
 #include "notas/ImpressaoNota.h"
 #include "ui_Parametros.h"
 

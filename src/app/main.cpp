@@ -2,11 +2,11 @@
 #include "app/Principal.h"
 #include "app/Splash.h"
 #include "core/Dados.h"
-#include "core/ImportaIBPT.h"
 #include "core/Mensagem.h"
 #include "core/TraducaoQt.h"
 #include "core/telas/ConfigBD.h"
 #include "core/telas/DialogosPadrao.h"
+#include "ibpt/ImportaIBPT.h"
 #include "maintenance/BackupBanco.h"
 #include "updates/telas/ChecarVersao.h"
 

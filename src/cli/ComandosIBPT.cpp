@@ -3,7 +3,7 @@
 #include "cli/Comandos.h"
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
-#include "core/ImportaIBPT.h"
+#include "ibpt/ImportaIBPT.h"
 
 #include <QDir>
 #include <QFile>

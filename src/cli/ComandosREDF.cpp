@@ -6,6 +6,7 @@
 #include "core/Conexao.h"
 #include "core/Configuracao.h"
 #include "core/DestinoArquivo.h"
+#include "core/Dialeto.h"
 #include "maintenance/BackupBanco.h"
 #include "redf/ArquivoREDF.h"
 #include <QSqlQuery>
@@ -118,9 +119,9 @@ int comandoREDF(const QStringList &argumentos) {
     err << conexao.erro() << "\n";
     return SaidaRecusa;
   }
-  // The file is written in one pass over the period's rows, each page read once: SQLite's default 2 MB page
-  // cache would only add to the process's memory. 512 KB keeps the indexes' upper pages at hand.
-  QSqlQuery(conexao.banco()).exec(QStringLiteral("PRAGMA cache_size = -512"));
+  // The file is written in one pass over the period's rows, each page read once: a large page cache would only
+  // add to the process's memory.
+  dialeto(conexao.banco()).reduzCache(conexao.banco());
   pedido.instalacaoA =
       pedido.modelo == 1 && ehInstalacaoA(cnpjInstalacao(conexao.banco()), caminhosPadrao().arquivoConfigPrograma);
 

@@ -2,10 +2,11 @@
 #include "core/BancoDados.h"
 #include "core/Busca.h"
 #include "core/Dados.h"
-#include "core/IBPT.h"
-#include "core/ImportaIBPT.h"
+#include "core/Dialeto.h"
 #include "core/Mensagem.h"
 #include "core/Transacao.h"
+#include "ibpt/IBPT.h"
+#include "ibpt/ImportaIBPT.h"
 
 #include <QFile>
 #include <QMap>
@@ -88,14 +89,10 @@ bool executaArquivo(QSqlDatabase &banco, const QString &nome, QString *erro) {
 // database keeps opening as it is and the text lists them (empty otherwise); nullopt (text in `erro`) on a
 // database error.
 std::optional<QString> garanteCodigosUnicos(QSqlDatabase &banco, QString *erro) {
-  QSqlQuery existe(banco);
-  existe.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :nome"));
-  existe.bindValue(QStringLiteral(":nome"), IndiceCodigosProduto);
-  if (!existe.exec()) {
-    *erro = existe.lastError().text();
+  const std::optional<bool> existe = dialeto(banco).existeIndice(banco, IndiceCodigosProduto, erro);
+  if (!existe)
     return std::nullopt;
-  }
-  if (existe.next())
+  if (*existe)
     return QString();
   const auto repetidos = codigosProdutoRepetidos(banco, erro);
   if (!repetidos || !repetidos->isEmpty())

@@ -2,26 +2,20 @@
 
 #include "core/Busca.h"
 #include "core/Conexao.h"
+#include "core/Dialeto.h"
 #include "core/Transacao.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QUuid>
 #include <optional>
-#include <sqlite3.h>
 
 namespace {
-
-sqlite3 *handleDe(QSqlDatabase &banco) {
-  const QVariant handle = banco.driver()->handle();
-  return handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
-}
 
 bool carregaMunicipios(QSqlDatabase &banco, QString *erro) {
   const QString csv = recursoTexto(QStringLiteral(":/dados/municipios-ibge.csv"));
@@ -85,9 +79,8 @@ int acrescentaModelosECF(QSqlDatabase &banco, QString *erro) {
   if (faltam.isEmpty())
     return 0;
   // Inside the caller's transaction (a database being created) the rows go with it.
-  sqlite3 *handle = handleDe(banco);
   std::optional<Transacao> transacao;
-  if (handle && sqlite3_get_autocommit(handle)) {
+  if (!dialeto(banco).emTransacao(banco)) {
     transacao.emplace(banco);
     if (!transacao->iniciada()) {
       *erro = transacao->erro();
@@ -163,19 +156,7 @@ QString recursoTexto(const QString &caminho) {
 }
 
 bool executaScript(QSqlDatabase &banco, const QString &script, QString *erro) {
-  sqlite3 *handle = handleDe(banco);
-  if (!handle) {
-    *erro = QStringLiteral("Conexão fechada.");
-    return false;
-  }
-  char *mensagem = nullptr;
-  const QByteArray utf8 = script.toUtf8();
-  if (sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, &mensagem) != SQLITE_OK) {
-    *erro = QString::fromUtf8(mensagem ? mensagem : sqlite3_errmsg(handle));
-    sqlite3_free(mensagem);
-    return false;
-  }
-  return true;
+  return dialeto(banco).executaScript(banco, script, erro);
 }
 
 bool criaBanco(const QString &arquivo, QString *erro, const QDate &hoje) {

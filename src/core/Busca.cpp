@@ -21,22 +21,15 @@ FaixaBusca faixaBusca(const QString &colunaDobrada, const QString &nome, const Q
   return faixa;
 }
 
-CondicaoBusca buscaDocumento(const QString &coluna, const QString &nome, const QString &digitado) {
-  CondicaoBusca busca;
-  busca.nome = u':' + nome;
+CondicaoBusca buscaDocumento(const Dialeto &dialeto, const QString &coluna, const QString &nome,
+                             const QString &digitado) {
   const QString caracteres = CaracteresDocumento(digitado);
-  if (caracteres.isEmpty()) {
-    busca.condicao = QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(coluna, busca.nome);
-    busca.valor = InicioLiteral(digitado);
-    return busca;
-  }
+  if (caracteres.isEmpty())
+    return dialeto.inicioSemCaixa(coluna, nome, digitado);
   // The stored value without the punctuation a CPF or CNPJ is written with, in upper case.
-  busca.condicao =
-      QStringLiteral("UPPER(REPLACE(REPLACE(REPLACE(REPLACE(%1, '.', ''), '/', ''), '-', ''), ' ', '')) LIKE %2 "
-                     "ESCAPE '\\'")
-          .arg(coluna, busca.nome);
-  busca.valor = InicioLiteral(caracteres);
-  return busca;
+  return dialeto.inicioSemCaixa(
+      QStringLiteral("UPPER(REPLACE(REPLACE(REPLACE(REPLACE(%1, '.', ''), '/', ''), '-', ''), ' ', ''))").arg(coluna),
+      nome, caracteres);
 }
 
 bool acrescentaColunasBusca(QSqlDatabase &banco, QString *erro) {
@@ -47,23 +40,23 @@ bool acrescentaColunasBusca(QSqlDatabase &banco, QString *erro) {
     *erro = consulta.lastError().text();
     return false;
   };
+  const Dialeto &motor = dialeto(banco);
   for (const ColunaBusca &busca : ColunasBusca) {
     const QString tabela = QLatin1String(busca.tabela);
     const QString coluna = QLatin1String(busca.coluna);
     const QString dobrada = QLatin1String(busca.dobrada);
-    if (!executa(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(tabela)))
+    const std::optional<QStringList> lidas = motor.colunas(banco, tabela, erro);
+    if (!lidas)
       return false;
-    QStringList colunas;
-    while (consulta.next())
-      colunas << consulta.value(0).toString();
+    const QStringList &colunas = *lidas;
     if (colunas.isEmpty())
       continue; // a table this database does not have
     if (!colunas.contains(dobrada, Qt::CaseInsensitive) &&
         !executa(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(tabela, dobrada)))
       return false;
     if (!executa(QStringLiteral("CREATE INDEX IF NOT EXISTS %1%2 ON %1 (%2)").arg(tabela, dobrada)) ||
-        !executa(QStringLiteral("UPDATE %1 SET %2 = dobra(%3) WHERE %2 IS NULL AND %3 IS NOT NULL")
-                     .arg(tabela, dobrada, coluna)))
+        !executa(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL AND %4 IS NOT NULL")
+                     .arg(tabela, dobrada, motor.dobra(coluna), coluna)))
       return false;
     if (!busca.ordem)
       continue;
@@ -72,15 +65,16 @@ bool acrescentaColunasBusca(QSqlDatabase &banco, QString *erro) {
         !executa(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BLOB").arg(tabela, ordem)))
       return false;
     if (!executa(QStringLiteral("CREATE INDEX IF NOT EXISTS %1%2 ON %1 (%2)").arg(tabela, ordem)) ||
-        !executa(QStringLiteral("UPDATE %1 SET %2 = ordem(%3) WHERE %3 IS NOT NULL AND "
-                                "(%2 IS NULL OR substr(%2, 1, 4) <> versaoOrdem())")
-                     .arg(tabela, ordem, coluna)))
+        !executa(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 IS NOT NULL AND "
+                                "(%2 IS NULL OR substr(%2, 1, 4) <> %5)")
+                     .arg(tabela, ordem, motor.chaveOrdem(coluna), coluna, motor.versaoChaveOrdem())))
       return false;
   }
   return true;
 }
 
 void completaCopiasBusca(QSqlQuery &consulta, const QString &tabela) {
+  const Dialeto &motor = dialeto(consulta);
   for (const ColunaBusca &busca : ColunasBusca) {
     if (tabela.compare(QLatin1String(busca.tabela), Qt::CaseInsensitive) != 0)
       continue;
@@ -90,8 +84,8 @@ void completaCopiasBusca(QSqlQuery &consulta, const QString &tabela) {
         consulta.exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(tabela, condicao)) && consulta.next();
     consulta.finish();
     if (faltam)
-      consulta.exec(QStringLiteral("UPDATE %1 SET %2 = dobra(%3) WHERE %4")
-                        .arg(tabela, QLatin1String(busca.dobrada), QLatin1String(busca.coluna), condicao));
+      consulta.exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4")
+                        .arg(tabela, QLatin1String(busca.dobrada), motor.dobra(QLatin1String(busca.coluna)), condicao));
     consulta.finish();
     if (!busca.ordem)
       continue;
@@ -101,8 +95,9 @@ void completaCopiasBusca(QSqlQuery &consulta, const QString &tabela) {
         consulta.exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(tabela, semChave)) && consulta.next();
     consulta.finish();
     if (semOrdem)
-      consulta.exec(QStringLiteral("UPDATE %1 SET %2 = ordem(%3) WHERE %4")
-                        .arg(tabela, QLatin1String(busca.ordem), QLatin1String(busca.coluna), semChave));
+      consulta.exec(
+          QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4")
+              .arg(tabela, QLatin1String(busca.ordem), motor.chaveOrdem(QLatin1String(busca.coluna)), semChave));
     consulta.finish();
   }
 }

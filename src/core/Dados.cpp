@@ -2,10 +2,11 @@
 
 #include "Versao.h"
 #include "core/BancoDados.h"
-#include "core/BancoPelorio.h"
 #include "core/Conexao.h"
+#include "core/Dialeto.h"
 #include "core/Mensagem.h"
 #include "core/Texto.h"
+#include "pelorio/BancoPelorio.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +18,11 @@
 namespace {
 
 const QString MensagemInformeCaminho = QStringLiteral("Informe o caminho onde encontra-se o banco de dados!");
+
+// The column as the lists sort names.
+QString alfabetica(const QSqlDatabase &banco, const char *coluna) {
+  return dialeto(banco).ordemAlfabetica(QLatin1String(coluna));
+}
 
 void defineConsulta(QSqlQueryModel &modelo, const QString &sql, const QSqlDatabase &banco) {
   QSqlQuery consulta(banco);
@@ -176,7 +182,8 @@ void TdmDados::abreQrPesqEmpresa() {
                                 "(E.Endereco || ', ' || IIF(E.Numero IS NULL, '', E.Numero) || ' - ' || E.Bairro) "
                                 "AS Linha1, (M.Nome || '/' || M.UF || ' - CEP ' || E.CEP) AS Linha2 "
                                 "FROM Empresas E LEFT JOIN Municipios M ON M.MunicipioID = E.MunicipioID "
-                                "ORDER BY E.RazaoSocial COLLATE PTBR_NOCASE"),
+                                "ORDER BY %1")
+                     .arg(alfabetica(conPrincipal, "E.RazaoSocial")),
                  conPrincipal);
   posicionaEmpresa(qrPesqEmpresa.rowCount() > 0 ? 0 : -1);
 }
@@ -204,24 +211,29 @@ void TdmDados::atualizaListas() {
   const int linha = m_linhaEmpresa;
   defineConsulta(qrPesqCidades,
                  QStringLiteral("SELECT MunicipioID, (Nome || ' - ' || UF) AS Nome, Nome AS Cidade, UF "
-                                "FROM Municipios ORDER BY Cidade COLLATE PTBR_NOCASE, UF"),
+                                "FROM Municipios ORDER BY %1, UF")
+                     .arg(alfabetica(conPrincipal, "Cidade")),
                  conPrincipal);
   abreQrPesqEmpresa();
   posicionaEmpresa(linha);
-  defineConsulta(qrPesqPessoas, QStringLiteral("SELECT PessoaID, Nome FROM Pessoas ORDER BY Nome COLLATE PTBR_NOCASE"),
+  defineConsulta(qrPesqPessoas,
+                 QStringLiteral("SELECT PessoaID, Nome FROM Pessoas ORDER BY ") + alfabetica(conPrincipal, "Nome"),
                  conPrincipal);
   defineConsulta(qrPesqProdutos, QStringLiteral("SELECT EmpresaID, ProdutoID, Descricao FROM Produtos"), conPrincipal);
   defineConsulta(qrPesqSTs, QStringLiteral("SELECT STID, Descricao, (STID || ' - ' || Descricao) AS STDesc FROM ST"),
                  conPrincipal);
   defineConsulta(qrPesqTabSimples, QStringLiteral("SELECT * FROM TabelaSimples"), conPrincipal);
   defineConsulta(qrPesqTabContabil,
-                 QStringLiteral("SELECT * FROM TabelaContabil ORDER BY Descricao COLLATE PTBR_NOCASE"), conPrincipal);
+                 QStringLiteral("SELECT * FROM TabelaContabil ORDER BY ") + alfabetica(conPrincipal, "Descricao"),
+                 conPrincipal);
   defineConsulta(qrPesqECFs,
-                 QStringLiteral("SELECT * FROM ECFs ORDER BY Marca COLLATE PTBR_NOCASE, Modelo COLLATE PTBR_NOCASE"),
+                 QStringLiteral("SELECT * FROM ECFs ORDER BY %1, %2")
+                     .arg(alfabetica(conPrincipal, "Marca"), alfabetica(conPrincipal, "Modelo")),
                  conPrincipal);
   defineConsulta(qrPesqTiposDocumento,
                  QStringLiteral("SELECT Sigla, Sigla || ' - ' || Descricao AS DescTipo FROM TiposDocumento "
-                                "ORDER BY Descricao COLLATE PTBR_NOCASE"),
+                                "ORDER BY ") +
+                     alfabetica(conPrincipal, "Descricao"),
                  conPrincipal);
   abreQrParametros();
 }
@@ -234,15 +246,15 @@ void TdmDados::notificaAlteracao(Cadastro cadastro) {
     abreQrPesqEmpresa();
     posicionaEmpresa(linha >= 0 ? linha : 0); // the first company ever becomes the current one
     if (cadastro == Cadastro::ECF)
-      defineConsulta(
-          qrPesqECFs,
-          QStringLiteral("SELECT * FROM ECFs ORDER BY Marca COLLATE PTBR_NOCASE, Modelo COLLATE PTBR_NOCASE"),
-          conPrincipal);
+      defineConsulta(qrPesqECFs,
+                     QStringLiteral("SELECT * FROM ECFs ORDER BY %1, %2")
+                         .arg(alfabetica(conPrincipal, "Marca"), alfabetica(conPrincipal, "Modelo")),
+                     conPrincipal);
     break;
   }
   case Cadastro::Participante:
     defineConsulta(qrPesqPessoas,
-                   QStringLiteral("SELECT PessoaID, Nome FROM Pessoas ORDER BY Nome COLLATE PTBR_NOCASE"),
+                   QStringLiteral("SELECT PessoaID, Nome FROM Pessoas ORDER BY ") + alfabetica(conPrincipal, "Nome"),
                    conPrincipal);
     break;
   case Cadastro::Produto:

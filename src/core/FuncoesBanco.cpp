@@ -1,5 +1,6 @@
 #include "core/FuncoesBanco.h"
 
+#include "core/Dialeto.h"
 #include "core/Texto.h"
 
 #include <QRegularExpression>
@@ -85,8 +86,10 @@ std::optional<Municipio> PreencheMunicipio(const QSqlDatabase &banco, int codigo
 
 std::optional<int> CodigoMunicipio(const QSqlDatabase &banco, const QString &nome, const QString &uf, QString *erro) {
   QSqlQuery consulta(banco);
-  consulta.prepare(QStringLiteral("SELECT MunicipioID FROM Municipios "
-                                  "WHERE Nome = :nome COLLATE PTBR_NOCASE AND UF = :uf COLLATE PTBR_NOCASE"));
+  const Dialeto &motor = dialeto(banco);
+  consulta.prepare(QStringLiteral("SELECT MunicipioID FROM Municipios WHERE %1 AND %2")
+                       .arg(motor.igualSemCaixa(QStringLiteral("Nome"), QStringLiteral(":nome")),
+                            motor.igualSemCaixa(QStringLiteral("UF"), QStringLiteral(":uf"))));
   consulta.bindValue(QStringLiteral(":nome"), nome);
   consulta.bindValue(QStringLiteral(":uf"), uf);
   if (!consulta.exec()) {

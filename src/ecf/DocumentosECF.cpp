@@ -47,13 +47,13 @@ bool executaNaChave(const QSqlDatabase &banco, const QString &sql, const ChaveDo
   return consulta.exec() || falha(consulta, erro);
 }
 
-QString expressaoOrdem(const QString &ordem) {
+QString expressaoOrdem(const Dialeto &motor, const QString &ordem) {
   if (ordem == u"NroSerie")
     return QStringLiteral("EE.NroSerie");
   if (ordem == u"Empresa")
     return QStringLiteral("E.RazaoSocialOrdem");
   if (ordem == u"TipoDocumento")
-    return QStringLiteral("TC.Descricao COLLATE PTBR_NOCASE");
+    return motor.ordemAlfabetica(QStringLiteral("TC.Descricao"));
   return QStringLiteral("DCF.COO");
 }
 
@@ -221,7 +221,7 @@ bool pesquisaDocumentosECF(const QSqlDatabase &banco, const FiltroPesquisaDocume
     sql << QStringLiteral("AND DCF.Denominacao = :Sigla");
   if (!filtro.empresa.isEmpty())
     sql << QStringLiteral("AND ") + empresa.condicao;
-  sql << QStringLiteral("ORDER BY ") + expressaoOrdem(ordem) +
+  sql << QStringLiteral("ORDER BY ") + expressaoOrdem(dialeto(banco), ordem) +
              QStringLiteral(", DCF.EmpresaID, DCF.ECFEmpresaID, DCF.COO");
 
   consulta = QSqlQuery(banco);

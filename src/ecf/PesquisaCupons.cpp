@@ -7,25 +7,14 @@
 
 namespace {
 
-QString expressaoOrdem(const QString &ordem) {
+QString expressaoOrdem(const Dialeto &motor, const QString &ordem) {
   if (ordem == u"NroSerie")
     return QStringLiteral("EE.NroSerie");
   if (ordem == u"RazaoSocial")
-    return QStringLiteral("CF.RazaoSocial COLLATE PTBR_NOCASE");
+    return motor.ordemAlfabetica(QStringLiteral("CF.RazaoSocial"));
   if (ordem == u"Empresa")
     return QStringLiteral("E.RazaoSocialOrdem");
   return QStringLiteral("CF.COO");
-}
-
-// What was typed, as the start of a LIKE pattern with '\' as escape: its wildcards are taken literally.
-QString inicioLike(const QString &digitado) {
-  QString padrao;
-  for (const QChar c : digitado) {
-    if (c == u'\\' || c == u'%' || c == u'_' || c == u'[')
-      padrao += u'\\';
-    padrao += c;
-  }
-  return padrao + u'%';
 }
 
 } // namespace
@@ -46,11 +35,13 @@ bool pesquisaCupons(const QSqlDatabase &banco, const FiltroPesquisaCupons &filtr
     sql << QStringLiteral("AND EE.NroSerie = :Serie");
   if (filtro.coo)
     sql << QStringLiteral("AND CF.COO = :COO");
+  const CondicaoBusca cliente =
+      dialeto(banco).inicioSemCaixa(QStringLiteral("CF.RazaoSocial"), QStringLiteral("Cliente"), filtro.cliente);
   if (!filtro.cliente.isEmpty())
-    sql << QStringLiteral("AND CF.RazaoSocial LIKE :Cliente ESCAPE '\\'");
+    sql << QStringLiteral("AND ") + cliente.condicao;
   if (!filtro.empresa.isEmpty())
     sql << QStringLiteral("AND ") + empresa.condicao;
-  sql << QStringLiteral("ORDER BY ") + expressaoOrdem(ordem) +
+  sql << QStringLiteral("ORDER BY ") + expressaoOrdem(dialeto(banco), ordem) +
              QStringLiteral(", CF.EmpresaID, CF.ECFEmpresaID, CF.COO");
 
   consulta = QSqlQuery(banco);
@@ -62,7 +53,7 @@ bool pesquisaCupons(const QSqlDatabase &banco, const FiltroPesquisaCupons &filtr
     if (filtro.coo)
       consulta.bindValue(QStringLiteral(":COO"), *filtro.coo);
     if (!filtro.cliente.isEmpty())
-      consulta.bindValue(QStringLiteral(":Cliente"), inicioLike(filtro.cliente));
+      consulta.bindValue(cliente.nome, cliente.valor);
     if (!filtro.empresa.isEmpty()) {
       consulta.bindValue(empresa.nomeInicio, empresa.inicio);
       consulta.bindValue(empresa.nomeFim, empresa.fim);

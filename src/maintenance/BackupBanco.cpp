@@ -3,6 +3,7 @@
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
 #include "core/DestinoArquivo.h"
+#include "core/Dialeto.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <filesystem>
-#include <sqlite3.h>
 
 namespace {
 
@@ -35,70 +35,28 @@ QString nomeSimples(const QString &nome) {
   return nome.mid(separador + 1);
 }
 
-bool emUso(int codigo) {
-  const int primario = codigo & 0xFF;
-  return primario == SQLITE_BUSY || primario == SQLITE_LOCKED;
-}
-
-// A connection of SQLite's own to a database file that exists, waiting up to EsperaBancoEmUso for locks.
-struct ConexaoSQLite {
-  sqlite3 *db = nullptr;
-  ConexaoSQLite() = default;
-  ConexaoSQLite(const ConexaoSQLite &) = delete;
-  ConexaoSQLite &operator=(const ConexaoSQLite &) = delete;
-  ~ConexaoSQLite() { sqlite3_close(db); }
-  int abre(const QString &arquivo, int modo) {
-    const int codigo = sqlite3_open_v2(arquivo.toUtf8().constData(), &db, modo, nullptr);
-    if (codigo == SQLITE_OK)
-      sqlite3_busy_timeout(db, EsperaBancoEmUso);
-    return codigo;
-  }
-  QString texto() const { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString(); }
-};
-
-// Copies the database `banco` into the new file `copia` by SQLite's online backup, in one step under one read
-// lock: the copy is the database's last committed state, never pages another program has not committed.
+// Copies the database `banco` into the new file `copia` by the engine's online copy: the copy is the database's
+// last committed state, never pages another program has not committed.
 bool copiaConsistente(const QString &banco, const QString &copia, QString *erro) {
   const auto falha = [&](const QString &texto) {
     if (erro)
       *erro = texto;
     return false;
   };
-  const auto naoLido = [&](const QString &motivo) {
-    return falha(
-        QStringLiteral("O banco de dados %1 não pôde ser lido: %2").arg(QDir::toNativeSeparators(banco), motivo));
-  };
-  ConexaoSQLite origem;
-  ConexaoSQLite destino;
-  // Read-write, so that a journal a crashed writer left is rolled back before the copy.
-  if (origem.abre(banco, SQLITE_OPEN_READWRITE) != SQLITE_OK)
-    return naoLido(origem.texto());
-  if (destino.abre(copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK)
-    return falha(QStringLiteral("A cópia do banco de dados não pôde ser criada em %1: %2")
-                     .arg(QDir::toNativeSeparators(copia), destino.texto()));
-  sqlite3_backup *copiador = sqlite3_backup_init(destino.db, "main", origem.db, "main");
-  if (!copiador)
-    return naoLido(destino.texto());
-  const int passo = sqlite3_backup_step(copiador, -1);
-  const int fim = sqlite3_backup_finish(copiador);
-  if (emUso(passo) || emUso(fim))
-    return falha(TextosBackup::BackupBancoEmUso);
-  if (passo != SQLITE_DONE)
-    return naoLido(QString::fromUtf8(sqlite3_errstr(passo)));
-  if (fim != SQLITE_OK)
-    return naoLido(destino.texto());
-  return true;
-}
-
-// Takes SQLite's exclusive lock on the live database `banco` (a shared one when the file is read-only, which
-// still keeps every writer out); taking it rolls back a journal a crashed writer left. False only when another
-// program holds the database past the wait: a file SQLite cannot read is replaced without a lock.
-bool travaBanco(ConexaoSQLite &trava, const QString &banco) {
-  if (trava.abre(banco, SQLITE_OPEN_READWRITE) != SQLITE_OK)
+  const CopiaBanco copiada = dialetoPadrao().copiaConsistente(banco, copia, EsperaBancoEmUso);
+  switch (copiada.situacao) {
+  case CopiaBanco::Copiada:
     return true;
-  const bool soLeitura = sqlite3_db_readonly(trava.db, "main") == 1;
-  const char *comando = soLeitura ? "BEGIN; SELECT count(*) FROM sqlite_master;" : "BEGIN EXCLUSIVE";
-  return !emUso(sqlite3_exec(trava.db, comando, nullptr, nullptr, nullptr));
+  case CopiaBanco::EmUso:
+    return falha(TextosBackup::BackupBancoEmUso);
+  case CopiaBanco::DestinoFalhou:
+    return falha(QStringLiteral("A cópia do banco de dados não pôde ser criada em %1: %2")
+                     .arg(QDir::toNativeSeparators(copia), copiada.texto));
+  case CopiaBanco::OrigemIlegivel:
+    break;
+  }
+  return falha(
+      QStringLiteral("O banco de dados %1 não pôde ser lido: %2").arg(QDir::toNativeSeparators(banco), copiada.texto));
 }
 
 } // namespace
@@ -208,10 +166,10 @@ Restauracao RestauraBanco(TBackupFile &backup, const QString &arquivo, const QSt
     return resultado;
   };
   // Held until the new file is in place: no other program can commit into the file being replaced.
-  ConexaoSQLite trava;
+  std::unique_ptr<TravaBanco> trava;
   const QFileInfo atual(banco);
   if (atual.exists()) {
-    if (!travaBanco(trava, banco))
+    if (!dialetoPadrao().trava(banco, EsperaBancoEmUso, trava))
       return falhou(TextosBackup::BancoEmUso);
     for (const QString &sobra : {anterior, diarioAnterior}) {
       if (QFileInfo::exists(sobra) && !QFile::remove(sobra))
@@ -220,7 +178,7 @@ Restauracao RestauraBanco(TBackupFile &backup, const QString &arquivo, const QSt
     QFile copia(banco);
     if (!copia.copy(anterior))
       return falhou(mensagemFalhaGravacao(anterior, copia.errorString()));
-    // A journal SQLite could not roll back belongs to the replaced file: it goes with it.
+    // A journal the engine could not roll back belongs to the replaced file: it goes with it.
     if (QFileInfo::exists(diario) && !renomeia(diario, diarioAnterior, &resultado.erro))
       return resultado;
     // The mode bits themselves (QFileInfo's permissions are the current user's view of them).
@@ -259,18 +217,10 @@ bool VerificaIntegridade(const QString &arquivo, QString *erro) {
   {
     QSqlDatabase banco = abreConexao(arquivo, nome, erro);
     if (banco.isOpen()) {
-      QSqlQuery consulta(banco);
-      if (!consulta.exec(QStringLiteral("PRAGMA integrity_check"))) {
-        if (erro)
-          *erro = consulta.lastError().text();
-      } else {
-        QStringList problemas;
-        while (consulta.next())
-          problemas << consulta.value(0).toString();
-        ok = problemas == QStringList{QStringLiteral("ok")};
-        if (!ok && erro)
-          *erro = problemas.join(u'\n');
-      }
+      const Integridade integridade = dialeto(banco).confereIntegridade(banco, true);
+      ok = integridade.situacao == Integridade::Integro;
+      if (!ok && erro)
+        *erro = integridade.texto;
     }
   }
   fechaConexao(nome);
@@ -305,10 +255,12 @@ bool BancoDoQuarela(const QString &arquivo) {
   {
     QSqlDatabase banco = abreConexao(arquivo, nome, nullptr);
     QSqlQuery consulta(banco);
-    if (banco.isOpen() && consulta.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'"))) {
+    const std::optional<QStringList> nomes =
+        banco.isOpen() ? dialeto(banco).tabelas(banco, nullptr) : std::optional<QStringList>();
+    if (nomes) {
       QSet<QString> existentes;
-      while (consulta.next())
-        existentes.insert(consulta.value(0).toString());
+      for (const QString &tabela : *nomes)
+        existentes.insert(tabela.toLower());
       ok = std::all_of(tabelas.cbegin(), tabelas.cend(), [&](const QString &t) { return existentes.contains(t); });
       // The start-up reads the database's version from Parametros.
       ok = ok && consulta.exec(QStringLiteral("SELECT Versao FROM Parametros LIMIT 1"));
@@ -323,14 +275,8 @@ bool CompactAndRepair(const QString &sOldMDB, const QString &sNewMDB, QString *e
   bool ok = false;
   {
     QSqlDatabase banco = abreConexao(sOldMDB, nome, erro);
-    if (banco.isOpen()) {
-      QSqlQuery compacta(banco);
-      compacta.prepare(QStringLiteral("VACUUM INTO :novo"));
-      compacta.bindValue(QStringLiteral(":novo"), sNewMDB);
-      ok = compacta.exec();
-      if (!ok && erro)
-        *erro = compacta.lastError().text();
-    }
+    if (banco.isOpen())
+      ok = dialeto(banco).compacta(banco, sNewMDB, erro);
   }
   fechaConexao(nome);
   return ok && VerificaIntegridade(sNewMDB, erro);

@@ -1,6 +1,7 @@
 #include "maintenance/ConfereBanco.h"
 
 #include "core/BancoDados.h"
+#include "core/Dialeto.h"
 #include "maintenance/BackupBanco.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <QUuid>
 
 namespace {
-
-constexpr auto ErroNaoEBanco = "26"; // SQLITE_NOTADB
 
 QString naoEDoQuarela(const QString &pasta) {
   return QStringLiteral("A pasta %1 não contém um banco de dados do Quarela. O backup não foi feito.")
@@ -31,27 +30,32 @@ QString confereBancoParaBackup(const QString &caminhoBanco) {
   const QString nome = QStringLiteral("confere-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
   QString problema;
   {
-    QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+    const Dialeto &motor = dialetoPadrao();
+    QSqlDatabase banco = QSqlDatabase::addDatabase(motor.driver(), nome);
     banco.setDatabaseName(arquivo);
-    QSqlQuery consulta(banco);
     if (!banco.open()) {
       problema = QStringLiteral("O banco de dados %1 não pôde ser aberto. O backup não foi feito.\n%2")
                      .arg(mostrado, banco.lastError().text());
-    } else if (!consulta.exec(QStringLiteral("PRAGMA quick_check"))) {
-      problema = consulta.lastError().nativeErrorCode() == QLatin1String(ErroNaoEBanco)
-                     ? naoEDoQuarela(caminhoBanco)
-                     : QStringLiteral("O banco de dados %1 não pôde ser lido. O backup não foi feito.\n%2")
-                           .arg(mostrado, consulta.lastError().text());
     } else {
-      QStringList resultado;
-      while (consulta.next())
-        resultado << consulta.value(0).toString();
-      if (resultado != QStringList{QStringLiteral("ok")})
+      // The quicker check: the structure of every page, not every index's rows.
+      const Integridade integridade = motor.confereIntegridade(banco, false);
+      switch (integridade.situacao) {
+      case Integridade::Integro:
+        break;
+      case Integridade::NaoEBanco:
+        problema = naoEDoQuarela(caminhoBanco);
+        break;
+      case Integridade::Ilegivel:
+        problema = QStringLiteral("O banco de dados %1 não pôde ser lido. O backup não foi feito.\n%2")
+                       .arg(mostrado, integridade.texto);
+        break;
+      case Integridade::Danificado:
         problema = QStringLiteral("O banco de dados %1 está danificado e o backup não foi feito. Repare o banco "
                                   "de dados ou restaure um backup anterior.\n%2")
-                       .arg(mostrado, resultado.join(u'\n'));
+                       .arg(mostrado, integridade.texto);
+        break;
+      }
     }
-    consulta.finish();
     banco.close();
   }
   QSqlDatabase::removeDatabase(nome);

@@ -1,5 +1,6 @@
 #include "notas/ImpressaoNota.h"
 
+#include "core/Dialeto.h"
 #include "core/Formatacao.h"
 #include "notas/ImpostosNota.h"
 #include "notas/TabelaFormulario.h"
@@ -24,7 +25,8 @@ double AliquotaIBPT(const QSqlDatabase &banco, const QString &ncm, int origem) {
     return 0;
   QSqlQuery consulta(banco);
   consulta.prepare(QStringLiteral("SELECT Codigo, aliqNac, aliqImp FROM TabelaIBPT WHERE tabela = 0 AND Codigo = :ncm "
-                                  "ORDER BY EX IS NOT NULL, rowid LIMIT 1"));
+                                  "ORDER BY EX IS NOT NULL, %1 LIMIT 1")
+                       .arg(dialeto(banco).ordemInsercao()));
   consulta.bindValue(QStringLiteral(":ncm"), ncm);
   if (!consulta.exec() || !consulta.next())
     return 0;

@@ -9,7 +9,7 @@
 namespace {
 
 // Names compare as a Brazilian dictionary orders them, without regard to case.
-QString expressaoOrdem(const QString &ordem) {
+QString expressaoOrdem(const Dialeto &motor, const QString &ordem) {
   if (ordem == u"NotaFiscalID")
     return QStringLiteral("NF.NotaFiscalID");
   if (ordem == u"Empresa")
@@ -18,7 +18,7 @@ QString expressaoOrdem(const QString &ordem) {
     return QStringLiteral("TipoNota");
   if (ordem == u"Serie")
     return QStringLiteral("NF.Serie");
-  return QStringLiteral("NF.RazaoSocialBusca COLLATE PTBR_NOCASE");
+  return motor.ordemAlfabetica(QStringLiteral("NF.RazaoSocialBusca"));
 }
 
 } // namespace
@@ -68,7 +68,7 @@ bool pesquisaNotas(const QSqlDatabase &banco, const FiltroPesquisaNotas &filtro,
     if (filtro.notaFiscalID)
       sql << linhaNumero;
   }
-  sql << QStringLiteral("ORDER BY ") + expressaoOrdem(ordem) +
+  sql << QStringLiteral("ORDER BY ") + expressaoOrdem(dialeto(banco), ordem) +
              QStringLiteral(", NF.EmpresaID, NF.NotaFiscalID, NF.Serie, NF.SubSerie");
 
   consulta = QSqlQuery(banco);

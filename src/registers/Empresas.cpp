@@ -102,24 +102,29 @@ std::optional<Empresa> leEmpresa(const QSqlDatabase &banco, int empresaID, QStri
 QString gravaEmpresa(const QSqlDatabase &banco, const Empresa &e, std::optional<int> codigoOriginal) {
   QSqlQuery consulta(banco);
   if (codigoOriginal)
-    consulta.prepare(QStringLiteral(
-        "UPDATE Empresas SET EmpresaID = :Emp, RazaoSocial = :RazaoSocial, RazaoSocialBusca = :RazaoSocialBusca, "
-        "RazaoSocialOrdem = ordem(:RazaoSocialOrdem), "
-        "Fantasia = :Fantasia, CEP = :CEP, "
-        "Endereco = :Endereco, Numero = :Numero, Complemento = :Complemento, Bairro = :Bairro, "
-        "MunicipioID = :MunicipioID, Telefone = :Telefone, CNPJ = :CNPJ, InscEstadual = :InscEstadual, "
-        "InscMunicipal = :InscMunicipal, Logotipo = :Logotipo, SimplesNacional = :SimplesNacional "
-        "WHERE EmpresaID = :Original"));
+    consulta.prepare(
+        QStringLiteral(
+            "UPDATE Empresas SET EmpresaID = :Emp, RazaoSocial = :RazaoSocial, RazaoSocialBusca = :RazaoSocialBusca, "
+            "RazaoSocialOrdem = %1, "
+            "Fantasia = :Fantasia, CEP = :CEP, "
+            "Endereco = :Endereco, Numero = :Numero, Complemento = :Complemento, Bairro = :Bairro, "
+            "MunicipioID = :MunicipioID, Telefone = :Telefone, CNPJ = :CNPJ, InscEstadual = :InscEstadual, "
+            "InscMunicipal = :InscMunicipal, Logotipo = :Logotipo, SimplesNacional = :SimplesNacional "
+            "WHERE EmpresaID = :Original")
+            .arg(dialeto(banco).chaveOrdem(QStringLiteral(":RazaoSocialOrdem"))));
   else
-    consulta.prepare(QStringLiteral(
-        "INSERT INTO Empresas (EmpresaID, RazaoSocial, RazaoSocialBusca, RazaoSocialOrdem, Fantasia, CEP, Endereco, "
-        "Numero, Complemento, "
-        "Bairro, "
-        "MunicipioID, Telefone, CNPJ, InscEstadual, InscMunicipal, Logotipo, SimplesNacional) VALUES (:Emp, "
-        ":RazaoSocial, :RazaoSocialBusca, ordem(:RazaoSocialOrdem), :Fantasia, :CEP, :Endereco, :Numero, :Complemento, "
-        ":Bairro, :MunicipioID, "
-        ":Telefone, :CNPJ, "
-        ":InscEstadual, :InscMunicipal, :Logotipo, :SimplesNacional)"));
+    consulta.prepare(
+        QStringLiteral(
+            "INSERT INTO Empresas (EmpresaID, RazaoSocial, RazaoSocialBusca, RazaoSocialOrdem, Fantasia, CEP, "
+            "Endereco, "
+            "Numero, Complemento, "
+            "Bairro, "
+            "MunicipioID, Telefone, CNPJ, InscEstadual, InscMunicipal, Logotipo, SimplesNacional) VALUES (:Emp, "
+            ":RazaoSocial, :RazaoSocialBusca, %1, :Fantasia, :CEP, :Endereco, :Numero, :Complemento, "
+            ":Bairro, :MunicipioID, "
+            ":Telefone, :CNPJ, "
+            ":InscEstadual, :InscMunicipal, :Logotipo, :SimplesNacional)")
+            .arg(dialeto(banco).chaveOrdem(QStringLiteral(":RazaoSocialOrdem"))));
   consulta.bindValue(QStringLiteral(":Emp"), e.empresaID);
   consulta.bindValue(QStringLiteral(":RazaoSocial"), e.razaoSocial);
   consulta.bindValue(QStringLiteral(":RazaoSocialBusca"),
@@ -377,8 +382,9 @@ bool pesquisaEmpresas(QSqlQuery &consulta, const FiltroEmpresas &filtro) {
       valores.append({faixa.nomeFim, faixa.fim});
       continue;
     }
-    sql += QStringLiteral(" AND E.%1 LIKE :%1 ESCAPE '\\'").arg(nome);
-    valores.append({u':' + nome, InicioLiteral(*texto)});
+    const CondicaoBusca busca = dialeto(consulta).inicioSemCaixa(QStringLiteral("E.") + nome, nome, *texto);
+    sql += QStringLiteral(" AND ") + busca.condicao;
+    valores.append({busca.nome, busca.valor});
   }
   if (filtro.municipioID > 0) {
     sql += QStringLiteral(" AND E.MunicipioID = :Municipio");
@@ -390,7 +396,7 @@ bool pesquisaEmpresas(QSqlQuery &consulta, const FiltroEmpresas &filtro) {
   else if (ordem == u"RazaoSocial")
     sql += QStringLiteral(" ORDER BY E.RazaoSocialOrdem, E.EmpresaID");
   else
-    sql += QStringLiteral(" ORDER BY %1 COLLATE PTBR_NOCASE, E.EmpresaID").arg(ordem);
+    sql += QStringLiteral(" ORDER BY %1, E.EmpresaID").arg(dialeto(consulta).ordemAlfabetica(ordem));
   if (!consulta.prepare(sql))
     return false;
   for (const auto &[nome, valor] : valores)

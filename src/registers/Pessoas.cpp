@@ -139,19 +139,22 @@ std::optional<FalhaPessoa> preparaPessoa(const QSqlDatabase &banco, Pessoa &pess
 bool gravaPessoa(const QSqlDatabase &banco, const Pessoa &pessoa, std::optional<int> codigoOriginal, QString *erro) {
   QSqlQuery consulta(banco);
   if (codigoOriginal)
-    consulta.prepare(QStringLiteral(
-        "UPDATE Pessoas SET PessoaID = :PessoaID, Nome = :Nome, NomeBusca = :NomeBusca, NomeOrdem = ordem(:NomeOrdem), "
-        "Fantasia = :Fantasia, CEP = "
-        ":CEP, "
-        "Endereco = :Endereco, Numero = :Numero, Complemento = :Complemento, Bairro = :Bairro, "
-        "MunicipioID = :MunicipioID, Telefone = :Telefone, CPF_CNPJ = :CPF_CNPJ, IE = :IE WHERE PessoaID = :Original"));
+    consulta.prepare(
+        QStringLiteral("UPDATE Pessoas SET PessoaID = :PessoaID, Nome = :Nome, NomeBusca = :NomeBusca, NomeOrdem = %1, "
+                       "Fantasia = :Fantasia, CEP = "
+                       ":CEP, "
+                       "Endereco = :Endereco, Numero = :Numero, Complemento = :Complemento, Bairro = :Bairro, "
+                       "MunicipioID = :MunicipioID, Telefone = :Telefone, CPF_CNPJ = :CPF_CNPJ, IE = :IE WHERE "
+                       "PessoaID = :Original")
+            .arg(dialeto(banco).chaveOrdem(QStringLiteral(":NomeOrdem"))));
   else
-    consulta.prepare(QStringLiteral(
-        "INSERT INTO Pessoas (PessoaID, Nome, NomeBusca, NomeOrdem, Fantasia, CEP, Endereco, Numero, "
-        "Complemento, Bairro, MunicipioID, "
-        "Telefone, CPF_CNPJ, IE) VALUES (:PessoaID, :Nome, :NomeBusca, ordem(:NomeOrdem), :Fantasia, :CEP, "
-        ":Endereco, :Numero, :Complemento, "
-        ":Bairro, :MunicipioID, :Telefone, :CPF_CNPJ, :IE)"));
+    consulta.prepare(
+        QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, NomeBusca, NomeOrdem, Fantasia, CEP, Endereco, Numero, "
+                       "Complemento, Bairro, MunicipioID, "
+                       "Telefone, CPF_CNPJ, IE) VALUES (:PessoaID, :Nome, :NomeBusca, %1, :Fantasia, :CEP, "
+                       ":Endereco, :Numero, :Complemento, "
+                       ":Bairro, :MunicipioID, :Telefone, :CPF_CNPJ, :IE)")
+            .arg(dialeto(banco).chaveOrdem(QStringLiteral(":NomeOrdem"))));
   consulta.bindValue(QStringLiteral(":PessoaID"), pessoa.pessoaID ? QVariant(*pessoa.pessoaID) : QVariant());
   consulta.bindValue(QStringLiteral(":Nome"), pessoa.nome);
   consulta.bindValue(QStringLiteral(":NomeBusca"), pessoa.nome.isNull() ? QVariant() : DobraBusca(pessoa.nome));
@@ -235,13 +238,14 @@ bool pesquisaPessoas(QSqlQuery &consulta, const FiltrosPessoas &filtros, const Q
       continue;
     }
     if (nome == u"CPF_CNPJ") { // with or without its punctuation
-      const CondicaoBusca busca = buscaDocumento(QStringLiteral("P.CPF_CNPJ"), nome, *texto);
+      const CondicaoBusca busca = buscaDocumento(dialeto(consulta), QStringLiteral("P.CPF_CNPJ"), nome, *texto);
       sql += QStringLiteral(" AND ") + busca.condicao;
       valores.append({busca.nome, busca.valor});
       continue;
     }
-    sql += QStringLiteral(" AND P.%1 LIKE :%1 ESCAPE '\\'").arg(nome);
-    valores.append({u':' + nome, InicioLiteral(*texto)});
+    const CondicaoBusca busca = dialeto(consulta).inicioSemCaixa(QStringLiteral("P.") + nome, nome, *texto);
+    sql += QStringLiteral(" AND ") + busca.condicao;
+    valores.append({busca.nome, busca.valor});
   }
   if (filtros.municipioID != 0) {
     sql += QStringLiteral(" AND P.MunicipioID = :Municipio");
@@ -253,7 +257,7 @@ bool pesquisaPessoas(QSqlQuery &consulta, const FiltrosPessoas &filtros, const Q
   if (coluna == u"P.Nome")
     sql += QStringLiteral(" ORDER BY P.NomeOrdem, P.PessoaID");
   else
-    sql += QStringLiteral(" ORDER BY ") + coluna + (numerica ? QString() : QStringLiteral(" COLLATE PTBR_NOCASE")) +
+    sql += QStringLiteral(" ORDER BY ") + (numerica ? coluna : dialeto(consulta).ordemAlfabetica(coluna)) +
            QStringLiteral(", P.PessoaID");
   if (!consulta.prepare(sql)) {
     *erro = consulta.lastError().text();

@@ -69,8 +69,8 @@ std::optional<int> LocalizaProduto(const QSqlDatabase &banco, int empresa, const
     return 0;
   QSqlQuery consulta(banco);
   consulta.prepare(
-      QStringLiteral("SELECT ProdutoID FROM Produtos WHERE EmpresaID = :Emp AND Codigo = :Pro COLLATE PTBR_NOCASE "
-                     "ORDER BY ProdutoID LIMIT 1"));
+      QStringLiteral("SELECT ProdutoID FROM Produtos WHERE EmpresaID = :Emp AND %1 ORDER BY ProdutoID LIMIT 1")
+          .arg(dialeto(banco).igualSemCaixa(QStringLiteral("Codigo"), QStringLiteral(":Pro"))));
   consulta.bindValue(QStringLiteral(":Emp"), empresa);
   consulta.bindValue(QStringLiteral(":Pro"), codigo);
   if (!consulta.exec()) {
@@ -89,8 +89,8 @@ std::optional<QString> ProximoCodigoProduto(const QSqlDatabase &banco, int empre
   // Compared as numbers: as texts "9" would stay the highest after "10" and every new code would repeat "10".
   QSqlQuery consulta(banco);
   consulta.prepare(QStringLiteral("SELECT COALESCE(MAX(CAST(Codigo AS INTEGER)), 0) FROM Produtos "
-                                  "WHERE EmpresaID = :Emp AND Codigo <> '' AND Codigo NOT GLOB '*[^0-9]*' "
-                                  "AND length(Codigo) <= 18"));
+                                  "WHERE EmpresaID = :Emp AND Codigo <> '' AND %1 AND length(Codigo) <= 18")
+                       .arg(dialeto(banco).somenteDigitos(QStringLiteral("Codigo"))));
   consulta.bindValue(QStringLiteral(":Emp"), empresa);
   if (!consulta.exec()) {
     guardaErro(erro, consulta);
@@ -110,13 +110,16 @@ bool GravaProduto(const QSqlDatabase &banco, const Produto &produto, std::option
   if (editado)
     consulta.prepare(QStringLiteral("UPDATE Produtos SET EmpresaID = :Emp, ProdutoID = :Prod, Codigo = :Cod, "
                                     "Descricao = :Desc, DescricaoBusca = :DescBusca, DescricaoOrdem = "
-                                    "ordem(:DescOrdem), Unidade = :Unid, STID = :ST, NCM = :NCM, ValorUnit = :Valor "
-                                    "WHERE EmpresaID = :EmpLida AND ProdutoID = :ProdLido"));
+                                    "%1, Unidade = :Unid, STID = :ST, NCM = :NCM, ValorUnit = :Valor "
+                                    "WHERE EmpresaID = :EmpLida AND ProdutoID = :ProdLido")
+                         .arg(dialeto(banco).chaveOrdem(QStringLiteral(":DescOrdem"))));
   else
-    consulta.prepare(QStringLiteral(
-        "INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, DescricaoBusca, DescricaoOrdem, Unidade, "
-        "STID, NCM, ValorUnit) VALUES (:Emp, :Prod, :Cod, :Desc, :DescBusca, ordem(:DescOrdem), :Unid, :ST, "
-        ":NCM, :Valor)"));
+    consulta.prepare(
+        QStringLiteral(
+            "INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, DescricaoBusca, DescricaoOrdem, Unidade, "
+            "STID, NCM, ValorUnit) VALUES (:Emp, :Prod, :Cod, :Desc, :DescBusca, %1, :Unid, :ST, "
+            ":NCM, :Valor)")
+            .arg(dialeto(banco).chaveOrdem(QStringLiteral(":DescOrdem"))));
   consulta.bindValue(QStringLiteral(":Emp"), produto.empresaID);
   consulta.bindValue(QStringLiteral(":Prod"), produto.produtoID);
   consulta.bindValue(QStringLiteral(":Cod"), textoOuNulo(produto.codigo));
@@ -234,14 +237,16 @@ bool PesquisaProdutos(const QSqlDatabase &banco, const FiltroProdutos &filtro, Q
   const FaixaBusca faixa = faixaBusca(QStringLiteral("DescricaoBusca"), QStringLiteral("Desc"), filtro.descricao);
   if (!filtro.descricao.isEmpty())
     sql += QStringLiteral(" AND ") + faixa.condicao;
+  const CondicaoBusca codigo =
+      dialeto(banco).inicioSemCaixa(QStringLiteral("Codigo"), QStringLiteral("Cod"), filtro.codigo);
   if (!filtro.codigo.isEmpty())
-    sql += QStringLiteral(" AND Codigo LIKE :Cod ESCAPE '\\'");
+    sql += QStringLiteral(" AND ") + codigo.condicao;
   const QString ordem = colunas.contains(filtro.ordem) ? filtro.ordem : QStringLiteral("Descricao");
   const bool numerica = ordem == u"EmpresaID" || ordem == u"ProdutoID";
   if (ordem == u"Descricao")
     sql += QStringLiteral(" ORDER BY DescricaoOrdem, EmpresaID, ProdutoID");
   else
-    sql += QStringLiteral(" ORDER BY ") + ordem + (numerica ? QString() : QStringLiteral(" COLLATE PTBR_NOCASE")) +
+    sql += QStringLiteral(" ORDER BY ") + (numerica ? ordem : dialeto(banco).ordemAlfabetica(ordem)) +
            QStringLiteral(", EmpresaID, ProdutoID");
 
   QSqlQuery consulta(banco);
@@ -253,7 +258,7 @@ bool PesquisaProdutos(const QSqlDatabase &banco, const FiltroProdutos &filtro, Q
     consulta.bindValue(faixa.nomeFim, faixa.fim);
   }
   if (!filtro.codigo.isEmpty())
-    consulta.bindValue(QStringLiteral(":Cod"), InicioLiteral(filtro.codigo));
+    consulta.bindValue(codigo.nome, codigo.valor);
   if (!ok || !consulta.exec())
     return guardaErro(erro, consulta);
   modelo.setQuery(std::move(consulta)); // its first page; the screen reads the rest

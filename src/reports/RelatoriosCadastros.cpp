@@ -1,15 +1,18 @@
 #include "reports/RelatoriosCadastros.h"
 
+#include "core/Dialeto.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
 QList<MunicipioRelatorio> municipiosParticipantes(const QSqlDatabase &banco, QString *erro) {
   QList<MunicipioRelatorio> lista;
   QSqlQuery consulta(banco);
-  if (!consulta.exec(QStringLiteral(
-          "SELECT DISTINCT P.MunicipioID, COALESCE(M.Nome, '') || ' - ' || COALESCE(M.UF, '') AS Municipio "
-          "FROM Pessoas P LEFT JOIN Municipios M ON M.MunicipioID = P.MunicipioID "
-          "WHERE P.MunicipioID IS NOT NULL ORDER BY M.Nome COLLATE PTBR_NOCASE, M.UF, P.MunicipioID"))) {
+  if (!consulta.exec(
+          QStringLiteral("SELECT DISTINCT P.MunicipioID, COALESCE(M.Nome, '') || ' - ' || COALESCE(M.UF, '') AS "
+                         "Municipio FROM Pessoas P LEFT JOIN Municipios M ON M.MunicipioID = P.MunicipioID "
+                         "WHERE P.MunicipioID IS NOT NULL ORDER BY %1, M.UF, P.MunicipioID")
+              .arg(dialeto(banco).ordemAlfabetica(QStringLiteral("M.Nome"))))) {
     if (erro)
       *erro = consulta.lastError().text();
     return {};
@@ -95,8 +98,8 @@ LinhasRelatorio<LinhaProdutoRelatorio> consultaRelatorioProdutos(const QSqlDatab
   consulta.prepare(QStringLiteral("SELECT E.RazaoSocial, E.CNPJ, P.Codigo, P.Descricao, P.Unidade "
                                   "FROM Produtos P LEFT JOIN Empresas E ON P.EmpresaID = E.EmpresaID "
                                   "WHERE P.EmpresaID = :emp ORDER BY ") +
-                   (ordem == OrdemProdutos::Descricao ? QStringLiteral("P.Descricao COLLATE PTBR_NOCASE")
-                                                      : QStringLiteral("P.Codigo COLLATE PTBR_NOCASE")) +
+                   dialeto(banco).ordemAlfabetica(ordem == OrdemProdutos::Descricao ? QStringLiteral("P.Descricao")
+                                                                                    : QStringLiteral("P.Codigo")) +
                    QStringLiteral(", P.ProdutoID"));
   consulta.bindValue(QStringLiteral(":emp"), empresa);
   if (!consulta.exec()) {

@@ -2,7 +2,7 @@
 
 #include "Versao.h"
 #include "core/Configuracao.h"
-#include "core/Internet.h"
+#include "internet/Internet.h"
 #include "updates/ArquivoZip.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "app/Parametros.h"
 #include "core/BancoDados.h"
 #include "core/Configuracao.h"
-#include "core/ImportaIBPT.h"
 #include "core/Texto.h"
+#include "ibpt/ImportaIBPT.h"
 
 #include <QCheckBox>
 #include <QDir>

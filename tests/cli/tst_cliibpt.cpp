@@ -1,7 +1,7 @@
 #include "BancoTeste.h"
 #include "ExecutaCli.h"
 #include "Testes.h"
-#include "core/ImportaIBPT.h"
+#include "ibpt/ImportaIBPT.h"
 
 #include <QDir>
 #include <QFile>

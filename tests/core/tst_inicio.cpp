@@ -4,9 +4,9 @@
 #include "core/BancoDados.h"
 #include "core/Configuracao.h"
 #include "core/Dados.h"
-#include "core/IBPT.h"
 #include "core/Texto.h"
 #include "core/Transacao.h"
+#include "ibpt/IBPT.h"
 
 #include <QCoreApplication>
 #include <QDir>

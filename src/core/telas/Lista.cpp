@@ -1,6 +1,7 @@
 #include "core/telas/Lista.h"
 
 #include "core/Dados.h"
+#include "core/Dialeto.h"
 #include "core/Mensagem.h"
 #include "core/Texto.h"
 #include "core/telas/Grades.h"
@@ -48,9 +49,11 @@ TformLista::TformLista(const QSqlDatabase &banco, PedidoLista pedido, QWidget *p
 TformLista::~TformLista() = default;
 
 bool TformLista::abreConsulta(const QString &texto) {
+  const Dialeto &motor = dialeto(m_banco);
+  // The start typed, case and accents ignored.
+  const CondicaoBusca busca = motor.inicioSemCaixa(m_pedido.ordem, QStringLiteral("padrao"), texto, true);
   QString sql = QStringLiteral("SELECT ") + m_pedido.colunas + QStringLiteral(" FROM ") + m_pedido.tabela;
-  sql += texto.isEmpty() ? QStringLiteral(" WHERE 1 = 1")
-                         : QStringLiteral(" WHERE ") + m_pedido.ordem + QStringLiteral(" LIKE :padrao ESCAPE '\\'");
+  sql += texto.isEmpty() ? QStringLiteral(" WHERE 1 = 1") : QStringLiteral(" WHERE ") + busca.condicao;
   const bool cfop = m_pedido.tabela.trimmed().compare(u"CFOP", Qt::CaseInsensitive) == 0;
   const bool usaValor = !cfop && !vazio(m_pedido.valorFiltro);
   if (cfop && !m_pedido.filtro.trimmed().isEmpty())
@@ -61,12 +64,12 @@ bool TformLista::abreConsulta(const QString &texto) {
   if (usaValor2)
     sql += QStringLiteral(" AND ") + m_pedido.colunaFiltro2 + QStringLiteral(" = :valor2");
   if (!m_pedido.ordem.trimmed().isEmpty()) // names as a dictionary orders them; numbers are not affected
-    sql += QStringLiteral(" ORDER BY ") + m_pedido.ordem + QStringLiteral(" COLLATE PTBR_NOCASE");
+    sql += QStringLiteral(" ORDER BY ") + motor.ordemAlfabetica(m_pedido.ordem);
 
   QSqlQuery consulta(m_banco);
   bool ok = consulta.prepare(sql);
   if (ok && !texto.isEmpty())
-    consulta.bindValue(QStringLiteral(":padrao"), MascaraAcentos(InicioLiteral(texto)));
+    consulta.bindValue(busca.nome, busca.valor);
   if (ok && usaValor)
     consulta.bindValue(QStringLiteral(":valor"), m_pedido.valorFiltro);
   if (ok && usaValor2)

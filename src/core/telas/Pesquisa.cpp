@@ -49,12 +49,14 @@ bool TfrmPesquisa::abreConsulta(const QString &texto) {
   QString sql = QStringLiteral("SELECT ") + m_pedido.colunas + QStringLiteral(" FROM ") + m_pedido.tabela;
   const bool faixa = like && !m_pedido.colunaDobrada.isEmpty();
   const FaixaBusca busca = faixaBusca(m_pedido.colunaDobrada, QStringLiteral("texto"), texto);
+  // Without a folded copy: the dialect's match of the start, case ignored.
+  const CondicaoBusca inicio = dialeto(m_banco).inicioSemCaixa(m_pedido.colunaPesquisa, QStringLiteral("texto"), texto);
   if (!texto.isEmpty() && faixa) {
     sql += QStringLiteral(" WHERE ") + busca.condicao;
+  } else if (!texto.isEmpty() && like) {
+    sql += QStringLiteral(" WHERE ") + inicio.condicao;
   } else if (!texto.isEmpty()) {
     sql += QStringLiteral(" WHERE ") + m_pedido.colunaPesquisa + u' ' + m_pedido.operador + QStringLiteral(" :texto");
-    if (like)
-      sql += QStringLiteral(" ESCAPE '\\'");
   }
   if (!m_pedido.ordem.trimmed().isEmpty())
     sql += QStringLiteral(" ORDER BY ") + m_pedido.ordem;
@@ -66,8 +68,10 @@ bool TfrmPesquisa::abreConsulta(const QString &texto) {
   if (ok && !texto.isEmpty() && faixa) {
     consulta.bindValue(busca.nomeInicio, busca.inicio);
     consulta.bindValue(busca.nomeFim, busca.fim);
+  } else if (ok && !texto.isEmpty() && like) {
+    consulta.bindValue(inicio.nome, inicio.valor);
   } else if (ok && !texto.isEmpty()) {
-    consulta.bindValue(QStringLiteral(":texto"), like ? InicioLiteral(texto) : texto + u'%');
+    consulta.bindValue(QStringLiteral(":texto"), texto + u'%');
   }
   ok = ok && consulta.exec();
   if (!ok) {

@@ -1,5 +1,6 @@
 #include "notas/telas/NotaFiscalMod2.h"
 
+#include "core/Dialeto.h"
 #include "core/Formatacao.h"
 #include "core/FuncoesBanco.h"
 #include "core/Mensagem.h"
@@ -151,8 +152,8 @@ void TfrmNotaFiscalMod2::preencheListas() {
     lista->view()->setMinimumWidth(lista->view()->sizeHintForColumn(0) + 2 * lista->view()->frameWidth() + 24);
   // The natures of a saída only.
   QSqlQuery naturezas(m_dados.conPrincipal);
-  if (!naturezas.exec(QStringLiteral("SELECT ContabilID, Descricao FROM TabelaContabil WHERE Tipo = 2 "
-                                     "ORDER BY Descricao COLLATE PTBR_NOCASE")))
+  if (!naturezas.exec(QStringLiteral("SELECT ContabilID, Descricao FROM TabelaContabil WHERE Tipo = 2 ORDER BY ") +
+                      dialeto(m_dados.conPrincipal).ordemAlfabetica(QStringLiteral("Descricao"))))
     Mensagem(naturezas.lastError().text(), QStringLiteral("Atenção"), Icone::Erro);
   while (naturezas.next())
     ui->lkContabil->addItem(naturezas.value(1).toString(), naturezas.value(0));

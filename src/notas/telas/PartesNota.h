@@ -5,7 +5,7 @@
 
 #include "core/Dados.h"
 #include "core/Dinheiro.h"
-#include "core/telas/ConsultaCEP.h"
+#include "internet/telas/ConsultaCEP.h"
 #include "notas/NotaFiscal.h"
 
 #include <QDate>

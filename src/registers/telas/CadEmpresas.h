@@ -3,8 +3,8 @@
 
 #include "core/Dados.h"
 #include "core/IndiceRegistros.h"
-#include "core/telas/ConsultaCEP.h"
 #include "core/telas/TelaRegistro.h"
+#include "internet/telas/ConsultaCEP.h"
 #include "registers/Empresas.h"
 
 #include <QStandardItemModel>

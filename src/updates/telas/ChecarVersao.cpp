@@ -2,7 +2,7 @@
 
 #include "core/Dados.h"
 #include "core/Mensagem.h"
-#include "core/telas/VerificaInternet.h"
+#include "internet/telas/VerificaInternet.h"
 #include "updates/telas/DownloadNovaVersao.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "Testes.h"
 #include "core/Configuracao.h"
 #include "core/Texto.h"
-#include "core/telas/ConsultaCEP.h"
+#include "internet/telas/ConsultaCEP.h"
 
 #include <QCursor>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "core/IBPT.h"
+#include "ibpt/IBPT.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -1,7 +1,7 @@
-#include "core/telas/VerificaInternet.h"
+#include "internet/telas/VerificaInternet.h"
 
 #include "core/Configuracao.h"
-#include "core/Internet.h"
+#include "internet/Internet.h"
 #include "ui_VerificaInternet.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "core/telas/Email.h"
+#include "email/telas/Email.h"
 
-#include "core/Email.h"
 #include "core/Mensagem.h"
+#include "email/Email.h"
 
 #include <QApplication>
 #include <QEventLoop>

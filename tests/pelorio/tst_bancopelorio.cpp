@@ -3,9 +3,9 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/BancoDados.h"
-#include "core/BancoPelorio.h"
 #include "core/Configuracao.h"
 #include "core/Dados.h"
+#include "pelorio/BancoPelorio.h"
 
 #include <QCoreApplication>
 #include <QDir>

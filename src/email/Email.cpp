@@ -1,4 +1,4 @@
-#include "core/Email.h"
+#include "email/Email.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,5 +1,6 @@
-#include "core/ImportaIBPT.h"
+#include "ibpt/ImportaIBPT.h"
 
+#include "core/Dialeto.h"
 #include "core/Mensagem.h"
 #include "core/Transacao.h"
 #include "core/Windows1252.h"
@@ -170,13 +171,14 @@ std::optional<ArquivoIBPT> leArquivoIBPT(const QByteArray &conteudo, const QStri
 
 bool garanteSituacaoIBPT(QSqlDatabase &banco, QString *erro) {
   QSqlQuery consulta(banco);
-  if (!consulta.exec(QStringLiteral(
-          "CREATE TABLE IF NOT EXISTS SituacaoIBPT ("
-          "UF TEXT CHECK (length(UF) <= 2), Versao TEXT CHECK (length(Versao) <= 20), "
-          "VigenciaInicio TEXT CHECK (VigenciaInicio GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'), "
-          "VigenciaFim TEXT CHECK (VigenciaFim GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'), "
-          "Chave TEXT CHECK (length(Chave) <= 50), Fonte TEXT CHECK (length(Fonte) <= 100), "
-          "Arquivo TEXT CHECK (length(Arquivo) <= 255), Importada TEXT, Linhas INTEGER)"))) {
+  const Dialeto &motor = dialeto(banco);
+  if (!consulta.exec(
+          QStringLiteral("CREATE TABLE IF NOT EXISTS SituacaoIBPT ("
+                         "UF TEXT CHECK (length(UF) <= 2), Versao TEXT CHECK (length(Versao) <= 20), "
+                         "VigenciaInicio TEXT CHECK (%1), VigenciaFim TEXT CHECK (%2), "
+                         "Chave TEXT CHECK (length(Chave) <= 50), Fonte TEXT CHECK (length(Fonte) <= 100), "
+                         "Arquivo TEXT CHECK (length(Arquivo) <= 255), Importada TEXT, Linhas INTEGER)")
+              .arg(motor.dataIso(QStringLiteral("VigenciaInicio")), motor.dataIso(QStringLiteral("VigenciaFim"))))) {
     *erro = consulta.lastError().text();
     return false;
   }

@@ -1,8 +1,8 @@
 #include "ServidorHttpTeste.h"
 #include "Testes.h"
 #include "core/Configuracao.h"
-#include "core/Internet.h"
-#include "core/telas/VerificaInternet.h"
+#include "internet/Internet.h"
+#include "internet/telas/VerificaInternet.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "RespostasTeste.h"
 #include "Testes.h"
-#include "core/Email.h"
-#include "core/telas/Email.h"
+#include "email/Email.h"
+#include "email/telas/Email.h"
 
 #include <QDir>
 #include <QFile>

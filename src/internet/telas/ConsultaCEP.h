@@ -1,9 +1,9 @@
 // The postal-code lookup as the screens run it: the connectivity check's waiting dialog, a busy cursor
-// and the service's error message around the client of core/Internet.h, and the flow every screen
+// and the service's error message around the client of internet/Internet.h, and the flow every screen
 // follows when the user leaves its CEP field.
 #pragma once
 
-#include "core/Internet.h"
+#include "internet/Internet.h"
 
 #include <optional>
 

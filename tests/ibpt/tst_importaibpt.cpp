@@ -1,8 +1,8 @@
 #include "BancoTeste.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
-#include "core/ImportaIBPT.h"
 #include "core/Windows1252.h"
+#include "ibpt/ImportaIBPT.h"
 
 #include <QDir>
 #include <QFile>

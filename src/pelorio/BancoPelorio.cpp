@@ -1,4 +1,4 @@
-#include "core/BancoPelorio.h"
+#include "pelorio/BancoPelorio.h"
 
 #include <QDir>
 #include <QFileInfo>

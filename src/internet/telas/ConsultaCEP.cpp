@@ -1,12 +1,12 @@
-#include "core/telas/ConsultaCEP.h"
+#include "internet/telas/ConsultaCEP.h"
 
 #include "core/Dados.h"
-#include "core/Internet.h"
 #include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
 #include "core/telas/CursorOcupado.h"
-#include "core/telas/VerificaInternet.h"
+#include "internet/Internet.h"
+#include "internet/telas/VerificaInternet.h"
 
 #include <QLineEdit>
 

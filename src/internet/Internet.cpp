@@ -1,4 +1,4 @@
-#include "core/Internet.h"
+#include "internet/Internet.h"
 
 #include "core/Configuracao.h"
 #include "core/Windows1252.h"

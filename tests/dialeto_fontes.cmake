@@ -1,0 +1,22 @@
+# What only SQLite understands is named by the dialect and connection code alone (src/core/Dialeto*, Conexao,
+# FuncoesSQLite, BancoDados): no other file under src/ names SQLite's calls, pragmas, catalogue, GLOB, rowid or
+# the collation.
+file(GLOB_RECURSE fontes ${RAIZ}/src/*.cpp ${RAIZ}/src/*.h ${RAIZ}/src/*.h.in)
+set(falhas "")
+foreach(fonte IN LISTS fontes)
+  file(RELATIVE_PATH relativo ${RAIZ} ${fonte})
+  if(relativo MATCHES "^src/core/(Dialeto[A-Za-z]*|Conexao|FuncoesSQLite|BancoDados)\\.(cpp|h)$")
+    continue()
+  endif()
+  file(STRINGS ${fonte} linhas REGEX "sqlite3_|sqlite3\\.h|PRAGMA|pragma_|sqlite_master|GLOB|rowid|PTBR_NOCASE")
+  foreach(linha IN LISTS linhas)
+    string(STRIP "${linha}" linha)
+    list(APPEND falhas "${relativo}: ${linha}")
+  endforeach()
+endforeach()
+if(falhas)
+  list(JOIN falhas "\n" mensagem)
+  message(FATAL_ERROR "Fora do código do dialeto e da conexão:\n${mensagem}")
+endif()
+list(LENGTH fontes quantos)
+message(STATUS "Nenhum trecho do SQLite fora do dialeto em ${quantos} arquivos")

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -346,22 +347,35 @@ private slots:
     QCOMPARE(arvore(pasta), depois);
   }
 
-  // The start's recovery with no update stopped, or with one still running in another process, touches nothing.
-  void recuperacaoSemSobrasOuComOutraEmAndamento() {
+  // The start's recovery with no update stopped touches nothing; with one running in another process (its lock
+  // held) it leaves it alone, and a second update is refused; a damaged journal is reported and kept.
+  void recuperacaoSemSobrasComOutraEmAndamentoOuDanificada() {
     QTemporaryDir pasta;
     QVERIFY(grava(pasta.filePath(QStringLiteral("quarela")), "programa"));
     QString erro;
     QVERIFY(recuperaAtualizacao(pasta.path(), &erro));
     QCOMPARE(conteudo(pasta.path()), QStringList{"quarela"});
-    // A damaged journal is reported, and kept with the work folder for a later look.
+
+    QVERIFY(grava(pasta.filePath(QStringLiteral(".atualizacao-abc/novos/quarela")), "programa novo"));
     QVERIFY(grava(pasta.filePath(QStringLiteral(".atualizacao.diario")), "{\"trabalho\":\"../x\"}"));
-    QVERIFY(QDir(pasta.path()).mkdir(QStringLiteral(".atualizacao-abc")));
+    {
+      QLockFile outra(pasta.filePath(QStringLiteral(".atualizacao.trava")));
+      QVERIFY(outra.tryLock(0));
+      QVERIFY(recuperaAtualizacao(pasta.path(), &erro));
+      QCOMPARE(conteudo(pasta.path()),
+               (QStringList{".atualizacao-abc/", ".atualizacao.diario", ".atualizacao.trava", "quarela"}));
+      QVERIFY(!instalaAtualizacao(montaZip(comVersao({{QStringLiteral("quarela"), "programa novo"}})),
+                                  QStringLiteral("5.2.2.0"), pasta.path(), pasta.filePath(QStringLiteral("quarela")),
+                                  &erro));
+      QCOMPARE(erro, QStringLiteral("Outra atualização do programa está em andamento na pasta %1.").arg(pasta.path()));
+    }
     QVERIFY(!recuperaAtualizacao(pasta.path(), &erro));
     QVERIFY2(erro.startsWith(QStringLiteral("O registro da atualização interrompida (%1/.atualizacao.diario) está "
                                             "danificado")
                                  .arg(pasta.path())),
              qPrintable(erro));
     QCOMPARE(conteudo(pasta.path()), (QStringList{".atualizacao-abc/", ".atualizacao.diario", "quarela"}));
+    QCOMPARE(le(pasta.filePath(QStringLiteral("quarela"))), QByteArray("programa"));
   }
 
   // The archive's body goes to the file as it arrives and stops at the largest size; a server that stops sending

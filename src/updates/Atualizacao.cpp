@@ -471,9 +471,11 @@ bool instalaAtualizacao(const QByteArray &zip, const QString &versaoEmUso, const
   provisoria.setAutoRemove(false);
   QString motivo;
   const auto volta = [&](const QString &arquivo, const QString &porque) {
-    if (desfazTroca(pasta, troca, &motivo))
-      encerraTroca(pasta, troca);
-    return falha(erro, naoGravou.arg(QDir::toNativeSeparators(arquivo), porque));
+    const QString texto = naoGravou.arg(QDir::toNativeSeparators(arquivo), porque);
+    if (!desfazTroca(pasta, troca, &motivo)) // the journal stays: the next start puts the rest back
+      return falha(erro, texto + u'\n' + motivo);
+    encerraTroca(pasta, troca);
+    return falha(erro, texto);
   };
   for (const QString &nome : std::as_const(troca.pastas))
     if (!pasta.mkdir(nome))

@@ -335,6 +335,32 @@ private slots:
     }
     QVERIFY(comoAntes > 0 && comoDepois > 0);
 
+    // A rename that fails (the disk's error injected) puts everything back at once, saying which file; only a
+    // failure after the program file is new leaves the journal, and the next start completes that swap. A hard
+    // link that fails is replaced by a copy.
+    int desfeitas = 0;
+    for (const QString &tipo : {QStringLiteral("rename"), QStringLiteral("link")}) {
+      for (int n = 1; n <= vezes.value(tipo); ++n) {
+        const QString momento = QStringLiteral("%1:error=EIO:when=%2").arg(tipo).arg(n);
+        poeAntes();
+        const QString saida = instala({QStringLiteral("-e"), QStringLiteral("trace=") + tipo, QStringLiteral("-e"),
+                                       QStringLiteral("inject=") + momento});
+        if (tipo == u"link") {
+          QVERIFY2(arvore(pasta) == depois, qPrintable(momento + saida));
+          continue;
+        }
+        QVERIFY2(saida.contains(QStringLiteral("Não foi possível gravar ") + pasta), qPrintable(momento + saida));
+        if (arvore(pasta) == antes) {
+          ++desfeitas;
+          continue;
+        }
+        QString erro;
+        QVERIFY2(recuperaAtualizacao(pasta, &erro), qPrintable(momento + u' ' + erro));
+        QVERIFY2(arvore(pasta) == depois, qPrintable(momento + QStringLiteral(": ") + arvore(pasta).keys().join(u' ')));
+      }
+    }
+    QCOMPARE(desfeitas, vezes.value(QStringLiteral("rename")) - 1);
+
     // Killed at the hard link that keeps the old library, then updated again: the second update undoes the first
     // one's swap and installs.
     poeAntes();

@@ -7,6 +7,7 @@
 #include "updates/ArquivoZip.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -284,6 +285,30 @@ bool temSobras(const QDir &pasta) {
               .isEmpty();
 }
 
+// The first folder on the way to `nome` (or `nome` itself, for a folder) that is a link or not a folder.
+QString caminhoImpedido(const QDir &pasta, const QString &nome, bool incluiUltimo, QString *motivo) {
+  QString caminho = nome;
+  if (caminho.endsWith(u'/'))
+    caminho.chop(1);
+  const QStringList partes = caminho.split(u'/');
+  QString parcial;
+  for (qsizetype i = 0; i < partes.size() - (incluiUltimo ? 0 : 1); ++i) {
+    parcial += (i ? QStringLiteral("/") : QString()) + partes[i];
+    const auto tipo = tipoDe(pasta.filePath(parcial));
+    if (tipo == std::filesystem::file_type::symlink) {
+      if (motivo)
+        *motivo = QStringLiteral("a pasta %1 é um atalho para outro lugar");
+      return parcial;
+    }
+    if (tipo != std::filesystem::file_type::not_found && tipo != std::filesystem::file_type::directory) {
+      if (motivo)
+        *motivo = QStringLiteral("há um arquivo com o nome da pasta %1");
+      return parcial;
+    }
+  }
+  return {};
+}
+
 // Recovery, with the lock already held.
 bool recuperaTravado(const QDir &pasta, QString *erro) {
   if (QFileInfo::exists(pasta.filePath(QLatin1String(NomeDiario)))) {
@@ -304,34 +329,25 @@ bool recuperaTravado(const QDir &pasta, QString *erro) {
                                              QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QString &nome : sobras) {
     const QString caminho = pasta.filePath(nome);
-    if (tipoDe(caminho) == std::filesystem::file_type::directory)
-      QDir(caminho).removeRecursively();
-    else
+    if (tipoDe(caminho) != std::filesystem::file_type::directory) {
       removeArquivo(caminho);
+      continue;
+    }
+    // An earlier version's update, stopped without a journal, moved replaced files into ".anteriores" before
+    // the new ones took their names: a name left empty gets its file back.
+    const QDir guardados(caminho + QStringLiteral("/.anteriores"));
+    QDirIterator item(guardados.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (item.hasNext()) {
+      const QString guardado = item.next();
+      const QString relativo = guardados.relativeFilePath(guardado);
+      const QString destino = pasta.filePath(relativo);
+      if (nomeEntradaSeguro(relativo) && !existe(destino) && tipoDe(guardado) == std::filesystem::file_type::regular &&
+          caminhoImpedido(pasta, relativo, false, nullptr).isEmpty() && pasta.mkpath(QFileInfo(relativo).path()))
+        renomeia(guardado, destino);
+    }
+    QDir(caminho).removeRecursively();
   }
   return true;
-}
-
-// The first folder on the way to `nome` (or `nome` itself, for a folder) that is a link or not a folder.
-QString caminhoImpedido(const QDir &pasta, const QString &nome, bool incluiUltimo, QString *motivo) {
-  QString caminho = nome;
-  if (caminho.endsWith(u'/'))
-    caminho.chop(1);
-  const QStringList partes = caminho.split(u'/');
-  QString parcial;
-  for (qsizetype i = 0; i < partes.size() - (incluiUltimo ? 0 : 1); ++i) {
-    parcial += (i ? QStringLiteral("/") : QString()) + partes[i];
-    const auto tipo = tipoDe(pasta.filePath(parcial));
-    if (tipo == std::filesystem::file_type::symlink) {
-      *motivo = QStringLiteral("a pasta %1 é um atalho para outro lugar");
-      return parcial;
-    }
-    if (tipo != std::filesystem::file_type::not_found && tipo != std::filesystem::file_type::directory) {
-      *motivo = QStringLiteral("há um arquivo com o nome da pasta %1");
-      return parcial;
-    }
-  }
-  return {};
 }
 
 // The folders on the way to `nome` that do not exist yet, parents first, added to `pastas` once each.

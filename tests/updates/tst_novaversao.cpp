@@ -404,6 +404,27 @@ private slots:
     QCOMPARE(le(pasta.filePath(QStringLiteral("quarela"))), QByteArray("programa"));
   }
 
+  // What an earlier version's update left when killed (no journal; a replaced library moved into
+  // ".atualizacao-…/.anteriores" and its new file not yet in place): the start gives the empty name its file back
+  // and removes the rest.
+  void sobraDeVersaoAnteriorDevolveOArquivo() {
+    QTemporaryDir pasta;
+    QVERIFY(grava(pasta.filePath(QStringLiteral("quarela")), "programa novo"));
+    QVERIFY(grava(pasta.filePath(QStringLiteral("quarela.ant")), "programa antigo"));
+    QVERIFY(grava(pasta.filePath(QStringLiteral("leiame.txt")), "novo"));
+    QVERIFY(grava(pasta.filePath(QStringLiteral(".atualizacao-Ab12Cd/.anteriores/leiame.txt")), "antigo"));
+    QVERIFY(grava(pasta.filePath(QStringLiteral(".atualizacao-Ab12Cd/.anteriores/lib/libquarela.so")), "antiga"));
+    QVERIFY(grava(pasta.filePath(QStringLiteral(".atualizacao-Ab12Cd/lib/libquarela.so")), "nova"));
+    QVERIFY(grava(pasta.filePath(QStringLiteral(".atualizacao-XyZ987.zip")), "baixado pela metade"));
+    QString erro;
+    QVERIFY2(recuperaAtualizacao(pasta.path(), &erro), qPrintable(erro));
+    QCOMPARE(arvore(pasta.path()), (QMap<QString, QByteArray>{{"quarela", "programa novo"},
+                                                              {"quarela.ant", "programa antigo"},
+                                                              {"leiame.txt", "novo"},
+                                                              {"lib", "/"},
+                                                              {"lib/libquarela.so", "antiga"}}));
+  }
+
   // The archive's body goes to the file as it arrives and stops at the largest size; a server that stops sending
   // ends the transfer after the time without data.
   void transferenciaSemFimOuParada() {

@@ -25,6 +25,7 @@ int main(int argc, char *argv[]) {
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   instalaTraducaoQt();
   instalaDialogosPadrao();
+  RecuperaAtualizacaoInterrompida();
   TdmDados dmDados(caminhosPadrao());
   const QString arquivoConfig = dmDados.caminhos().arquivoConfigPrograma;
   if (!dmDados.iniciar([&](TCaminho modo) { return TformConfigBD::abre(modo, arquivoConfig); }))

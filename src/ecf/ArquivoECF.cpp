@@ -195,6 +195,21 @@ std::unique_ptr<ChaveEAD> ChaveEAD::le(const QString &arquivo, QString *erro) {
   ERR_clear_error();
   if (!chave)
     return recusa(QStringLiteral("não contém uma chave privada RSA em formato PEM sem senha."));
+#ifndef Q_OS_WIN
+  // As ssh does: a private key that the group or other users can reach is not used.
+  std::error_code falhou;
+  const auto permissoes = std::filesystem::status(caminhoSistema(arquivo), falhou).permissions();
+  if (!falhou && (permissoes & (std::filesystem::perms::group_all | std::filesystem::perms::others_all)) !=
+                     std::filesystem::perms::none) {
+    EVP_PKEY_free(chave);
+    QString caminho = QFileInfo(arquivo).absoluteFilePath();
+    caminho.replace(u'\'', QStringLiteral("'\\''"));
+    return recusa(QStringLiteral("pode ser lida por outros usuários (permissões %1): restrinja-a ao dono com "
+                                 "\"chmod 600 '%2'\" e tente novamente.")
+                      .arg(int(permissoes & std::filesystem::perms::mask), 4, 8, QChar(u'0'))
+                      .arg(caminho));
+  }
+#endif
   if (EVP_PKEY_get_base_id(chave) != EVP_PKEY_RSA || EVP_PKEY_get_bits(chave) != BitsChave) {
     EVP_PKEY_free(chave);
     return recusa(QStringLiteral("não é uma chave RSA de %1 bits.").arg(BitsChave));

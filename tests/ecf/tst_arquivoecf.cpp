@@ -155,6 +155,13 @@ private slots:
                                         << QStringLiteral("1024 bits");
     QTest::newRow("chave com senha") << Dia << Dia << QStringLiteral("senha.pem") << int(SituacaoECF::ChaveRecusada)
                                      << QStringLiteral("sem senha");
+    // As ssh: a key the group or others can read is refused, with the command that fixes it.
+    QTest::newRow("chave legível por todos")
+        << Dia << Dia << QStringLiteral("aberta-0644.pem") << int(SituacaoECF::ChaveRecusada)
+        << QStringLiteral("pode ser lida por outros usuários (permissões 0644): "
+                          "restrinja-a ao dono com \"chmod 600 '");
+    QTest::newRow("chave legível pelo grupo") << Dia << Dia << QStringLiteral("aberta-0640.pem")
+                                              << int(SituacaoECF::ChaveRecusada) << QStringLiteral("(permissões 0640)");
   }
   void recusas() {
     QFETCH(QDate, inicio);
@@ -169,6 +176,12 @@ private slots:
     QFile::copy(m_publica, chaves.filePath(QStringLiteral("publica.pem")));
     if (chave == u"grande.pem")
       QVERIFY(criaChaveOpenSSL(chaves.filePath(chave), chaves.filePath(QStringLiteral("p.pem")), 2048));
+    if (chave.startsWith(u"aberta-")) {
+      QVERIFY(QFile::copy(m_privada, chaves.filePath(chave)));
+      const bool todos = chave.contains(u"0644");
+      QVERIFY(QFile::setPermissions(chaves.filePath(chave), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                                (todos ? QFile::ReadOther : QFile::Permissions())));
+    }
     if (chave == u"senha.pem") {
       QProcess cifra;
       cifra.start(QStringLiteral("openssl"),

@@ -200,6 +200,20 @@ ServidorHttpsTeste::ServidorHttpsTeste() {
         }
         recebido->remove(0, fim + 4);
         m_pedidos.append(pedido);
+        if (m_parados.contains(pedido.alvo)) {
+          socket->write("HTTP/1.1 200 X\r\nContent-Length: 100000000\r\n\r\n" + m_parados.value(pedido.alvo));
+          return;
+        }
+        if (m_semFim.contains(pedido.alvo)) {
+          socket->write("HTTP/1.1 200 X\r\nConnection: close\r\n\r\n");
+          const auto enche = [socket] {
+            while (socket->bytesToWrite() + socket->encryptedBytesToWrite() < 1024 * 1024)
+              socket->write(QByteArray(256 * 1024, 'z'));
+          };
+          connect(socket, &QSslSocket::encryptedBytesWritten, socket, enche);
+          enche();
+          return;
+        }
         const auto resposta = m_respostas.value(pedido.alvo, {404, QByteArray("nada")});
         socket->write("HTTP/1.1 " + QByteArray::number(resposta.first) + " X\r\nContent-Length: " +
                       QByteArray::number(resposta.second.size()) + "\r\nConnection: close\r\n\r\n" + resposta.second);

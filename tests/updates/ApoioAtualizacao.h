@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QSslServer>
 #include <QString>
 
@@ -32,6 +33,10 @@ public:
   void publica(const QByteArray &caminho, const QByteArray &corpo, int status = 200) {
     m_respostas.insert(caminho, {status, corpo});
   }
+  // A body without end (no Content-Length), sent as fast as the client takes it.
+  void publicaSemFim(const QByteArray &caminho) { m_semFim.insert(caminho); }
+  // Announces a long body, sends its first bytes `inicio` and then nothing more, keeping the connection open.
+  void publicaParado(const QByteArray &caminho, const QByteArray &inicio) { m_parados.insert(caminho, inicio); }
   struct Pedido {
     QByteArray alvo;
     QMap<QByteArray, QByteArray> cabecalhos; // names in lower case
@@ -41,5 +46,7 @@ public:
 private:
   QSslServer m_servidor;
   QMap<QByteArray, QPair<int, QByteArray>> m_respostas;
+  QSet<QByteArray> m_semFim;
+  QMap<QByteArray, QByteArray> m_parados;
   QList<Pedido> m_pedidos;
 };

@@ -8,9 +8,15 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 namespace {
@@ -22,6 +28,24 @@ bool grava(const QString &arquivo, const QByteArray &dados) {
   QDir().mkpath(QFileInfo(arquivo).path());
   QFile f(arquivo);
   return f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size();
+}
+// Every file and folder under `pasta`, by relative path: a file's bytes, "/" for a folder, "->" for a link.
+QMap<QString, QByteArray> arvore(const QString &pasta) {
+  QMap<QString, QByteArray> itens;
+  QDirIterator i(pasta, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                 QDirIterator::Subdirectories);
+  while (i.hasNext()) {
+    const QFileInfo f = i.nextFileInfo();
+    itens.insert(QDir(pasta).relativeFilePath(f.filePath()), f.isSymLink() ? QByteArray("->")
+                                                             : f.isDir()   ? QByteArray("/")
+                                                                           : le(f.filePath()));
+  }
+  return itens;
+}
+// The entries of an update archive, with the version it carries.
+QList<EntradaZipTeste> comVersao(QList<EntradaZipTeste> entradas, const QByteArray &versao = "5.2.3.0\r\n") {
+  entradas.append({QStringLiteral("versao.txt"), versao});
+  return entradas;
 }
 QStringList conteudo(const QString &pasta) {
   QStringList nomes;
@@ -116,12 +140,12 @@ private slots:
     QVERIFY(grava(exe, "programa antigo"));
     QVERIFY(grava(pasta.filePath(QStringLiteral("quarela.ant")), "mais antigo ainda"));
     QVERIFY(grava(pasta.filePath(QStringLiteral("leiame.txt")), "antigo"));
-    const QByteArray zip = montaZip({{QStringLiteral("quarela"), "programa novo", true, 0100755},
-                                     {QStringLiteral("leiame.txt"), "novo", false},
-                                     {QStringLiteral("traducoes/"), {}, false, 040755},
-                                     {QStringLiteral("traducoes/pt_BR.qm"), QByteArray(5000, 'q')}});
+    const QByteArray zip = montaZip(comVersao({{QStringLiteral("quarela"), "programa novo", true, 0100755},
+                                               {QStringLiteral("leiame.txt"), "novo", false},
+                                               {QStringLiteral("traducoes/"), {}, false, 040755},
+                                               {QStringLiteral("traducoes/pt_BR.qm"), QByteArray(5000, 'q')}}));
     QString erro;
-    QVERIFY2(instalaAtualizacao(zip, pasta.path(), exe, &erro), qPrintable(erro));
+    QVERIFY2(instalaAtualizacao(zip, QStringLiteral("5.2.2.0"), pasta.path(), exe, &erro), qPrintable(erro));
     QCOMPARE(le(exe), QByteArray("programa novo"));
     QVERIFY(QFileInfo(exe).isExecutable());
     QCOMPARE(le(pasta.filePath(QStringLiteral("quarela.ant"))), QByteArray("programa antigo"));
@@ -134,18 +158,36 @@ private slots:
     QTest::addColumn<QByteArray>("zip");
     QTest::addColumn<QString>("motivo");
     const EntradaZipTeste programa{QStringLiteral("quarela"), "programa novo"};
-    QTest::newRow("..") << montaZip({programa, {QStringLiteral("../fora.txt"), "x"}}) << "sairia da pasta";
-    QTest::newRow("no meio") << montaZip({programa, {QStringLiteral("a/../../fora.txt"), "x"}}) << "sairia da pasta";
-    QTest::newRow("absoluto") << montaZip({programa, {QStringLiteral("/etc/fora"), "x"}}) << "sairia da pasta";
-    QTest::newRow("barra invertida") << montaZip({programa, {QStringLiteral("..\\fora"), "x"}}) << "sairia da pasta";
-    QTest::newRow("atalho") << montaZip({programa, {QStringLiteral("atalho"), "/etc/passwd", false, 0120777}})
-                            << "atalho";
-    QTest::newRow("sem o programa") << montaZip({{QStringLiteral("leiame.txt"), "x"}}) << "não contém o programa";
-    QByteArray danificado = montaZip({programa, {QStringLiteral("leiame.txt"), "novo", false}});
+    const auto com = [&programa](const EntradaZipTeste &outra) { return montaZip(comVersao({programa, outra})); };
+    QTest::newRow("..") << com({QStringLiteral("../fora.txt"), "x"}) << "sairia da pasta";
+    QTest::newRow("no meio") << com({QStringLiteral("a/../../fora.txt"), "x"}) << "sairia da pasta";
+    QTest::newRow("absoluto") << com({QStringLiteral("/etc/fora"), "x"}) << "sairia da pasta";
+    QTest::newRow("barra invertida") << com({QStringLiteral("..\\fora"), "x"}) << "sairia da pasta";
+    QTest::newRow("atalho") << com({QStringLiteral("atalho"), "/etc/passwd", false, 0120777}) << "atalho";
+    QTest::newRow("sem o programa") << montaZip(comVersao({{QStringLiteral("leiame.txt"), "x"}}))
+                                    << "não contém o programa quarela";
+    QByteArray danificado = com({QStringLiteral("leiame.txt"), "novo", false});
     danificado[danificado.indexOf("novo")] = 'N';
     QTest::newRow("CRC") << danificado << "danificado";
     QTest::newRow("cortado") << montaZip({programa}).left(40) << "danificado";
     QTest::newRow("não é ZIP") << QByteArray("<html>erro</html>") << "danificado";
+    // The version comes from the signed archive, never from the site's versao.txt.
+    QTest::newRow("sem versão") << montaZip({programa}) << "não informa a sua versão (versao.txt)";
+    QTest::newRow("mesma versão") << montaZip(comVersao({programa}, "5.2.2.0"))
+                                  << "é da versão 5.2.2.0, que não é mais nova que a versão em uso (5.2.2.0)";
+    QTest::newRow("mais antiga") << montaZip(comVersao({programa}, "5.1.9.9\n"))
+                                 << "é da versão 5.1.9.9, que não é mais nova";
+    QTest::newRow("versão vazia") << montaZip(comVersao({programa}, "")) << "é da versão (vazia)";
+    // The names the update itself uses.
+    QTest::newRow("quarela.ant") << com({QStringLiteral("quarela.ant"), "x"})
+                                 << "nome reservado à própria atualização: quarela.ant";
+    QTest::newRow("pasta de trabalho") << com({QStringLiteral(".atualizacao-abc/novos/quarela"), "x"})
+                                       << "nome reservado à própria atualização: .atualizacao-abc/novos/quarela";
+    QTest::newRow("registro") << com({QStringLiteral(".atualizacao.diario"), "{}"})
+                              << "nome reservado à própria atualização: .atualizacao.diario";
+    QTest::newRow("nome repetido")
+        << montaZip(comVersao({programa, {QStringLiteral("leiame.txt"), "1"}, {QStringLiteral("leiame.txt"), "2"}}))
+        << "contém o nome leiame.txt mais de uma vez";
   }
   void arquivoRecusadoNaoTocaEmNada() {
     QFETCH(QByteArray, zip);
@@ -156,7 +198,7 @@ private slots:
     QVERIFY(grava(exe, "programa antigo"));
     QVERIFY(grava(pasta + QStringLiteral("/leiame.txt"), "antigo"));
     QString erro;
-    QVERIFY(!instalaAtualizacao(zip, pasta, exe, &erro));
+    QVERIFY(!instalaAtualizacao(zip, QStringLiteral("5.2.2.0"), pasta, exe, &erro));
     QVERIFY2(erro.contains(motivo), qPrintable(erro));
     QCOMPARE(conteudo(pasta), (QStringList{"leiame.txt", "quarela"}));
     QCOMPARE(le(exe), QByteArray("programa antigo"));
@@ -170,15 +212,245 @@ private slots:
     QVERIFY(grava(pasta.filePath(QStringLiteral("leiame.txt")), "antigo"));
     // "dados" is a file where the archive wants a folder: the swap fails after the first files moved.
     QVERIFY(grava(pasta.filePath(QStringLiteral("dados")), "um arquivo"));
-    const QByteArray zip = montaZip({{QStringLiteral("quarela"), "programa novo"},
-                                     {QStringLiteral("leiame.txt"), "novo"},
-                                     {QStringLiteral("dados/tabela.csv"), "1;2"}});
+    const QByteArray zip = montaZip(comVersao({{QStringLiteral("quarela"), "programa novo"},
+                                               {QStringLiteral("leiame.txt"), "novo"},
+                                               {QStringLiteral("dados/tabela.csv"), "1;2"}}));
     QString erro;
-    QVERIFY(!instalaAtualizacao(zip, pasta.path(), exe, &erro));
-    QVERIFY(!erro.isEmpty());
+    QVERIFY(!instalaAtualizacao(zip, QStringLiteral("5.2.2.0"), pasta.path(), exe, &erro));
+    QVERIFY2(erro.contains(QStringLiteral("há um arquivo com o nome da pasta")), qPrintable(erro));
     QCOMPARE(le(exe), QByteArray("programa antigo"));
     QCOMPARE(le(pasta.filePath(QStringLiteral("leiame.txt"))), QByteArray("antigo"));
     QCOMPARE(conteudo(pasta.path()), (QStringList{"dados", "leiame.txt", "quarela"}));
+  }
+
+  // A link to a folder outside, already in the program's folder, on the way of an entry: nothing is written
+  // through it, and the message names the link.
+  void atalhoNoCaminhoRecusado_data() {
+    QTest::addColumn<QString>("atalho");  // made in the program's folder, pointing to the folder outside
+    QTest::addColumn<QString>("entrada"); // the archive's entry
+    QTest::newRow("subpasta") << "plugins"
+                              << "plugins/fora.so";
+    QTest::newRow("mais fundo") << "lib/plugins"
+                                << "lib/plugins/sub/fora.so";
+    QTest::newRow("a própria pasta da entrada") << "plugins"
+                                                << "plugins/";
+  }
+  void atalhoNoCaminhoRecusado() {
+    QFETCH(QString, atalho);
+    QFETCH(QString, entrada);
+    QTemporaryDir base;
+    const QString pasta = base.filePath(QStringLiteral("programa"));
+    const QString fora = base.filePath(QStringLiteral("fora"));
+    QVERIFY(grava(pasta + QStringLiteral("/quarela"), "programa antigo"));
+    QVERIFY(QDir().mkpath(fora));
+    QVERIFY(QDir().mkpath(QFileInfo(pasta + u'/' + atalho).path()));
+    QVERIFY(QFile::link(fora, pasta + u'/' + atalho));
+    const QMap<QString, QByteArray> antes = arvore(base.path());
+    const QByteArray zip = montaZip(comVersao(
+        {{QStringLiteral("quarela"), "programa novo"}, {entrada, entrada.endsWith(u'/') ? QByteArray() : "x"}}));
+    QString erro;
+    QVERIFY(!instalaAtualizacao(zip, QStringLiteral("5.2.2.0"), pasta, pasta + QStringLiteral("/quarela"), &erro));
+    QCOMPARE(erro, QStringLiteral("Não foi possível gravar %1/%2: a pasta %1/%3 é um atalho para outro lugar")
+                       .arg(pasta, entrada.endsWith(u'/') ? entrada.chopped(1) : entrada, atalho));
+    QCOMPARE(arvore(base.path()), antes);
+  }
+
+  // The installation killed at each of its renames, links and removals (strace's fault injection): after the
+  // recovery every start runs, the folder holds the old program or the new one, each whole, and nothing else;
+  // and an update run over a stopped one finishes it.
+  void instalacaoMortaEmCadaPasso() {
+    QProcess sonda;
+    sonda.start(QStringLiteral("strace"), {QStringLiteral("-qq"), QStringLiteral("true")});
+    if (!sonda.waitForFinished() || sonda.exitStatus() != QProcess::NormalExit || sonda.exitCode() != 0)
+      QSKIP("strace não pode acompanhar processos nesta máquina");
+    QTemporaryDir base;
+    const QString pasta = base.filePath(QStringLiteral("programa"));
+    const QString zip = base.filePath(QStringLiteral("Quarela.zip"));
+    QVERIFY(grava(zip, montaZip(comVersao({{QStringLiteral("quarela"), "programa novo", true, 0100755},
+                                           {QStringLiteral("leiame.txt"), "novo"},
+                                           {QStringLiteral("lib/libquarela.so"), "biblioteca nova"},
+                                           {QStringLiteral("lib/libextra.so"), "extra"},
+                                           {QStringLiteral("traducoes/pt_BR.qm"), "qm"}}))));
+    const QMap<QString, QByteArray> antes{{"quarela", "programa antigo"},
+                                          {"quarela.ant", "mais antigo ainda"},
+                                          {"leiame.txt", "antigo"},
+                                          {"lib", "/"},
+                                          {"lib/libquarela.so", "biblioteca antiga"}};
+    const QMap<QString, QByteArray> depois{{"quarela", "programa novo"},
+                                           {"quarela.ant", "programa antigo"},
+                                           {"leiame.txt", "novo"},
+                                           {"lib", "/"},
+                                           {"lib/libquarela.so", "biblioteca nova"},
+                                           {"lib/libextra.so", "extra"},
+                                           {"traducoes", "/"},
+                                           {"traducoes/pt_BR.qm", "qm"}};
+    const auto poeAntes = [&] {
+      QDir(pasta).removeRecursively();
+      for (auto i = antes.cbegin(); i != antes.cend(); ++i)
+        if (i.value() != "/")
+          QVERIFY(grava(pasta + u'/' + i.key(), i.value()));
+    };
+    const auto instala = [&](const QStringList &opcoes) {
+      QProcess processo;
+      processo.setProgram(QStringLiteral("strace"));
+      processo.setArguments(QStringList{QStringLiteral("-f"), QStringLiteral("-qq")} + opcoes +
+                            QStringList{QStringLiteral(INSTALA_ATUALIZACAO_TESTE), zip, QStringLiteral("5.2.2.0"),
+                                        pasta, pasta + QStringLiteral("/quarela")});
+      processo.start();
+      processo.waitForFinished(60000);
+      return QString::fromUtf8(processo.readAllStandardError());
+    };
+
+    // The calls of a whole run, by kind.
+    const QStringList chamadas{"rename", "renameat", "renameat2", "link",  "linkat",
+                               "unlink", "unlinkat", "rmdir",     "mkdir", "mkdirat"};
+    poeAntes();
+    const QString traco = instala({QStringLiteral("-e"), QStringLiteral("trace=") + chamadas.join(u',')});
+    QCOMPARE(arvore(pasta), depois);
+    QMap<QString, int> vezes;
+    static const QRegularExpression chamada(QStringLiteral("^(?:\\[pid +\\d+\\] )?([a-z0-9]+)\\("));
+    for (const QString &linha : traco.split(u'\n'))
+      if (const auto achada = chamada.match(linha); achada.hasMatch() && chamadas.contains(achada.captured(1)))
+        ++vezes[achada.captured(1)];
+    QVERIFY2(vezes.value(QStringLiteral("rename")) + vezes.value(QStringLiteral("renameat2")) >= 5, qPrintable(traco));
+
+    int comoAntes = 0;
+    int comoDepois = 0;
+    for (auto tipo = vezes.cbegin(); tipo != vezes.cend(); ++tipo) {
+      for (int n = 1; n <= tipo.value(); ++n) {
+        const QString momento = QStringLiteral("%1:signal=KILL:when=%2").arg(tipo.key()).arg(n);
+        poeAntes();
+        instala({QStringLiteral("-e"), QStringLiteral("trace=") + tipo.key(), QStringLiteral("-e"),
+                 QStringLiteral("inject=") + momento});
+        QString erro;
+        QVERIFY2(recuperaAtualizacao(pasta, &erro), qPrintable(momento + u' ' + erro));
+        const QMap<QString, QByteArray> agora = arvore(pasta);
+        if (agora == antes)
+          ++comoAntes;
+        else if (agora == depois)
+          ++comoDepois;
+        else
+          QFAIL(qPrintable(momento + QStringLiteral(": ") + agora.keys().join(u' ')));
+      }
+    }
+    QVERIFY(comoAntes > 0 && comoDepois > 0);
+
+    // A rename that fails (the disk's error injected) puts everything back at once, saying which file; only a
+    // failure after the program file is new leaves the journal, and the next start completes that swap. A hard
+    // link that fails is replaced by a copy.
+    int desfeitas = 0;
+    for (const QString &tipo : {QStringLiteral("rename"), QStringLiteral("link")}) {
+      for (int n = 1; n <= vezes.value(tipo); ++n) {
+        const QString momento = QStringLiteral("%1:error=EIO:when=%2").arg(tipo).arg(n);
+        poeAntes();
+        const QString saida = instala({QStringLiteral("-e"), QStringLiteral("trace=") + tipo, QStringLiteral("-e"),
+                                       QStringLiteral("inject=") + momento});
+        if (tipo == u"link") {
+          QVERIFY2(arvore(pasta) == depois, qPrintable(momento + saida));
+          continue;
+        }
+        QVERIFY2(saida.contains(QStringLiteral("Não foi possível gravar ") + pasta), qPrintable(momento + saida));
+        if (arvore(pasta) == antes) {
+          ++desfeitas;
+          continue;
+        }
+        QString erro;
+        QVERIFY2(recuperaAtualizacao(pasta, &erro), qPrintable(momento + u' ' + erro));
+        QVERIFY2(arvore(pasta) == depois, qPrintable(momento + QStringLiteral(": ") + arvore(pasta).keys().join(u' ')));
+      }
+    }
+    QCOMPARE(desfeitas, vezes.value(QStringLiteral("rename")) - 1);
+
+    // Killed at the hard link that keeps the old library, then updated again: the second update undoes the first
+    // one's swap and installs.
+    poeAntes();
+    instala({QStringLiteral("-e"), QStringLiteral("trace=link"), QStringLiteral("-e"),
+             QStringLiteral("inject=link:signal=KILL:when=2")});
+    QVERIFY(QFileInfo::exists(pasta + QStringLiteral("/.atualizacao.diario")));
+    QString erro;
+    QVERIFY2(instalaAtualizacao(le(zip), QStringLiteral("5.2.2.0"), pasta, pasta + QStringLiteral("/quarela"), &erro),
+             qPrintable(erro));
+    QCOMPARE(arvore(pasta), depois);
+  }
+
+  // The start's recovery with no update stopped touches nothing; with one running in another process (its lock
+  // held) it leaves it alone, and a second update is refused; a damaged journal is reported and kept.
+  void recuperacaoSemSobrasComOutraEmAndamentoOuDanificada() {
+    QTemporaryDir pasta;
+    QVERIFY(grava(pasta.filePath(QStringLiteral("quarela")), "programa"));
+    QString erro;
+    QVERIFY(recuperaAtualizacao(pasta.path(), &erro));
+    QCOMPARE(conteudo(pasta.path()), QStringList{"quarela"});
+
+    QVERIFY(grava(pasta.filePath(QStringLiteral(".atualizacao-abc/novos/quarela")), "programa novo"));
+    QVERIFY(grava(pasta.filePath(QStringLiteral(".atualizacao.diario")), "{\"trabalho\":\"../x\"}"));
+    {
+      QLockFile outra(pasta.filePath(QStringLiteral(".atualizacao.trava")));
+      QVERIFY(outra.tryLock(0));
+      QVERIFY(recuperaAtualizacao(pasta.path(), &erro));
+      QCOMPARE(conteudo(pasta.path()),
+               (QStringList{".atualizacao-abc/", ".atualizacao.diario", ".atualizacao.trava", "quarela"}));
+      QVERIFY(!instalaAtualizacao(montaZip(comVersao({{QStringLiteral("quarela"), "programa novo"}})),
+                                  QStringLiteral("5.2.2.0"), pasta.path(), pasta.filePath(QStringLiteral("quarela")),
+                                  &erro));
+      QCOMPARE(erro, QStringLiteral("Outra atualização do programa está em andamento na pasta %1.").arg(pasta.path()));
+    }
+    QVERIFY(!recuperaAtualizacao(pasta.path(), &erro));
+    QVERIFY2(erro.startsWith(QStringLiteral("O registro da atualização interrompida (%1/.atualizacao.diario) está "
+                                            "danificado")
+                                 .arg(pasta.path())),
+             qPrintable(erro));
+    QCOMPARE(conteudo(pasta.path()), (QStringList{".atualizacao-abc/", ".atualizacao.diario", "quarela"}));
+    QCOMPARE(le(pasta.filePath(QStringLiteral("quarela"))), QByteArray("programa"));
+  }
+
+  // What an earlier version's update left when killed (no journal; a replaced library moved into
+  // ".atualizacao-…/.anteriores" and its new file not yet in place): the start gives the empty name its file back
+  // and removes the rest.
+  void sobraDeVersaoAnteriorDevolveOArquivo() {
+    QTemporaryDir pasta;
+    QVERIFY(grava(pasta.filePath(QStringLiteral("quarela")), "programa novo"));
+    QVERIFY(grava(pasta.filePath(QStringLiteral("quarela.ant")), "programa antigo"));
+    QVERIFY(grava(pasta.filePath(QStringLiteral("leiame.txt")), "novo"));
+    QVERIFY(grava(pasta.filePath(QStringLiteral(".atualizacao-Ab12Cd/.anteriores/leiame.txt")), "antigo"));
+    QVERIFY(grava(pasta.filePath(QStringLiteral(".atualizacao-Ab12Cd/.anteriores/lib/libquarela.so")), "antiga"));
+    QVERIFY(grava(pasta.filePath(QStringLiteral(".atualizacao-Ab12Cd/lib/libquarela.so")), "nova"));
+    QVERIFY(grava(pasta.filePath(QStringLiteral(".atualizacao-XyZ987.zip")), "baixado pela metade"));
+    QString erro;
+    QVERIFY2(recuperaAtualizacao(pasta.path(), &erro), qPrintable(erro));
+    QCOMPARE(arvore(pasta.path()), (QMap<QString, QByteArray>{{"quarela", "programa novo"},
+                                                              {"quarela.ant", "programa antigo"},
+                                                              {"leiame.txt", "novo"},
+                                                              {"lib", "/"},
+                                                              {"lib/libquarela.so", "antiga"}}));
+  }
+
+  // The archive's body goes to the file as it arrives and stops at the largest size; a server that stops sending
+  // ends the transfer after the time without data.
+  void transferenciaSemFimOuParada() {
+    ServidorHttpsTeste servidor;
+    servidor.publicaSemFim("/sem-fim");
+    servidor.publicaParado("/parado", QByteArray(1000, 'p'));
+    for (const bool semFim : {true, false}) {
+      QTemporaryFile destino;
+      QVERIFY(destino.open());
+      TransferenciaAtualizacao transferencia;
+      transferencia.defineTempoSemDados(1000);
+      QSignalSpy terminou(&transferencia, &TransferenciaAtualizacao::terminou);
+      constexpr qint64 Maximo = 8 * 1024 * 1024;
+      transferencia.inicia(QUrl(servidor.endereco() + (semFim ? "/sem-fim" : "/parado")), Maximo, &destino);
+      QVERIFY(terminou.wait(20000));
+      QCOMPARE(terminou.first().first().toBool(), false);
+      QVERIFY(transferencia.dados().isEmpty());
+      if (semFim) {
+        QCOMPARE(transferencia.erro(), QStringLiteral("O arquivo é grande demais."));
+        QVERIFY2(destino.size() > Maximo / 2 && destino.size() <= Maximo, qPrintable(QString::number(destino.size())));
+      } else {
+        QCOMPARE(transferencia.erro(),
+                 QStringLiteral("O site 127.0.0.1 não enviou dados por 1 segundo: a transferência foi interrompida."));
+        QCOMPARE(destino.size(), 1000);
+      }
+    }
   }
 };
 
@@ -221,7 +493,7 @@ private slots:
     programa = std::make_unique<QTemporaryDir>();
     QVERIFY(grava(programa->filePath(QStringLiteral("quarela")), "programa antigo"));
     chaves = geraChaves();
-    zip = montaZip({{QStringLiteral("quarela"), "programa novo", true, 0100755}});
+    zip = montaZip(comVersao({{QStringLiteral("quarela"), "programa novo", true, 0100755}}));
     site->publica("/pub/quarela/versao.txt", "5.2.3.0\r\n");
     publica(*site, zip, assina(zip, chaves.privadaPem));
     publica(*espelho, zip, assina(zip, chaves.privadaPem));
@@ -299,32 +571,52 @@ private slots:
 
   void falhasNaoSubstituemNada_data() {
     QTest::addColumn<QString>("caso");
-    QTest::newRow("assinatura de outra chave") << "outra chave";
-    QTest::newRow("arquivo alterado") << "alterado";
-    QTest::newRow("sem assinatura") << "sem assinatura";
-    QTest::newRow("entrada com ..") << "..";
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("assinatura de outra chave") << "outra chave"
+                                               << "A assinatura do arquivo da atualização não confere.";
+    QTest::newRow("arquivo alterado") << "alterado"
+                                      << "A assinatura do arquivo da atualização não confere.";
+    QTest::newRow("sem assinatura") << "sem assinatura"
+                                    << "A assinatura do arquivo da atualização não pôde ser baixada";
+    QTest::newRow("entrada com ..") << ".."
+                                    << "sairia da pasta do programa: ../fora.txt";
+    QTest::newRow("arquivo antigo assinado")
+        << "antigo"
+        << "é da versão 5.2.1.0, que não é mais nova que a versão em uso (5.2.2.0)";
+    QTest::newRow("download parado") << "parado"
+                                     << "não enviou dados por 1 segundo: a transferência foi interrompida.";
   }
   void falhasNaoSubstituemNada() {
     QFETCH(QString, caso);
+    QFETCH(QString, motivo);
+    ParametrosAtualizacao p = parametros();
     if (caso == u"outra chave") {
       publica(*site, zip, assina(zip, geraChaves().privadaPem));
     } else if (caso == u"alterado") {
-      const QByteArray outro = montaZip({{QStringLiteral("quarela"), "programa trocado"}});
+      const QByteArray outro = montaZip(comVersao({{QStringLiteral("quarela"), "programa trocado"}}));
       publica(*site, outro, assina(zip, chaves.privadaPem));
     } else if (caso == u"sem assinatura") {
       site->publica("/pub/quarela/Quarela.zip.sig", "nada", 404);
+    } else if (caso == u"antigo") {
+      // A genuine older release, replayed while versao.txt offers 5.2.3.0.
+      const QByteArray antigo = montaZip(comVersao({{QStringLiteral("quarela"), "programa velho"}}, "5.2.1.0"));
+      publica(*site, antigo, assina(antigo, chaves.privadaPem));
+    } else if (caso == u"parado") {
+      site->publicaParado("/pub/quarela/Quarela.zip", QByteArray(100, 'z'));
+      p.tempoSemDadosMs = 1000;
     } else {
       const QByteArray fora =
-          montaZip({{QStringLiteral("quarela"), "programa novo"}, {QStringLiteral("../fora.txt"), "x"}});
+          montaZip(comVersao({{QStringLiteral("quarela"), "programa novo"}, {QStringLiteral("../fora.txt"), "x"}}));
       publica(*site, fora, assina(fora, chaves.privadaPem));
     }
     RespostasTeste respostas;
     respostas.responde(BotaoSim);
-    QCOMPARE(int(ProcuraNovaVersao(parametros(), true, banco->banco(), {})), int(ResultadoAtualizacao::FalhaDownload));
+    QCOMPARE(int(ProcuraNovaVersao(p, true, banco->banco(), {})), int(ResultadoAtualizacao::FalhaDownload));
     QCOMPARE(respostas.mensagens().size(), 2);
     QVERIFY2(respostas.textos().last().startsWith(
                  QStringLiteral("Não foi possível atualizar o programa. Nada foi substituído.")),
              qPrintable(respostas.textos().last()));
+    QVERIFY2(respostas.textos().last().contains(motivo), qPrintable(respostas.textos().last()));
     QCOMPARE(conteudo(programa->path()), QStringList{"quarela"});
     QCOMPARE(le(programa->filePath(QStringLiteral("quarela"))), QByteArray("programa antigo"));
     QCOMPARE(conteudo(QFileInfo(programa->path()).path()).filter(QStringLiteral("fora")), QStringList{});

@@ -88,6 +88,14 @@ bool ChecaAtualizacao(TdmDados &dados, bool comMensagens, QWidget *pai) {
          ResultadoAtualizacao::Instalada;
 }
 
+void RecuperaAtualizacaoInterrompida() {
+  QString erro;
+  if (!recuperaAtualizacao(QCoreApplication::applicationDirPath(), &erro))
+    Mensagem(QStringLiteral("A atualização do programa interrompida antes não pôde ser concluída nem desfeita.\n%1")
+                 .arg(erro),
+             QStringLiteral("Atualização"), Icone::Aviso);
+}
+
 void IniciaNovaVersao() {
   if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {}))
     Mensagem(QStringLiteral("A nova versão foi instalada. Abra o programa novamente."), QStringLiteral("Atualização"),

@@ -33,5 +33,9 @@ ResultadoAtualizacao ProcuraNovaVersao(const ParametrosAtualizacao &parametros, 
 // starts it with IniciaNovaVersao and ends this program.
 bool ChecaAtualizacao(TdmDados &dados, bool comMensagens, QWidget *pai = nullptr);
 
+// At every start: finishes or undoes an update of the program's folder that was stopped midway, and removes its
+// work files; says why when the files could not be put in order.
+void RecuperaAtualizacaoInterrompida();
+
 // Starts the program file again (the new version), directly, without a script.
 void IniciaNovaVersao();

@@ -2,6 +2,8 @@
 
 #include "ui_DownloadNovaVersao.h"
 
+#include <QDir>
+
 TfrmDownloadNovaVersao::TfrmDownloadNovaVersao(ParametrosAtualizacao parametros, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmDownloadNovaVersao>()), m_parametros(std::move(parametros)) {
   ui->setupUi(this);
@@ -39,9 +41,17 @@ void TfrmDownloadNovaVersao::tmrIniciaTimer() {
   ui->ProgressBar2->setValue(0);
   ui->lblStatus2->setText(textoConectando(url));
   Inicio.start();
+  // The archive goes to a file beside the program as it arrives (a stopped program leaves it to the next
+  // start's cleaning, as every ".atualizacao-" file).
+  m_arquivo = std::make_unique<QTemporaryFile>(
+      QDir(m_parametros.pastaPrograma).filePath(QStringLiteral(".atualizacao-XXXXXX.zip")));
+  if (!m_arquivo->open())
+    return falhou(QStringLiteral("Não foi possível gravar %1: %2")
+                      .arg(QDir::toNativeSeparators(m_arquivo->fileTemplate()), m_arquivo->errorString()));
   disconnect(&m_transferencia, &TransferenciaAtualizacao::terminou, this, nullptr);
   connect(&m_transferencia, &TransferenciaAtualizacao::terminou, this, &TfrmDownloadNovaVersao::arquivoBaixado);
-  m_transferencia.inicia(url, TamanhoMaximo);
+  m_transferencia.defineTempoSemDados(m_parametros.tempoSemDadosMs);
+  m_transferencia.inicia(url, TamanhoMaximo, m_arquivo.get());
 }
 
 void TfrmDownloadNovaVersao::progresso(qint64 recebidos, qint64 total) {
@@ -56,7 +66,9 @@ void TfrmDownloadNovaVersao::progresso(qint64 recebidos, qint64 total) {
 void TfrmDownloadNovaVersao::arquivoBaixado(bool ok) {
   if (!ok)
     return falhou(m_transferencia.erro());
-  m_arquivo = m_transferencia.dados();
+  if (!m_arquivo->flush())
+    return falhou(QStringLiteral("Não foi possível gravar %1: %2")
+                      .arg(QDir::toNativeSeparators(m_arquivo->fileName()), m_arquivo->errorString()));
   ui->lblStatus2->clear();
   disconnect(&m_transferencia, &TransferenciaAtualizacao::terminou, this, nullptr);
   connect(&m_transferencia, &TransferenciaAtualizacao::terminou, this, &TfrmDownloadNovaVersao::assinaturaBaixada);
@@ -67,10 +79,19 @@ void TfrmDownloadNovaVersao::assinaturaBaixada(bool ok) {
   if (!ok)
     return falhou(
         QStringLiteral("A assinatura do arquivo da atualização não pôde ser baixada: %1").arg(m_transferencia.erro()));
-  if (!assinaturaValida(m_arquivo, m_transferencia.dados(), m_parametros.chavePublicaPem))
+  // The downloaded file is read through a mapping: the system pages it in, nothing is copied.
+  const qint64 tamanho = m_arquivo->size();
+  const uchar *mapa = tamanho > 0 ? m_arquivo->map(0, tamanho) : nullptr;
+  if (tamanho > 0 && !mapa)
+    return falhou(QStringLiteral("Não foi possível ler %1: %2")
+                      .arg(QDir::toNativeSeparators(m_arquivo->fileName()), m_arquivo->errorString()));
+  const QByteArray arquivo =
+      mapa ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapa), qsizetype(tamanho)) : QByteArray();
+  if (!assinaturaValida(arquivo, m_transferencia.dados(), m_parametros.chavePublicaPem))
     return falhou(QStringLiteral("A assinatura do arquivo da atualização não confere."));
   QString erro;
-  if (!instalaAtualizacao(m_arquivo, m_parametros.pastaPrograma, m_parametros.executavel, &erro))
+  if (!instalaAtualizacao(arquivo, m_parametros.versaoPrograma, m_parametros.pastaPrograma, m_parametros.executavel,
+                          &erro))
     return falhou(erro);
   m_trabalhando = false;
   accept();
@@ -78,6 +99,7 @@ void TfrmDownloadNovaVersao::assinaturaBaixada(bool ok) {
 
 void TfrmDownloadNovaVersao::falhou(const QString &motivo) {
   m_trabalhando = false;
+  m_arquivo.reset();
   m_erro = motivo.isEmpty() ? QStringLiteral("Falha desconhecida.") : motivo;
   QDialog::reject();
 }

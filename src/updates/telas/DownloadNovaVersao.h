@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <memory>
 
@@ -12,9 +13,9 @@ namespace Ui {
 class TfrmDownloadNovaVersao;
 }
 
-// Starts 400 ms after it is shown: downloads the archive and its signature from the host the customer number
-// chooses, and installs the archive when the signature holds. Closes with OK once installed; with Cancel after
-// any failure, whose reason `erro()` gives (nothing was replaced then).
+// Starts 400 ms after it is shown: downloads the archive (into a file beside the program) and its signature from
+// the host the customer number chooses, and installs the archive when the signature holds. Closes with OK once
+// installed; with Cancel after any failure, whose reason `erro()` gives (nothing was replaced then).
 class TfrmDownloadNovaVersao : public QDialog {
   Q_OBJECT
 public:
@@ -44,7 +45,7 @@ private:
   QElapsedTimer Inicio;
   QTimer m_tmrInicia;
   TransferenciaAtualizacao m_transferencia;
-  QByteArray m_arquivo;
+  std::unique_ptr<QTemporaryFile> m_arquivo; // the archive as it is downloaded
   QString m_erro;
   bool m_trabalhando = false;
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (incrementally) and runs every test; exits with their status.
+# Installs what the build and the tests need when missing, builds (incrementally) and runs every test; exits with
+# their status.
 # --sanitizers: builds into build-san/ under AddressSanitizer and UndefinedBehaviorSanitizer and runs the tests
 # there. Other arguments go to ctest.
 set -euo pipefail
@@ -12,6 +13,8 @@ if [ "${1:-}" = "--sanitizers" ]; then
   sanitizers=ON
   shift
 fi
-instala_dependencias
-compila "$pasta" "$sanitizers"
+instala_dependencias "${PACOTES_PROGRAMA[@]}" "${PACOTES_TESTES[@]}"
+compila "$pasta" "$sanitizers" ON
+# CTest stops the tests' Firebird server when they end (fixture firebird); an interrupted run stops it here.
+trap 'bash scripts/firebird-teste.sh para "$pasta/firebird-teste" >/dev/null 2>&1 || true' EXIT
 ctest --test-dir "$pasta" --output-on-failure -j "$(nproc)" "$@"

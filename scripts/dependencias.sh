@@ -35,7 +35,7 @@ instala_dependencias() {
   done
   if [ ${#faltando[@]} -gt 0 ]; then
     echo "Instalando: ${faltando[*]}"
-    comando_root apt-get update -qq
+    comando_root apt-get update -qq || return
     # No service starts while installing (the Firebird server would start and be enabled at boot): a policy-rc.d
     # that refuses every start, unless the machine has one of its own.
     local politica=""
@@ -91,7 +91,7 @@ compila() {
     local opcao_testes="$testes"
     [ "$testes" = ON ] || [ -z "$testes_pasta" ] || opcao_testes="$testes_pasta"
     cmake -S . -B "$pasta" -G Ninja -DCMAKE_BUILD_TYPE="$TIPO_COMPILACAO" -DQUARELA_SANITIZERS="$sanitizers" \
-      -DBUILD_TESTING="$opcao_testes"
+      -DBUILD_TESTING="$opcao_testes" || return
   fi
   if [ "$testes" = ON ]; then
     cmake --build "$pasta"

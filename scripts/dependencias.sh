@@ -69,8 +69,12 @@ desativa_firebird_sistema() {
 # The build type: optimised with debug symbols unless QUARELA_BUILD_TYPE names another (Debug, Release, ...).
 TIPO_COMPILACAO="${QUARELA_BUILD_TYPE:-RelWithDebInfo}"
 
-# ccache keeps its objects in the user's cache folder, where later builds on this machine find them.
+# ccache keeps its objects in the user's cache folder, where later builds on this machine find them, also those of
+# another clone of the same sources: paths under the repository are taken relative to it, and the build folder's
+# own path is left out of the key (which a build with debug symbols would otherwise put in).
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 # The value of a variable in the CMake cache of a build folder; empty when not configured.
 valor_cache() {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (incrementally) and starts Quarela.
+# Installs what the program needs when missing, builds it (incrementally, without the tests) and starts Quarela.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/dependencias.sh
-instala_dependencias
-compila
+instala_dependencias "${PACOTES_PROGRAMA[@]}"
+compila build OFF OFF
 
 # A first start asks nothing: with no Quarela.conf yet (in the user's configuration folder or beside the
 # program), this installation is one without Pelorio. The program itself creates the database.

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The tests' Firebird 3 server: starts it on 127.0.0.1:3050 without systemd (when it is not running already) and
-# creates or removes a test database shaped like Pelorio's (table Controle, a login with the RDB$ADMIN role).
-#   firebird-teste.sh cria NOME    reads the login, its password and the ClienteID, one a line, from standard
-#                                  input (never the command line); prints the database's path
-#   firebird-teste.sh remove NOME
-# NOME: letters, digits, "-" and "_". Runs as root, or through "sudo -n" for another user. The server is left
-# running (a second run finds it and goes on); the database of an interrupted run is replaced by the next one.
+# The tests' own Firebird 3 server: a private instance that lives in one folder for one test run, listening on
+# 127.0.0.1 at a free port, with its own security database and a SYSDBA password made up for that run and kept
+# only in that folder. The system's server (firebird3.0-server) is never started, and needs no root.
+#   firebird-teste.sh inicia PASTA       starts the server in PASTA (a leftover of an interrupted run is stopped
+#                                        and replaced); writes PASTA/porta
+#   firebird-teste.sh para PASTA         stops it and removes PASTA
+#   firebird-teste.sh cria PASTA NOME    creates a database shaped like Pelorio's (table Controle, a login with the
+#                                        RDB$ADMIN role): reads the login, its password and the ClienteID, one a
+#                                        line, from standard input (never the command line); prints its path
+#   firebird-teste.sh remove PASTA NOME  removes that database
+# NOME: letters, digits, "-" and "_".
 set -euo pipefail
 
 falha() {
@@ -13,53 +17,107 @@ falha() {
   exit 1
 }
 
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || falha "é preciso ser root ou ter sudo para iniciar o servidor Firebird."
-  sudo -n -- "$(readlink -f "$0")" "$@" && exit 0
-  falha "falhou através de \"sudo -n\" (é preciso sudo sem senha para iniciar o servidor Firebird)."
-fi
-
 acao="${1:-}"
-nome="${2:-}"
-[[ "$nome" =~ ^[A-Za-z0-9_-]+$ ]] || falha "nome de banco inválido: '$nome'."
-pasta=/var/lib/firebird/3.0/data
-arquivo="$pasta/$nome.fdb"
+pasta="${2:-}"
+[ -n "$pasta" ] || falha "uso: firebird-teste.sh inicia|para PASTA | cria|remove PASTA NOME"
+pasta=$(readlink -m "$pasta")
+# The installed server's own folder: its messages, plugins and character sets are shared.
+raiz_sistema=$(find /usr/lib -maxdepth 4 -path '*/firebird/3.0' -type d -print -quit 2>/dev/null || true)
 
-case "$acao" in
-remove)
+# The server and the tools read this instance's configuration, security database and lock files only.
+export FIREBIRD="$pasta/raiz" FIREBIRD_LOCK="$pasta/trava" FIREBIRD_TMP="$pasta/trava" LANG=C
+
+# Stops the server of PASTA when one runs.
+para_servidor() {
+  [ -f "$pasta/pid" ] || return 0
+  local pid
+  pid=$(cat "$pasta/pid")
+  if [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = firebird ]; then
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+  rm -f "$pasta/pid"
+}
+
+atende() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+inicia() {
+  [ -x /usr/sbin/firebird ] && command -v isql-fb >/dev/null && [ -r /usr/share/firebird/3.0/security.sql ] ||
+    falha "o Firebird 3 não está instalado (pacotes firebird3.0-server e firebird3.0-utils; ./test.sh os instala)."
+  para_servidor
+  rm -rf "$pasta"
+  mkdir -p "$pasta"
+  chmod 0700 "$pasta"
+  mkdir -p "$pasta/raiz" "$pasta/trava" "$pasta/dados"
+  local item
+  for item in firebird.msg intl lib plugins UDF plugins.conf fbtrace.conf; do
+    [ -e "$raiz_sistema/$item" ] && ln -s "$raiz_sistema/$item" "$pasta/raiz/$item"
+  done
+  echo "security.db = $pasta/security3.fdb" >"$pasta/raiz/databases.conf"
+
+  # The security database, as the package makes its own, with a SYSDBA password of this run.
+  local saida senha
+  saida=$( (echo "CREATE DATABASE '$pasta/security3.fdb';" | isql-fb -q &&
+    isql-fb -q -user SYSDBA -i /usr/share/firebird/3.0/security.sql "$pasta/security3.fdb") 2>&1) ||
+    falha "não foi possível criar o banco de segurança: $saida"
+  senha=$(head -c 48 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
+  (
+    umask 077
+    printf 'ISC_USER=SYSDBA\nISC_PASSWORD=%s\n' "$senha" >"$pasta/SYSDBA.password"
+  )
+  saida=$(echo "CREATE OR ALTER USER SYSDBA PASSWORD '$senha';" | isql-fb -q -user SYSDBA "$pasta/security3.fdb" 2>&1) ||
+    falha "não foi possível definir a senha do SYSDBA: $saida"
+
+  # A free port: another one is tried when the chosen one was taken meanwhile.
+  local tentativa porta pid
+  for tentativa in 1 2 3 4 5; do
+    porta=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
+    atende "$porta" && continue
+    printf 'RemoteServicePort = %s\nRemoteBindAddress = 127.0.0.1\nUdfAccess = None\n' "$porta" \
+      >"$pasta/raiz/firebird.conf"
+    setsid /usr/sbin/firebird >"$pasta/servidor.log" 2>&1 </dev/null &
+    pid=$!
+    echo "$pid" >"$pasta/pid"
+    for _ in $(seq 100); do
+      atende "$porta" && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if atende "$porta" && kill -0 "$pid" 2>/dev/null; then
+      echo "$porta" >"$pasta/porta"
+      return 0
+    fi
+    para_servidor
+  done
+  falha "o servidor Firebird de teste não atendeu (veja $pasta/servidor.log, tentativa $tentativa)."
+}
+
+banco() {
+  local nome="${3:-}"
+  [[ "$nome" =~ ^[A-Za-z0-9_-]+$ ]] || falha "nome de banco inválido: '$nome'."
+  [ -f "$pasta/porta" ] && [ -f "$pasta/SYSDBA.password" ] ||
+    falha "o servidor Firebird de teste não foi iniciado em $pasta (firebird-teste.sh inicia)."
+  arquivo="$pasta/dados/$nome.fdb"
+}
+
+cria() {
+  local usuario senha cliente saida
+  IFS= read -r usuario || true
+  IFS= read -r senha || true
+  IFS= read -r cliente || true
+  [[ "$usuario" =~ ^[A-Za-z][A-Za-z0-9_]*$ ]] || falha "login de teste inválido."
+  [[ "$cliente" =~ ^-?[0-9]+$ ]] || falha "ClienteID de teste inválido."
+  # shellcheck source=/dev/null
+  source "$pasta/SYSDBA.password"
+  export ISC_USER ISC_PASSWORD
   rm -f "$arquivo"
-  exit 0
-  ;;
-cria) ;;
-*) falha "uso: firebird-teste.sh cria|remove NOME" ;;
-esac
-
-[ -x /etc/init.d/firebird3.0 ] && command -v isql-fb >/dev/null ||
-  falha "o Firebird 3 não está instalado (pacotes firebird3.0-server e firebird3.0-utils; ./test.sh os instala)."
-[ -r /etc/firebird/3.0/SYSDBA.password ] || falha "falta /etc/firebird/3.0/SYSDBA.password (senha do SYSDBA)."
-
-IFS= read -r usuario || true
-IFS= read -r senha || true
-IFS= read -r cliente || true
-[[ "$usuario" =~ ^[A-Za-z][A-Za-z0-9_]*$ ]] || falha "login de teste inválido."
-[[ "$cliente" =~ ^-?[0-9]+$ ]] || falha "ClienteID de teste inválido."
-
-# Started directly, not through systemctl (there may be no systemd); "start" does nothing when it runs already.
-_SYSTEMCTL_SKIP_REDIRECT=1 /etc/init.d/firebird3.0 start >/dev/null 2>&1 || true
-for _ in $(seq 100); do
-  (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null && break
-  sleep 0.1
-done
-(exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null ||
-  falha "o servidor Firebird não atende em 127.0.0.1:3050 (/etc/init.d/firebird3.0 start falhou)."
-
-# shellcheck source=/dev/null
-source /etc/firebird/3.0/SYSDBA.password
-export ISC_USER ISC_PASSWORD
-rm -f "$arquivo"
-saida=$(isql-fb -q -bail 2>&1 <<SQL
+  saida=$(isql-fb -q -bail 2>&1 <<SQL
 SET SQL DIALECT 3;
-CREATE DATABASE '127.0.0.1/3050:$arquivo' DEFAULT CHARACTER SET UTF8;
+CREATE DATABASE '127.0.0.1/$(cat "$pasta/porta"):$arquivo' DEFAULT CHARACTER SET UTF8;
 CREATE OR ALTER USER $usuario PASSWORD '${senha//\'/\'\'}';
 CREATE TABLE Controle (ClienteID SMALLINT, Nome VARCHAR(40));
 INSERT INTO Controle VALUES ($cliente, 'Teste');
@@ -67,5 +125,23 @@ INSERT INTO Controle VALUES (1, 'Segunda');
 GRANT RDB\$ADMIN TO $usuario;
 COMMIT;
 SQL
-) || falha "não foi possível criar o banco de teste: $saida"
-echo "$arquivo"
+  ) || falha "não foi possível criar o banco de teste: $saida"
+  echo "$arquivo"
+}
+
+case "$acao" in
+inicia) inicia ;;
+para)
+  para_servidor
+  rm -rf "$pasta"
+  ;;
+cria)
+  banco "$@"
+  cria
+  ;;
+remove)
+  banco "$@"
+  rm -f "$arquivo"
+  ;;
+*) falha "uso: firebird-teste.sh inicia|para PASTA | cria|remove PASTA NOME" ;;
+esac

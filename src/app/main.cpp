@@ -10,13 +10,40 @@
 #include "maintenance/BackupBanco.h"
 #include "updates/telas/ChecarVersao.h"
 
+#include "Versao.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QIcon>
 #include <QLocale>
 #include <QSqlRecord>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char *const textoAjuda =
+    "Uso: quarela [--help | --version]\n"
+    "Abre o Quarela: notas fiscais modelo 1/1A e 2, cupons fiscais e reduções Z, arquivos REDF e ECF,\n"
+    "exportações para a contabilidade, relatórios e cópias de segurança.\n"
+    "  --help     mostra este texto e termina\n"
+    "  --version  mostra a versão e termina\n"
+    "Ajustes em ~/.config/Quarela/Quarela.conf; banco de dados, se outra pasta não for indicada, em\n"
+    "~/.local/share/Quarela/Dados.db.\n"
+    "Para gerar arquivos sem a janela, veja quarela-cli --help.\n";
+
+} // namespace
 
 int main(int argc, char *argv[]) {
+  // Answered before anything of the window starts: no display is needed for them.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(textoAjuda, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("quarela " QUARELA_VERSAO "\n", stdout);
+    return 0;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quarela"));
   // The desktop entry quarela.desktop and its icon: the window manager groups the windows under them.

@@ -12,6 +12,8 @@
 #include "core/Texto.h"
 #include "core/Validacao.h"
 
+#include "Versao.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -24,6 +26,7 @@ constexpr int Sucesso = SaidaSucesso;
 constexpr int Recusa = SaidaRecusa;
 
 const char *const textoUso = "Uso:\n"
+                             "  quarela-cli --help | --version\n"
                              "  quarela-cli valida cpf NUMERO\n"
                              "  quarela-cli valida cnpj NUMERO\n"
                              "  quarela-cli valida ie UF NUMERO\n"
@@ -97,7 +100,7 @@ int criarBanco(const QStringList &args) {
     return uso();
   const QFileInfo pasta(args[0]);
   if (!pasta.isDir())
-    return uso(QStringLiteral("Pasta inexistente: %1").arg(args[0]));
+    return recusaCli(QStringLiteral("Pasta inexistente: %1").arg(args[0]));
   const QString arquivo = QDir(pasta.absoluteFilePath()).filePath(QString::fromLatin1(NomeArquivoBanco));
   QTextStream saida(stdout);
   if (QFileInfo::exists(arquivo)) {
@@ -123,7 +126,21 @@ int usoCli(const QString &motivo) {
   return SaidaErroUso;
 }
 
+int recusaCli(const QString &motivo) {
+  QTextStream(stderr) << motivo << "\n";
+  return SaidaRecusa;
+}
+
 int executaComando(const QStringList &argumentos) {
+  // Asked for on their own, the usage text and the version go to standard output.
+  if (argumentos.size() == 1 && (argumentos[0] == u"--help" || argumentos[0] == u"-h")) {
+    QTextStream(stdout) << textoUso;
+    return Sucesso;
+  }
+  if (argumentos.size() == 1 && argumentos[0] == u"--version") {
+    QTextStream(stdout) << "quarela-cli " QUARELA_VERSAO "\n";
+    return Sucesso;
+  }
   // Each command takes the arguments after its name. Feature folders add theirs here.
   static const QList<QPair<QString, std::function<int(const QStringList &)>>> comandos = {
       {QStringLiteral("valida"), valida},

@@ -12,3 +12,7 @@ int executaComando(const QStringList &argumentos);
 
 // Writes the reason (when given) and the usage text to standard error; returns SaidaErroUso.
 int usoCli(const QString &motivo = {});
+
+// A refusal of well-formed arguments (a folder or database that is not there): the reason alone, one line on
+// standard error; returns SaidaRecusa.
+int recusaCli(const QString &motivo);

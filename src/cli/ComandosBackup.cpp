@@ -37,7 +37,7 @@ int comandoBackup(const QStringList &args) {
   if (!leOpcoes(args, {banco, saida, volume}, opcoes) || !opcoes.contains(banco) || !opcoes.contains(saida))
     return usoCli();
   if (!QFileInfo(opcoes[banco]).isDir())
-    return usoCli(QStringLiteral("Pasta inexistente: %1").arg(opcoes[banco]));
+    return recusaCli(QStringLiteral("Pasta inexistente: %1").arg(opcoes[banco]));
 
   TBackupFile backup;
   if (opcoes.contains(volume)) {
@@ -84,7 +84,7 @@ int comandoRestaurar(const QStringList &args) {
   if (!leOpcoes(args, {banco, arquivo}, opcoes) || opcoes.size() != 2)
     return usoCli();
   if (!QFileInfo(opcoes[banco]).isDir())
-    return usoCli(QStringLiteral("Pasta inexistente: %1").arg(opcoes[banco]));
+    return recusaCli(QStringLiteral("Pasta inexistente: %1").arg(opcoes[banco]));
   const QString origem = QFileInfo(opcoes[arquivo]).absoluteFilePath();
   if (!QFileInfo(origem).isFile()) {
     erro(TextosBackup::ArquivoNaoEncontrado);

@@ -49,10 +49,10 @@ int comandoECF(const QStringList &argumentos) {
   const QString pastaBanco = opcoes.value(QStringLiteral("--banco"));
   const QString arquivoBanco = QDir(pastaBanco).filePath(QString::fromLatin1(NomeArquivoBanco));
   if (!QFileInfo(arquivoBanco).isFile())
-    return usoCli(QStringLiteral("Banco de dados não encontrado: %1").arg(arquivoBanco));
+    return recusaCli(QStringLiteral("Banco de dados não encontrado: %1").arg(arquivoBanco));
   const QFileInfo saida(opcoes.value(QStringLiteral("--saida")));
   if (!saida.isDir())
-    return usoCli(QStringLiteral("Pasta de saída inexistente: %1").arg(opcoes.value(QStringLiteral("--saida"))));
+    return recusaCli(QStringLiteral("Pasta de saída inexistente: %1").arg(opcoes.value(QStringLiteral("--saida"))));
 
   const QString conf = caminhosPadrao().arquivoConfigPrograma;
   PedidoECF pedido;

@@ -28,7 +28,7 @@ int comandoImportarIBPT(const QStringList &args) {
   if (!opcoes.contains(banco) || !opcoes.contains(arquivo))
     return usoCli();
   if (!QFileInfo(opcoes[banco]).isDir())
-    return usoCli(QStringLiteral("Pasta inexistente: %1").arg(opcoes[banco]));
+    return recusaCli(QStringLiteral("Pasta inexistente: %1").arg(opcoes[banco]));
   const QString ufInformada = opcoes.value(ufOpcao).toUpper();
   if (opcoes.contains(ufOpcao) && !ehUF(ufInformada))
     return usoCli(QStringLiteral("UF inválida: %1").arg(opcoes[ufOpcao]));

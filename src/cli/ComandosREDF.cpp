@@ -99,7 +99,7 @@ int comandoREDF(const QStringList &argumentos) {
   const QString pasta = opcoes.value(QStringLiteral("--banco"));
   const QString arquivoBanco = QDir(pasta).filePath(QString::fromLatin1(NomeArquivoBanco));
   if (!QFileInfo(arquivoBanco).isFile())
-    return usoCli(QStringLiteral("Banco de dados não encontrado: %1").arg(arquivoBanco));
+    return recusaCli(QStringLiteral("Banco de dados não encontrado: %1").arg(arquivoBanco));
   const QString saida = QFileInfo(opcoes.value(QStringLiteral("--saida"))).absoluteFilePath();
 
   QTextStream out(stdout);

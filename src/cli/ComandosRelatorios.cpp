@@ -115,7 +115,7 @@ int gera(const Opcoes &opcoes, const std::function<Montagem(const QSqlDatabase &
   const QString pasta = opcoes.valor("--banco");
   const QString arquivoBanco = QDir(pasta).filePath(QString::fromLatin1(NomeArquivoBanco));
   if (!QFileInfo(arquivoBanco).isFile())
-    return usoCli(QStringLiteral("Banco de dados não encontrado: %1").arg(arquivoBanco));
+    return recusaCli(QStringLiteral("Banco de dados não encontrado: %1").arg(arquivoBanco));
   const QString pdf = QFileInfo(opcoes.valor("--pdf")).absoluteFilePath();
 
   QTextStream out(stdout);

@@ -1,7 +1,10 @@
+// quarela-cli's own conventions: validations, amounts in words, usage errors, refusals, --help and --version.
 #include "ExecutaCli.h"
 #include "Testes.h"
+#include "Versao.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TesteCli : public QObject {
@@ -79,6 +82,77 @@ private slots:
     QCOMPARE(resultado.codigo, 2);
     QVERIFY(resultado.saida.isEmpty());
     QVERIFY(resultado.erro.contains(QStringLiteral("Uso:")));
+  }
+
+  // A folder or database that is not there is a refusal: the reason alone on one line, exit 1, no usage text.
+  void recusas_data() {
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<QString>("erro");
+    const QString pasta = QStringLiteral("/nao/existe");
+    const QString banco = QStringLiteral("Banco de dados não encontrado: /nao/existe/Dados.db\n");
+    const QStringList periodo{"--inicio", "01/03/2024", "--fim", "31/03/2024"};
+    QTest::newRow("criar-banco") << QStringList{"criar-banco", pasta} << "Pasta inexistente: /nao/existe\n";
+    QTest::newRow("backup") << QStringList{"backup", "--banco", pasta, "--saida", "x.bkp"}
+                            << "Pasta inexistente: /nao/existe\n";
+    QTest::newRow("restaurar") << QStringList{"restaurar", "--banco", pasta, "--arquivo", "x.bkp"}
+                               << "Pasta inexistente: /nao/existe\n";
+    QTest::newRow("importar-ibpt") << QStringList{"importar-ibpt", "--banco", pasta, "--arquivo", "x.csv"}
+                                   << "Pasta inexistente: /nao/existe\n";
+    QTest::newRow("redf") << QStringList{"redf", "--banco", pasta, "--modelo", "2", "--empresa", "1"} + periodo +
+                                 QStringList{"--saida", "x.txt"}
+                          << banco;
+    QTest::newRow("pelorio") << QStringList{"pelorio", "--banco", pasta,     "--empresa", "1",
+                                            "--mes",   "03/2024", "--saida", "x.txt"}
+                             << banco;
+    QTest::newRow("contmatic") << QStringList{"contmatic", "--banco", pasta, "--empresa", "1"} + periodo +
+                                      QStringList{"--saida", "x.txt"}
+                               << banco;
+    QTest::newRow("ecf") << QStringList{"ecf", "--banco", pasta, "--empresa", "1", "--ecf", "1"} + periodo +
+                                QStringList{"--saida", "/tmp"}
+                         << banco;
+    QTest::newRow("ecf sem pasta de saida") // "@banco": a folder with a database
+        << QStringList{"ecf", "--banco", "@banco", "--empresa", "1", "--ecf", "1"} + periodo +
+               QStringList{"--saida", pasta}
+        << "Pasta de saída inexistente: /nao/existe\n";
+    QTest::newRow("relatorio") << QStringList{"relatorio", "cupons", "--banco", pasta} + periodo +
+                                      QStringList{"--pdf", "x.pdf"}
+                               << banco;
+  }
+  void recusas() {
+    QFETCH(QStringList, argumentos);
+    QFETCH(QString, erro);
+    QTemporaryDir banco;
+    if (argumentos.contains(QStringLiteral("@banco"))) {
+      QCOMPARE(executaCli({QStringLiteral("criar-banco"), banco.path()}).codigo, 0);
+      argumentos.replace(argumentos.indexOf(QStringLiteral("@banco")), banco.path());
+    }
+    const auto resultado = executaCli(argumentos);
+    QCOMPARE(resultado.erro, erro);
+    QCOMPARE(resultado.codigo, 1);
+    QVERIFY(resultado.saida.isEmpty());
+  }
+
+  // Asked for, the usage text and the version go to standard output and end with success.
+  void ajudaEVersao() {
+    const auto uso = executaCli({QStringLiteral("nada")});
+    QCOMPARE(uso.codigo, 2);
+    for (const QString &ajuda : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+      const auto resultado = executaCli({ajuda});
+      QCOMPARE(resultado.codigo, 0);
+      QVERIFY(resultado.erro.isEmpty());
+      QCOMPARE(resultado.saida, uso.erro);
+      for (const char *comando : {"valida", "extenso", "criar-banco", "redf", "pelorio", "contmatic", "ecf",
+                                  "gerar-chave", "backup", "restaurar", "importar-ibpt", "relatorio"})
+        QVERIFY2(resultado.saida.contains(QStringLiteral("quarela-cli %1 ").arg(QLatin1String(comando))), comando);
+    }
+    const auto versao = executaCli({QStringLiteral("--version")});
+    QCOMPARE(versao.codigo, 0);
+    QVERIFY(versao.erro.isEmpty());
+    QCOMPARE(versao.saida, QStringLiteral("quarela-cli " QUARELA_VERSAO "\n"));
+    // With anything else they are a usage error.
+    const auto junto = executaCli({QStringLiteral("--version"), QStringLiteral("valida")});
+    QCOMPARE(junto.codigo, 2);
+    QVERIFY(junto.saida.isEmpty());
   }
 };
 

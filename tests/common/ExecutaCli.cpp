@@ -12,6 +12,9 @@ void preparaCli(QProcess &processo, const QStringList &argumentos) {
   ambiente.insert(QStringLiteral("HOME"), casa.path());
   ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), casa.filePath(QStringLiteral(".config")));
   ambiente.insert(QStringLiteral("XDG_DATA_HOME"), casa.filePath(QStringLiteral(".local/share")));
+  // A session's runtime folder, as a desktop login has (the reports' painting looks for one).
+  static const QTemporaryDir execucao;
+  ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), execucao.path());
   processo.setProcessEnvironment(ambiente);
   processo.setProgram(QStringLiteral(QUARELA_BINARIOS "/quarela-cli"));
   processo.setArguments(argumentos);

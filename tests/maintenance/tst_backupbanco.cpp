@@ -606,7 +606,6 @@ private slots:
     QTest::newRow("backup volume pequeno") << QStringList{"backup", "--banco", ".", "--saida", "x", "--volume", "1000"};
     QTest::newRow("backup volume acima de 2 GB")
         << QStringList{"backup", "--banco", ".", "--saida", "x", "--volume", "3000000000"};
-    QTest::newRow("backup pasta inexistente") << QStringList{"backup", "--banco", "/nao/existe", "--saida", "x"};
     QTest::newRow("restaurar sem arquivo") << QStringList{"restaurar", "--banco", "."};
     QTest::newRow("restaurar opcao repetida") << QStringList{"restaurar", "--banco", ".", "--banco", "."};
     QTest::newRow("restaurar com volume")

@@ -23,8 +23,11 @@ void escreve(const QString &arquivo, const QByteArray &conteudo) {
   f.write(conteudo);
 }
 
-// The script that starts the tests' Firebird server and creates their databases.
+// The script that runs the tests' Firebird server and creates their databases.
 QString scriptFirebird() { return QStringLiteral(QUARELA_FONTES "/scripts/firebird-teste.sh"); }
+
+// The folder of this run's server, started by CTest's fixture `firebird` (firebird.inicia) before this test.
+QString pastaFirebird() { return qEnvironmentVariable("QUARELA_FIREBIRD_TESTE"); }
 
 // Runs the script; the login goes through standard input, never the command line.
 bool executaScript(const QStringList &argumentos, const QByteArray &entrada, QString *saida, QString *erro) {
@@ -68,12 +71,11 @@ class TesteBancoPelorio : public QObject {
 
   QString m_nomeBanco = QStringLiteral("quarela-teste-%1").arg(QCoreApplication::applicationPid());
   QString m_banco; // the server's path of the test database
+  QString m_porta; // the port of this run's server
   QTemporaryDir m_pasta;
   Segredos m_segredos; // the settings' defaults: Pelorio's own login and role
 
-  ConfigPelorio firebird() const {
-    return {QStringLiteral("Firebird"), QStringLiteral("127.0.0.1"), QStringLiteral("3050"), m_banco};
-  }
+  ConfigPelorio firebird() const { return {QStringLiteral("Firebird"), QStringLiteral("127.0.0.1"), m_porta, m_banco}; }
 
   // Quarela.conf, Dados.db and Pelorio.conf of a start-up that reads Pelorio's database.
   struct Inicio {
@@ -97,13 +99,17 @@ class TesteBancoPelorio : public QObject {
 private slots:
   void initTestCase() {
     QVERIFY(m_pasta.isValid());
+    QVERIFY2(!pastaFirebird().isEmpty(), "QUARELA_FIREBIRD_TESTE não definida: rode pelo CTest, que inicia o servidor");
+    QFile arquivoPorta(pastaFirebird() + QStringLiteral("/porta"));
+    QVERIFY2(arquivoPorta.open(QIODevice::ReadOnly), "o servidor Firebird de teste não foi iniciado (firebird.inicia)");
+    m_porta = QString::fromLatin1(arquivoPorta.readAll().trimmed());
     m_segredos = leSegredos(m_pasta.filePath(QStringLiteral("ausente.conf")));
     QString saida;
     QString erro;
     const QByteArray entrada = m_segredos.usuarioFirebirdPelorio.toUtf8() + '\n' +
                                m_segredos.senhaFirebirdPelorio.toUtf8() + '\n' + QByteArray::number(ClienteTeste) +
                                '\n';
-    const bool ok = executaScript({QStringLiteral("cria"), m_nomeBanco}, entrada, &saida, &erro);
+    const bool ok = executaScript({QStringLiteral("cria"), pastaFirebird(), m_nomeBanco}, entrada, &saida, &erro);
     QVERIFY2(ok, qPrintable(QStringLiteral("O servidor Firebird de teste não pôde ser preparado (%1): %2")
                                 .arg(scriptFirebird(), erro)));
     m_banco = saida;
@@ -115,7 +121,8 @@ private slots:
       return;
     QString saida;
     QString erro;
-    QVERIFY2(executaScript({QStringLiteral("remove"), m_nomeBanco}, {}, &saida, &erro), qPrintable(erro));
+    QVERIFY2(executaScript({QStringLiteral("remove"), pastaFirebird(), m_nomeBanco}, {}, &saida, &erro),
+             qPrintable(erro));
   }
 
   void firebirdLeClienteDaPrimeiraLinha() {
@@ -134,11 +141,12 @@ private slots:
     QTest::addColumn<QString>("caminho");
     QTest::addColumn<QString>("senha");
     QTest::addColumn<QString>("detalhe");
-    QTest::newRow("senha errada") << "3050"
+    // An empty port: the one of this run's server.
+    QTest::newRow("senha errada") << ""
                                   << ""
                                   << "errada-1234"
                                   << "";
-    QTest::newRow("banco inexistente") << "3050"
+    QTest::newRow("banco inexistente") << ""
                                        << "/var/lib/firebird/3.0/data/nao-existe.fdb"
                                        << ""
                                        << "";
@@ -157,7 +165,8 @@ private slots:
     QFETCH(QString, senha);
     QFETCH(QString, detalhe);
     ConfigPelorio config = firebird();
-    config.porta = porta;
+    if (!porta.isEmpty())
+      config.porta = porta;
     if (!caminho.isEmpty())
       config.caminho = caminho;
     Segredos segredos = m_segredos;
@@ -184,8 +193,9 @@ private slots:
     QFETCH(QByteArray, configExtra);
     QFETCH(bool, ok);
     Inicio inicio;
-    QVERIFY(inicio.prepara(
-        "[Dados]\nBanco=Firebird\nServidor=127.0.0.1\nPorta=3050\nCaminho=" + m_banco.toUtf8() + "\n", configExtra));
+    QVERIFY(inicio.prepara("[Dados]\nBanco=Firebird\nServidor=127.0.0.1\nPorta=" + m_porta.toUtf8() +
+                               "\nCaminho=" + m_banco.toUtf8() + "\n",
+                           configExtra));
     RespostasTeste respostas;
     TdmDados dados(inicio.caminhos());
     QCOMPARE(dados.iniciar([](TCaminho) { return false; }), ok);

@@ -192,8 +192,6 @@ private slots:
         << QStringList{"--banco",    b,       "--modelo",   "2",       "--empresa", "um", "--inicio",
                        "01/03/2024", "--fim", "31/03/2024", "--saida", "x.txt"}
         << "Código de empresa inválido: um";
-    QTest::newRow("pasta sem banco") << QStringList{"--banco", b + "/nada", "--modelo", "2"} + periodo
-                                     << "Banco de dados não encontrado";
     QTest::newRow("opcao desconhecida") << QStringList{"--banco", b, "--formato", "2"}
                                         << "Opção desconhecida: --formato";
     QTest::newRow("valor faltando") << QStringList{"--banco"} << "Falta o valor de --banco";

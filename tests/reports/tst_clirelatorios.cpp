@@ -136,14 +136,22 @@ private slots:
                                       QStringList{"--municipios", "3550308,SP"};
     QTest::newRow("opcao repetida") << base(QStringLiteral("cupons"), QStringLiteral("u.pdf")) + marco() +
                                            QStringList{"--canceladas", "--canceladas"};
-    QTest::newRow("sem banco") << QStringList{"relatorio", "produtos", "--banco", m_saida.path(),
-                                              "--empresa", "1",        "--pdf",   m_saida.filePath("u.pdf")};
   }
   void uso() {
     QFETCH(QStringList, argumentos);
     const SaidaCli r = executaCli(argumentos);
     QCOMPARE(r.codigo, 2);
     QVERIFY(r.erro.contains(QStringLiteral("quarela-cli relatorio notas")));
+    QVERIFY(!QFile::exists(m_saida.filePath(QStringLiteral("u.pdf"))));
+  }
+
+  // A folder without a database is a refusal: its reason on one line, no usage text, no PDF.
+  void semBanco() {
+    const SaidaCli r = executaCli({QStringLiteral("relatorio"), QStringLiteral("produtos"), QStringLiteral("--banco"),
+                                   m_saida.path(), QStringLiteral("--empresa"), QStringLiteral("1"),
+                                   QStringLiteral("--pdf"), m_saida.filePath(QStringLiteral("u.pdf"))});
+    QCOMPARE(r.codigo, 1);
+    QCOMPARE(r.erro, QStringLiteral("Banco de dados não encontrado: %1\n").arg(m_saida.filePath("Dados.db")));
     QVERIFY(!QFile::exists(m_saida.filePath(QStringLiteral("u.pdf"))));
   }
 

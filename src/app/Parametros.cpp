@@ -5,9 +5,9 @@
 #include "core/Dados.h"
 #include "core/ImportaIBPT.h"
 #include "core/Internet.h"
-#include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
+#include "core/telas/Mensagem.h"
 #include "notas/ImpressaoNota.h"
 #include "ui_Parametros.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/Dinheiro.h"
 #include "core/IndiceRegistros.h"
-#include "core/Mensagem.h"
+#include "core/Resultado.h"
 
 #include <QDate>
 #include <QList>

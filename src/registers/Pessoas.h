@@ -2,7 +2,7 @@
 // search of the participant dialog.
 #pragma once
 
-#include "core/Mensagem.h"
+#include "core/Resultado.h"
 
 #include <QList>
 #include <QSqlDatabase>

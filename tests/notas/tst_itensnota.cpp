@@ -1,6 +1,5 @@
 #include "BancoTeste.h"
 #include "FixturasNotas.h"
-#include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/FuncoesBanco.h"
 #include "notas/ItensNota.h"

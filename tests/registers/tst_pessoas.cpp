@@ -1,5 +1,4 @@
 #include "BancoTeste.h"
-#include "RespostasTeste.h"
 #include "Testes.h"
 #include "registers/Pessoas.h"
 

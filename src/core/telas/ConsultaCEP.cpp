@@ -2,10 +2,10 @@
 
 #include "core/Dados.h"
 #include "core/Internet.h"
-#include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
 #include "core/telas/CursorOcupado.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/VerificaInternet.h"
 
 #include <QLineEdit>

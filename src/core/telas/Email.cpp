@@ -1,7 +1,7 @@
 #include "core/telas/Email.h"
 
 #include "core/Email.h"
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 
 #include <QApplication>
 #include <QEventLoop>

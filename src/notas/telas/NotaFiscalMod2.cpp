@@ -2,12 +2,12 @@
 
 #include "core/Formatacao.h"
 #include "core/FuncoesBanco.h"
-#include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
 #include "core/telas/CampoObrigatorio.h"
 #include "core/telas/Campos.h"
 #include "core/telas/CursorOcupado.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TiposCampo.h"
 #include "notas/ImpostosNota.h"
 #include "notas/ItensNota.h"

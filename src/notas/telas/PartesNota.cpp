@@ -2,7 +2,6 @@
 
 #include "core/Formatacao.h"
 #include "core/FuncoesBanco.h"
-#include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
 #include "core/Validacao.h"
@@ -10,6 +9,7 @@
 #include "core/telas/Campos.h"
 #include "core/telas/EscolheEmpresa.h"
 #include "core/telas/Lista.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/Pesquisa.h"
 #include "core/telas/TelaRegistro.h"
 #include "core/telas/TiposCampo.h"

@@ -1,7 +1,7 @@
 #include "notas/telas/TelaNota.h"
 
-#include "core/Mensagem.h"
 #include "core/telas/CampoObrigatorio.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TiposCampo.h"
 
 #include <QAbstractButton>

@@ -26,6 +26,7 @@ enum class Motivo {
   SemDados,      // nothing to write or show
   Cancelado,     // the user gave up
   Excedido,      // a limit was passed
+  Repetido,      // the value is already stored (a document, a code)
   Banco,         // the database refused: `detalhe` holds its text
   Sistema,       // a file or another part of the system failed: `detalhe` holds its text
 };

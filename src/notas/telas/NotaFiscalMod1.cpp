@@ -624,8 +624,8 @@ void TfrmNotaFiscalMod1::txtCodProdF2() {
 void TfrmNotaFiscalMod1::txtCFOPF2() { m_partes->cfopF2(ui->txtCFOP); }
 
 void TfrmNotaFiscalMod1::btnIncProdClick() {
-  if (const auto falha = verificaInclusaoItem(m_documento, m_perfil, ui->txtNCM->text())) {
-    m_partes->mostraFalha(*falha);
+  if (const auto falha = verificaInclusaoItem(m_documento, m_perfil, ui->txtNCM->text()); !falha) {
+    m_partes->mostraFalha(falha.recusa());
     return;
   }
   const QList<std::pair<QWidget *, QString>> obrigatorios{{ui->txtCodProd, QStringLiteral("Código do Produto")},

@@ -379,8 +379,8 @@ void TfrmNotaFiscalMod2::atualizaTotalEntrada() {
 }
 
 void TfrmNotaFiscalMod2::btnIncluiClick() {
-  if (const auto falha = falhaSemEmpresa(m_documento.nota)) {
-    m_partes->mostraFalha(*falha);
+  if (const auto empresa = falhaSemEmpresa(m_documento.nota); !empresa) {
+    m_partes->mostraFalha(empresa.recusa());
     return;
   }
   const QList<std::pair<QWidget *, QString>> obrigatorios{{ui->txtNotaFiscal, QStringLiteral("Número da Nota Fiscal")},

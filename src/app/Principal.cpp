@@ -6,9 +6,9 @@
 #include "app/Sobre.h"
 #include "core/Configuracao.h"
 #include "core/Dados.h"
-#include "core/Mensagem.h"
 #include "core/telas/CursorOcupado.h"
 #include "core/telas/Janelas.h"
+#include "core/telas/Mensagem.h"
 #include "ecf/telas/CupomFiscal.h"
 #include "ecf/telas/DocumentosECF.h"
 #include "ecf/telas/GeraECF.h"
@@ -192,7 +192,8 @@ void TfrmPrincipal::montaBarra() {
       QStringLiteral("Importar a tabela oficial do IBPT (tributos aproximados) do seu estado"), true);
   connect(importaIBPT, &QToolButton::clicked, this, [this] {
     std::optional<CursorOcupado> ocupado;
-    ImportaTabelaIBPT(m_dados.conPrincipal, QDir::homePath(), [&] { ocupado.emplace(); });
+    InterlocutorTela interlocutor;
+    ImportaTabelaIBPT(m_dados.conPrincipal, interlocutor, QDir::homePath(), [&] { ocupado.emplace(); });
   });
   auto *parametros = ferramentas->adicionaItem(QStringLiteral("Parâmetros"),
                                                QStringLiteral("Configurações do programa Quarela"), true);

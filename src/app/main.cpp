@@ -2,10 +2,10 @@
 #include "app/Principal.h"
 #include "app/Splash.h"
 #include "core/Dados.h"
-#include "core/Mensagem.h"
 #include "core/TraducaoQt.h"
 #include "core/telas/ConfigBD.h"
 #include "core/telas/DialogosPadrao.h"
+#include "core/telas/Mensagem.h"
 #include "ibpt/ImportaIBPT.h"
 #include "maintenance/BackupBanco.h"
 #include "updates/telas/ChecarVersao.h"
@@ -55,8 +55,14 @@ int main(int argc, char *argv[]) {
   RecuperaAtualizacaoInterrompida();
   TdmDados dmDados(caminhosPadrao());
   const QString arquivoConfig = dmDados.caminhos().arquivoConfigPrograma;
-  if (!dmDados.iniciar([&](TCaminho modo) { return TformConfigBD::abre(modo, arquivoConfig); }))
+  InterlocutorTela interlocutor;
+  if (const auto inicio =
+          dmDados.iniciar([&](TCaminho modo) { return TformConfigBD::abre(modo, arquivoConfig); }, interlocutor);
+      !inicio) {
+    if (inicio.recusa().motivo != Motivo::Cancelado) // cancelling the database folder ends the program silently
+      mostra(inicio.recusa());
     return 1;
+  }
   LimpaSobrasRestauracao(dmDados.CaminhoBanco);
   // From the day Parametros.DataSite names on, every start looks for a newer version.
   const QDate dataSite =

@@ -3,6 +3,7 @@
 #include "core/Conexao.h"
 
 #include <QRegularExpression>
+#include <QTextStream>
 #include <QUuid>
 
 std::optional<QDate> leData(const QString &texto) {
@@ -29,4 +30,27 @@ ConexaoCli::ConexaoCli(const QString &arquivo, const QString &prefixo)
 ConexaoCli::~ConexaoCli() {
   m_banco = QSqlDatabase();
   fechaConexao(m_nome);
+}
+
+Botao InterlocutorCli::pergunta(const Pergunta &pergunta) {
+  QTextStream(stderr) << pergunta.titulo << ": " << pergunta.texto << Qt::endl;
+  return respostaPadrao(pergunta);
+}
+
+QString InterlocutorCli::escolheArquivo(const PedidoArquivo &) { return {}; }
+
+int imprimeRecusa(const Recusa &recusa) {
+  QTextStream(stderr) << recusa.mensagem << Qt::endl;
+  return SaidaRecusa;
+}
+
+int imprimeDesfecho(const Resultado<Aviso> &desfecho) {
+  if (desfecho) {
+    QTextStream(stdout) << desfecho->texto << Qt::endl;
+    return SaidaSucesso;
+  }
+  if (desfecho.recusa().icone == Icone::Erro)
+    return imprimeRecusa(desfecho.recusa());
+  QTextStream(stdout) << desfecho.recusa().mensagem << Qt::endl;
+  return SaidaRecusa;
 }

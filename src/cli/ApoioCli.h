@@ -1,6 +1,10 @@
 // Pieces the file-writing commands of quarela-cli share.
 #pragma once
 
+#include "cli/Comandos.h"
+#include "core/Interlocutor.h"
+#include "core/Resultado.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -26,3 +30,18 @@ private:
   QSqlDatabase m_banco;
   QString m_erro;
 };
+
+// A rule's questions in quarela-cli, where nobody answers: a question goes to standard error as "caption: text"
+// and its default button (else OK when offered) is taken; no file is chosen.
+class InterlocutorCli : public Interlocutor {
+public:
+  Botao pergunta(const Pergunta &pergunta) override;
+  QString escolheArquivo(const PedidoArquivo &pedido) override;
+};
+
+// Writes a refusal's message on standard error; returns SaidaRecusa.
+int imprimeRecusa(const Recusa &recusa);
+// Writes the outcome of a file-writing command: a notice on standard output (SaidaSucesso); a refusal shown with
+// the error icon (the database's or system's failure) as imprimeRecusa does, any other refusal (nothing to
+// write, a limit passed, a period upside down) on standard output, returning SaidaRecusa.
+int imprimeDesfecho(const Resultado<Aviso> &desfecho);

@@ -1,5 +1,6 @@
 #include "cli/ComandosBackup.h"
 
+#include "cli/ApoioCli.h"
 #include "cli/Comandos.h"
 #include "core/BancoDados.h"
 #include "core/DestinoArquivo.h"
@@ -66,6 +67,8 @@ int comandoBackup(const QStringList &args) {
     erro(problema);
     return SaidaRecusa;
   }
+  InterlocutorCli interlocutor;
+  backup.Perguntas = &interlocutor;       // the archive's error on standard error
   backup.OnNeedDisk = [](int, bool &) {}; // the volumes are files side by side
   backup.VolumesLadoALado = true;
   QString motivo;
@@ -92,6 +95,8 @@ int comandoRestaurar(const QStringList &args) {
   }
 
   TBackupFile backup;
+  InterlocutorCli interlocutor;
+  backup.Perguntas = &interlocutor; // the archive's error on standard error
   // A missing volume is a failure: asked for the second time, the disk is not there.
   int pedido = 0;
   backup.OnNeedDisk = [&](int disco, bool &continua) {

@@ -90,9 +90,11 @@ int comandoECF(const QStringList &argumentos) {
   const ResultadoECF resultado = geraECF(conexao.banco(), pedido, saida.absoluteFilePath());
   for (const QString &arquivo : resultado.arquivos)
     out << QDir::toNativeSeparators(arquivo) << "\n";
-  const PedidoMensagem mensagem = mensagemECF(resultado);
-  (resultado.situacao == SituacaoECF::Sucesso ? out : err) << mensagem.texto << "\n";
-  return resultado.situacao == SituacaoECF::Sucesso ? SaidaSucesso : SaidaRecusa;
+  const Resultado<Aviso> desfecho = desfechoECF(resultado);
+  if (!desfecho)
+    return imprimeRecusa(desfecho.recusa());
+  out << desfecho->texto << "\n";
+  return SaidaSucesso;
 }
 
 int comandoGerarChave(const QStringList &argumentos) {

@@ -83,12 +83,7 @@ int exporta(const QHash<QString, QString> &opcoes, ProgramaContabil programa,
     return SaidaRecusa;
   }
   const ResultadoArquivoContabil r = gera(conexao.banco(), [&](const QString &) { return saida; });
-  const PedidoMensagem mensagem = mensagemExportacao(r.resultado, programa, r.erro);
-  if (r.resultado == ResultadoExportacao::ErroBanco || r.resultado == ResultadoExportacao::ErroGravacao)
-    err << mensagem.texto << "\n";
-  else
-    out << mensagem.texto << "\n";
-  return r.resultado == ResultadoExportacao::Sucesso ? SaidaSucesso : SaidaRecusa;
+  return imprimeDesfecho(desfechoExportacao(r.resultado, programa, r.erro));
 }
 
 std::optional<int> leEmpresa(const QString &texto) {

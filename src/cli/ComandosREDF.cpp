@@ -94,7 +94,7 @@ int comandoREDF(const QStringList &argumentos) {
   pedido.inicio = *inicio;
   pedido.fim = *fim;
   if (pedido.inicio > pedido.fim)
-    return usoCli(mensagemREDF(ResultadoREDF::PeriodoInvertido, pedido.modelo).texto);
+    return usoCli(desfechoREDF(ResultadoREDF::PeriodoInvertido, pedido.modelo).recusa().mensagem);
 
   const QString pasta = opcoes.value(QStringLiteral("--banco"));
   const QString arquivoBanco = QDir(pasta).filePath(QString::fromLatin1(NomeArquivoBanco));
@@ -136,10 +136,5 @@ int comandoREDF(const QStringList &argumentos) {
     resultado = ResultadoREDF::SemLancamentos;
   else
     resultado = arquivo.grava(saida);
-  const PedidoMensagem mensagem = mensagemREDF(resultado, pedido.modelo, arquivo.erro());
-  if (resultado == ResultadoREDF::ErroBanco || resultado == ResultadoREDF::ErroGravacao)
-    err << mensagem.texto << "\n";
-  else
-    out << mensagem.texto << "\n";
-  return resultado == ResultadoREDF::Sucesso ? SaidaSucesso : SaidaRecusa;
+  return imprimeDesfecho(desfechoREDF(resultado, pedido.modelo, arquivo.erro()));
 }

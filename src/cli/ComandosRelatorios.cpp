@@ -136,10 +136,8 @@ int gera(const Opcoes &opcoes, const std::function<Montagem(const QSqlDatabase &
     return SaidaRecusa;
   }
   const Montagem m = montagem(conexao.banco());
-  if (const auto mensagem = mensagemSituacao(m.situacao, m.erro)) {
-    (m.situacao == SituacaoRelatorio::ErroBanco ? err : out) << mensagem->texto << "\n";
-    return SaidaRecusa;
-  }
+  if (const auto situacao = confereSituacao(m.situacao, m.erro); !situacao)
+    return imprimeDesfecho(situacao.recusa());
   QString erro;
   if (!gravaPdfRelatorio(m.documento, pdf, &erro)) {
     err << QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(pdf), erro) << "\n";

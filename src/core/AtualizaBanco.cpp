@@ -3,7 +3,6 @@
 #include "core/Busca.h"
 #include "core/Dados.h"
 #include "core/Dialeto.h"
-#include "core/Mensagem.h"
 #include "core/Transacao.h"
 #include "ibpt/IBPT.h"
 #include "ibpt/ImportaIBPT.h"
@@ -108,34 +107,27 @@ std::optional<QString> garanteCodigosUnicos(QSqlDatabase &banco, QString *erro) 
 
 } // namespace
 
-bool TdmDados::AtualizaBanco() {
+Resultado<void> TdmDados::AtualizaBanco(Interlocutor &interlocutor) {
   abreQrParametros();
-  if (qrParametros.record(0).value(QStringLiteral("Versao")).toString() != Versao && !executaPassos())
-    return false;
+  if (qrParametros.record(0).value(QStringLiteral("Versao")).toString() != Versao)
+    if (auto r = executaPassos(); !r)
+      return r;
   QString erro;
   const auto repetidos = garanteCodigosUnicos(conPrincipal, &erro);
-  if (!repetidos) {
-    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
-    return false;
-  }
+  if (!repetidos)
+    return Recusa::doBanco(erro);
   if (!repetidos->isEmpty())
-    Mensagem(*repetidos, QStringLiteral("Aviso"), Icone::Aviso);
-  if (acrescentaModelosECF(conPrincipal, &erro) < 0) {
-    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
-    return false;
-  }
-  if (!garanteColunasBusca(conPrincipal, &erro)) {
-    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
-    return false;
-  }
-  if (!garanteSituacaoIBPT(conPrincipal, &erro)) {
-    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
-    return false;
-  }
-  return true;
+    interlocutor.informa(Aviso{*repetidos, QStringLiteral("Aviso"), Icone::Aviso});
+  if (acrescentaModelosECF(conPrincipal, &erro) < 0)
+    return Recusa::doBanco(erro);
+  if (!garanteColunasBusca(conPrincipal, &erro))
+    return Recusa::doBanco(erro);
+  if (!garanteSituacaoIBPT(conPrincipal, &erro))
+    return Recusa::doBanco(erro);
+  return {};
 }
 
-bool TdmDados::executaPassos() {
+Resultado<void> TdmDados::executaPassos() {
   qrPesqEmpresa.clear();
   for (const auto &passo : passos) {
     if (passo.limite <= VersaoBanco)
@@ -148,12 +140,11 @@ bool TdmDados::executaPassos() {
       if (!ok) {
         if (erro.isEmpty())
           erro = transacao.erro();
-        Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
-        return false;
+        return Recusa::doBanco(erro);
       }
       abreQrParametros();
     }
   }
   abreQrPesqEmpresa();
-  return true;
+  return {};
 }

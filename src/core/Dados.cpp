@@ -4,7 +4,6 @@
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
 #include "core/Dialeto.h"
-#include "core/Mensagem.h"
 #include "core/Texto.h"
 #include "pelorio/BancoPelorio.h"
 
@@ -63,7 +62,7 @@ TdmDados::TdmDados(Caminhos caminhos, QObject *parent)
       m_nomeConexao(QStringLiteral("conPrincipal-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 TdmDados::~TdmDados() {
-  AbreFechaBanco(false);
+  (void)AbreFechaBanco(false); // closing never fails
   QSqlDatabase::removeDatabase(m_nomeConexao);
 }
 
@@ -71,8 +70,8 @@ PerfilInstalacao TdmDados::perfil() const { return perfilInstalacao(CNPJ, m_cami
 
 QString TdmDados::arquivoBanco() const { return QDir(CaminhoBanco).filePath(QString::fromLatin1(NomeArquivoBanco)); }
 
-bool TdmDados::iniciar(const AbreConfigBD &abreConfigBD) {
-  AbreFechaBanco(false);
+Resultado<void> TdmDados::iniciar(const AbreConfigBD &abreConfigBD, Interlocutor &interlocutor) {
+  (void)AbreFechaBanco(false); // closing never fails
   CaminhoBanco.clear();
   AvisoInicio.clear();
 
@@ -99,54 +98,56 @@ bool TdmDados::iniciar(const AbreConfigBD &abreConfigBD) {
     }
   }
   if (pergunta) {
-    Mensagem(MensagemInformeCaminho, QStringLiteral("Aviso"), Icone::Erro);
-    if (!abreConfigBD(TCaminho::BancoSistema))
-      return false; // cancelling the database folder ends the program
+    interlocutor.informa(Aviso{MensagemInformeCaminho, QStringLiteral("Aviso"), Icone::Erro});
+    if (!abreConfigBD(TCaminho::BancoSistema)) // cancelling the database folder ends the program, silently
+      return Recusa{{}, QStringLiteral("Erro"), Icone::Erro, Motivo::Cancelado, {}, {}};
     ini = abreIni(m_caminhos.arquivoConfigPrograma);
     caminho = semSeparadorFinal(leAjuste(*ini, Ajustes::CaminhoDados).trimmed());
   }
   CaminhoBanco = caminho;
 
-  if (!abreConexao())
-    return false;
-  if (!leVersaoBanco())
-    return false;
-  if (!AtualizaBanco())
-    return false;
-  if (!VerificaBancoPL(abreConfigBD))
-    return false;
+  if (auto r = abreConexao(); !r)
+    return r;
+  if (auto r = leVersaoBanco(); !r)
+    return r;
+  if (auto r = AtualizaBanco(interlocutor); !r)
+    return r;
+  if (auto r = VerificaBancoPL(abreConfigBD); !r)
+    return r;
   ConfiguraProxy(m_caminhos.arquivoConfigComum);
   abreQrParametros();
   leCNPJ();
   abreQrPesqEmpresa();
-  return true;
+  return {};
 }
 
-bool TdmDados::abreConexao() {
+Resultado<void> TdmDados::abreConexao() {
   QString erro;
   conPrincipal = ::abreConexao(arquivoBanco(), m_nomeConexao, &erro);
-  if (!conPrincipal.isOpen()) {
-    Mensagem(erro, QStringLiteral("Erro"), Icone::Erro);
-    return false;
-  }
-  return true;
+  if (!conPrincipal.isOpen())
+    return Recusa::doBanco(erro);
+  return {};
 }
 
-bool TdmDados::leVersaoBanco() {
+Resultado<void> TdmDados::leVersaoBanco() {
   QSqlQuery consulta(conPrincipal);
   if (!consulta.exec(QStringLiteral("SELECT Versao FROM Parametros"))) {
-    Mensagem(QStringLiteral("Este banco de dados é de uma versão anterior à 1.2.0.0 do Quarela e não pode ser "
-                            "atualizado.\n") +
-                 consulta.lastError().text(),
-             QStringLiteral("Erro"), Icone::Erro);
-    return false;
+    const QString texto = consulta.lastError().text();
+    return Recusa{QStringLiteral("Este banco de dados é de uma versão anterior à 1.2.0.0 do Quarela e não pode ser "
+                                 "atualizado.\n") +
+                      texto,
+                  QStringLiteral("Erro"),
+                  Icone::Erro,
+                  Motivo::Banco,
+                  {},
+                  texto};
   }
   const QString versao = consulta.next() ? consulta.value(0).toString() : QString();
   VersaoBanco = ExtraiNumeros(versao).toInt();
-  return true;
+  return {};
 }
 
-bool TdmDados::AbreFechaBanco(bool status) {
+Resultado<void> TdmDados::AbreFechaBanco(bool status) {
   if (!status) {
     for (QSqlQueryModel *modelo :
          {&qrPesqCidades, &qrPesqEmpresa, &qrPesqECFsEmpresa, &qrPesqPessoas, &qrPesqProdutos, &qrPesqSTs,
@@ -157,13 +158,13 @@ bool TdmDados::AbreFechaBanco(bool status) {
     conPrincipal = QSqlDatabase();
     if (QSqlDatabase::contains(m_nomeConexao))
       fechaConexao(m_nomeConexao);
-    return true;
+    return {};
   }
-  if (!abreConexao())
-    return false;
+  if (auto r = abreConexao(); !r)
+    return r;
   abreQrPesqEmpresa();
   abreQrParametros();
-  return true;
+  return {};
 }
 
 void TdmDados::leCNPJ() {
@@ -269,7 +270,7 @@ void TdmDados::notificaAlteracao(Cadastro cadastro) {
   emit alterado(cadastro);
 }
 
-bool TdmDados::VerificaBancoPL(const AbreConfigBD &abreConfigBD) {
+Resultado<void> TdmDados::VerificaBancoPL(const AbreConfigBD &abreConfigBD) {
   auto ini = abreIni(m_caminhos.arquivoConfigPrograma);
   QString pastaPelorio;
   if (leBooleano(*ini, Ajustes::UtilizaPL)) {
@@ -286,10 +287,13 @@ bool TdmDados::VerificaBancoPL(const AbreConfigBD &abreConfigBD) {
   m_configPelorio = {};
   if (QFileInfo::exists(arquivo)) {
     QFile teste(arquivo);
-    if (!teste.open(QIODevice::ReadOnly)) {
-      Mensagem(QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!"), QStringLiteral("Erro"), Icone::Erro);
-      return false;
-    }
+    if (!teste.open(QIODevice::ReadOnly))
+      return Recusa{QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!"),
+                    QStringLiteral("Erro"),
+                    Icone::Erro,
+                    Motivo::Sistema,
+                    {},
+                    teste.errorString()};
     const auto pelorio = abreIni(arquivo);
     auto le = [&](const Ajuste &ajuste) { return leAjuste(*pelorio, ajuste).trimmed(); };
     m_configPelorio = {le(Ajustes::BancoPelorio), le(Ajustes::ServidorPelorio), le(Ajustes::PortaPelorio),
@@ -302,8 +306,7 @@ bool TdmDados::VerificaBancoPL(const AbreConfigBD &abreConfigBD) {
     QString texto = QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!");
     if (!link.detalhe.isEmpty())
       texto += QStringLiteral("\n\n") + link.detalhe;
-    Mensagem(texto, QStringLiteral("Erro"), Icone::Erro);
-    return false;
+    return Recusa{texto, QStringLiteral("Erro"), Icone::Erro, Motivo::Banco, {}, link.detalhe};
   }
-  return true;
+  return {};
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/Configuracao.h"
+#include "core/Interlocutor.h"
+#include "core/Resultado.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -31,15 +33,19 @@ public:
   explicit TdmDados(Caminhos caminhos, QObject *parent = nullptr);
   ~TdmDados() override;
 
-  // The start-up sequence; false when the program must end (after its message).
-  bool iniciar(const AbreConfigBD &abreConfigBD);
+  // The start-up sequence; a refusal when the program must end (the caller shows it). What it says on the way
+  // (that the database's folder must be given, before the folder screen; repeated product codes) goes through
+  // `interlocutor`.
+  Resultado<void> iniciar(const AbreConfigBD &abreConfigBD, Interlocutor &interlocutor);
   // Opens (true) or closes (false) the connection; after opening, the company list and the
-  // parameters are read again. False with the database's text shown when it cannot open.
-  bool AbreFechaBanco(bool status);
-  // Brings an older database up to date; false after an error (its text was shown).
-  bool AtualizaBanco();
-  // Reads the link to Pelorio's database; false after "Erro ao autenticar o banco de dados do Pelorio!".
-  bool VerificaBancoPL(const AbreConfigBD &abreConfigBD);
+  // parameters are read again. A refusal with the database's text when it cannot open.
+  Resultado<void> AbreFechaBanco(bool status);
+  // Brings an older database up to date; a refusal with the database's text after an error. The warning about
+  // repeated product codes goes through `interlocutor` and does not stop it.
+  Resultado<void> AtualizaBanco(Interlocutor &interlocutor);
+  // Reads the link to Pelorio's database; a refusal "Erro ao autenticar o banco de dados do Pelorio!" (with the
+  // link's reason below it) when it fails.
+  Resultado<void> VerificaBancoPL(const AbreConfigBD &abreConfigBD);
   // Moves the current company of qrPesqEmpresa; qrPesqECFsEmpresa follows it.
   void posicionaEmpresa(int linha);
   int linhaEmpresa() const { return m_linhaEmpresa; }
@@ -84,12 +90,12 @@ signals:
   void alterado(Cadastro cadastro);
 
 private:
-  bool abreConexao();
-  bool leVersaoBanco();
+  Resultado<void> abreConexao();
+  Resultado<void> leVersaoBanco();
   void leCNPJ();
   void abreQrPesqEmpresa();
   void abreQrParametros();
-  bool executaPassos(); // the upgrade steps above the stored version
+  Resultado<void> executaPassos(); // the upgrade steps above the stored version
   void abreQrPesqECFsEmpresa();
 
   Caminhos m_caminhos;

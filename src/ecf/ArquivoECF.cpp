@@ -283,7 +283,7 @@ bool geraChaveEAD(const QString &arquivo, QByteArray *chavePublica, QString *err
 
 // ---- messages -----------------------------------------------------------------------------------------------
 
-PedidoMensagem mensagemECF(const ResultadoECF &resultado) {
+Resultado<Aviso> desfechoECF(const ResultadoECF &resultado) {
   const QString atencao = QStringLiteral("Atenção");
   switch (resultado.situacao) {
   case SituacaoECF::Sucesso: {
@@ -295,21 +295,23 @@ PedidoMensagem mensagemECF(const ResultadoECF &resultado) {
                            .arg(pasta)
         : quantos == 1 ? QStringLiteral("1 arquivo gravado na pasta %1.").arg(pasta)
                        : QStringLiteral("%1 arquivos gravados na pasta %2.").arg(quantos).arg(pasta);
-    return {QStringLiteral("Geração concluída com sucesso!\n") + gravados, atencao, Icone::Informacao};
+    return Aviso{QStringLiteral("Geração concluída com sucesso!\n") + gravados, atencao, Icone::Informacao};
   }
   case SituacaoECF::PeriodoInvertido:
-    return {QStringLiteral("A Data Inicial é posterior à Data Final! Corrija o período."), atencao, Icone::Aviso};
+    return Recusa{QStringLiteral("A Data Inicial é posterior à Data Final! Corrija o período."), atencao, Icone::Aviso,
+                  Motivo::Invalido};
   case SituacaoECF::PeriodoForaFaixa:
   case SituacaoECF::ChaveRecusada:
   case SituacaoECF::NomeInvalido:
   case SituacaoECF::DestinoRecusado:
-    return {resultado.erro, atencao, Icone::Aviso};
+    return Recusa{resultado.erro, atencao, Icone::Aviso, Motivo::Invalido};
   case SituacaoECF::ErroBanco:
+    return Recusa::doBanco(resultado.erro);
   case SituacaoECF::ErroGravacao:
   case SituacaoECF::ErroAssinatura:
     break;
   }
-  return {resultado.erro, QStringLiteral("Erro"), Icone::Erro};
+  return Recusa::doSistema(resultado.erro);
 }
 
 // ---- one day ------------------------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // by the EAD record with the software house's RSA key. Also the key itself: where it is, reading it, making one.
 #pragma once
 
-#include "core/Mensagem.h"
+#include "core/Resultado.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -82,9 +82,9 @@ struct ResultadoECF {
   QString pasta;        // the folder they were written into
 };
 
-// The message of an outcome, as the screen and quarela-cli show it; success names the folder and the count of
-// files written into it.
-PedidoMensagem mensagemECF(const ResultadoECF &resultado);
+// What the user is told of an outcome, as the screen and quarela-cli show it: the notice of success, which names
+// the folder and the count of files written into it, or the refusal.
+Resultado<Aviso> desfechoECF(const ResultadoECF &resultado);
 
 // What can be refused before a folder is asked for: a period upside down or outside the years 2000 to 2031,
 // and a missing or unusable key. Sucesso when the run may go on.

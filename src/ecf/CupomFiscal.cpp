@@ -343,14 +343,14 @@ QList<TributacaoCupom> CarregaTributacoes(const QSqlDatabase &banco, int empresa
   return lista;
 }
 
-std::optional<FalhaCupom> verificaInclusaoCupom(const CupomFiscal &cupom) {
+Resultado<void> verificaInclusaoCupom(const CupomFiscal &cupom) {
   if (cupom.empresaID == 0)
-    return FalhaCupom{QStringLiteral("Selecione a empresa desta Nota Fiscal!"), QStringLiteral("Atenção"), Icone::Aviso,
-                      QString()};
+    return Recusa{QStringLiteral("Selecione a empresa desta Nota Fiscal!"), QStringLiteral("Atenção"), Icone::Aviso,
+                  Motivo::Invalido};
   if (cupom.ecfEmpresaID == 0)
-    return FalhaCupom{QStringLiteral("Selecione o ECF desta Nota Fiscal!"), QStringLiteral("Atenção"), Icone::Aviso,
-                      QStringLiteral("lkECF")};
-  return std::nullopt;
+    return Recusa{QStringLiteral("Selecione o ECF desta Nota Fiscal!"), QStringLiteral("Atenção"), Icone::Aviso,
+                  Motivo::Invalido, QStringLiteral("lkECF")};
+  return {};
 }
 
 QList<EtapaCupom> etapasGravacaoCupom() {
@@ -361,20 +361,20 @@ QList<EtapaCupom> etapasGravacaoCupom() {
           {std::nullopt, QStringLiteral("txtCOO"), QStringLiteral("COO")}};
 }
 
-std::optional<FalhaCupom> verificaRegraCupom(RegraCupom regra, const CupomFiscal &cupom) {
+Resultado<void> verificaRegraCupom(RegraCupom regra, const CupomFiscal &cupom) {
   switch (regra) {
   case RegraCupom::Empresa:
     if (cupom.empresaID == 0)
-      return FalhaCupom{QStringLiteral("Selecione a empresa deste Cupom Fiscal!"), QStringLiteral("Atenção"),
-                        Icone::Aviso, QStringLiteral("btnEscolheEmpresa")};
+      return Recusa{QStringLiteral("Selecione a empresa deste Cupom Fiscal!"), QStringLiteral("Atenção"), Icone::Aviso,
+                    Motivo::Invalido, QStringLiteral("btnEscolheEmpresa")};
     break;
   case RegraCupom::DataLimite:
     if (cupom.dataEmissao.isValid() && cupom.dataEmissao < DataInicialCupons)
-      return FalhaCupom{QStringLiteral("Não é possível lançar cupons anteriores a 01/10/2007!"),
-                        QStringLiteral("Atenção"), Icone::Erro, QStringLiteral("dtDataEmissao")};
+      return Recusa{QStringLiteral("Não é possível lançar cupons anteriores a 01/10/2007!"), QStringLiteral("Atenção"),
+                    Icone::Erro, Motivo::Invalido, QStringLiteral("dtDataEmissao")};
     break;
   }
-  return std::nullopt;
+  return {};
 }
 
 bool campoVazioCupom(const CupomFiscal &cupom, const QString &campo) {
@@ -387,15 +387,15 @@ bool campoVazioCupom(const CupomFiscal &cupom, const QString &campo) {
   return false;
 }
 
-std::optional<FalhaCupom> verificaCOOLivre(const QSqlDatabase &banco, const CupomFiscal &cupom,
-                                           const std::optional<ChaveCupom> &original) {
+Resultado<void> verificaCOOLivre(const QSqlDatabase &banco, const CupomFiscal &cupom,
+                                 const std::optional<ChaveCupom> &original) {
   const ChaveCupom chave = cupom.chave();
   if (original && *original == chave)
-    return std::nullopt;
+    return {};
   const auto existe = existeCupom(banco, chave);
   if (!existe || !*existe)
-    return std::nullopt;
-  return FalhaCupom{QStringLiteral("Já existe um Cupom Fiscal com o COO %1 neste ECF!\n\nInforme o COO deste cupom.")
-                        .arg(cupom.coo, 6, 10, QLatin1Char('0')),
-                    QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("txtCOO")};
+    return {};
+  return Recusa{QStringLiteral("Já existe um Cupom Fiscal com o COO %1 neste ECF!\n\nInforme o COO deste cupom.")
+                    .arg(cupom.coo, 6, 10, QLatin1Char('0')),
+                QStringLiteral("Atenção"), Icone::Aviso, Motivo::Repetido, QStringLiteral("txtCOO")};
 }

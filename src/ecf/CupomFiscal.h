@@ -5,7 +5,7 @@
 
 #include "core/Dinheiro.h"
 #include "core/IndiceRegistros.h"
-#include "core/Mensagem.h"
+#include "core/Resultado.h"
 
 #include <QDate>
 #include <QList>
@@ -134,16 +134,10 @@ struct TributacaoCupom {
 };
 QList<TributacaoCupom> CarregaTributacoes(const QSqlDatabase &banco, int empresa, int ecf, QString *erro = nullptr);
 
-// A failed check: the message to show and the control (by object name) that takes the focus.
-struct FalhaCupom {
-  QString texto;
-  QString titulo = QStringLiteral("Atenção");
-  Icone icone = Icone::Aviso;
-  QString campo;
-};
+// The checks below refuse with the message to show and the control (by object name) that takes the focus.
 
 // The first two checks of adding an item or a payment: a company and a printer on the cupom.
-std::optional<FalhaCupom> verificaInclusaoCupom(const CupomFiscal &cupom);
+Resultado<void> verificaInclusaoCupom(const CupomFiscal &cupom);
 
 // The checks of saving that are rules on the values (company; the date not before 01/10/2007). The
 // required-field steps ("ECF", "Data da Emissão", "COO") are the screen's, in between: see etapasGravacaoCupom.
@@ -155,14 +149,15 @@ struct EtapaCupom {
 };
 // company, ECF, date, the 01/10/2007 rule, COO
 QList<EtapaCupom> etapasGravacaoCupom();
-std::optional<FalhaCupom> verificaRegraCupom(RegraCupom regra, const CupomFiscal &cupom);
+Resultado<void> verificaRegraCupom(RegraCupom regra, const CupomFiscal &cupom);
 // Whether a required field is empty by the cupom's values (a number of 0 is empty).
 bool campoVazioCupom(const CupomFiscal &cupom, const QString &campo);
 // The last check of saving: another stored cupom of the same company and printer with this COO (the cupom
-// was loaded with `original`, nullopt for a new one). The message names the COO and sends the cursor to it;
-// nullopt when the key is free or the database cannot tell (the save then reports the database's reason).
-std::optional<FalhaCupom> verificaCOOLivre(const QSqlDatabase &banco, const CupomFiscal &cupom,
-                                           const std::optional<ChaveCupom> &original);
+// was loaded with `original`, nullopt for a new one). The refusal (Motivo::Repetido) names the COO and sends the
+// cursor to it; done when the key is free or the database cannot tell (the save then reports the database's
+// reason).
+Resultado<void> verificaCOOLivre(const QSqlDatabase &banco, const CupomFiscal &cupom,
+                                 const std::optional<ChaveCupom> &original);
 
 // The first date a cupom may carry.
 inline const QDate DataInicialCupons{2007, 10, 1};

@@ -625,23 +625,24 @@ QString linhaContmatic(const LinhaContmatic &l) {
 
 } // namespace
 
-PedidoMensagem mensagemExportacao(ResultadoExportacao resultado, ProgramaContabil programa, const QString &erro) {
+Resultado<Aviso> desfechoExportacao(ResultadoExportacao resultado, ProgramaContabil programa, const QString &erro) {
   const QString atencao = QStringLiteral("Atenção");
   switch (resultado) {
   case ResultadoExportacao::Sucesso:
-    return {QStringLiteral("Geração concluída com sucesso!"), atencao, Icone::Informacao};
+    return Aviso{QStringLiteral("Geração concluída com sucesso!"), atencao, Icone::Informacao};
   case ResultadoExportacao::SemLancamentos:
-    return {programa == ProgramaContabil::Pelorio
-                ? QStringLiteral("Não existem lançamentos da empresa selecionada no período informado!")
-                : QStringLiteral("Não existem Notas Fiscais no período informado!"),
-            atencao, Icone::Aviso};
+    return Recusa{programa == ProgramaContabil::Pelorio
+                      ? QStringLiteral("Não existem lançamentos da empresa selecionada no período informado!")
+                      : QStringLiteral("Não existem Notas Fiscais no período informado!"),
+                  atencao, Icone::Aviso, Motivo::SemDados};
   case ResultadoExportacao::Cancelado:
-    return {QStringLiteral("Geração cancelada pelo usuário!"), atencao, Icone::Aviso};
+    return Recusa{QStringLiteral("Geração cancelada pelo usuário!"), atencao, Icone::Aviso, Motivo::Cancelado};
   case ResultadoExportacao::ErroGravacao:
+    return Recusa::doSistema(erro);
   case ResultadoExportacao::ErroBanco:
     break;
   }
-  return {erro, QStringLiteral("Erro"), Icone::Erro};
+  return Recusa::doBanco(erro);
 }
 
 QString nomeArquivoPelorio(const QString &empresa, const QDate &mes) {

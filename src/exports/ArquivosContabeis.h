@@ -3,7 +3,7 @@
 // Both are fixed-width text in Windows-1252, written whole under a temporary name and renamed when complete.
 #pragma once
 
-#include "core/Mensagem.h"
+#include "core/Resultado.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -33,8 +33,9 @@ struct PedidoContmatic {
   QDate fim;
 };
 
-// The message of an outcome (text, caption, icon); for the two errors the text is `erro`.
-PedidoMensagem mensagemExportacao(ResultadoExportacao resultado, ProgramaContabil programa, const QString &erro = {});
+// What the user is told of an outcome: the notice of success, or the refusal (text, caption, icon); for the two
+// errors the text is `erro`.
+Resultado<Aviso> desfechoExportacao(ResultadoExportacao resultado, ProgramaContabil programa, const QString &erro = {});
 
 // "Pelorio " + company name + " - " + "MM/yyyy", every "/" turned into "-".
 QString nomeArquivoPelorio(const QString &empresa, const QDate &mes);

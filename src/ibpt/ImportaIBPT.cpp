@@ -1,7 +1,6 @@
 #include "ibpt/ImportaIBPT.h"
 
 #include "core/Dialeto.h"
-#include "core/Mensagem.h"
 #include "core/Transacao.h"
 #include "core/Windows1252.h"
 
@@ -302,50 +301,55 @@ QString descricaoSituacaoIBPT(const std::optional<SituacaoIBPT> &situacao, const
   return texto + u'.';
 }
 
-bool ImportaTabelaIBPT(QSqlDatabase &banco, const QString &pastaInicial, const std::function<void()> &antes) {
+bool ImportaTabelaIBPT(QSqlDatabase &banco, Interlocutor &interlocutor, const QString &pastaInicial,
+                       const std::function<void()> &antes) {
   const QString titulo = QStringLiteral("Importar tabela IBPT");
-  const QString caminho = EscolheArquivo({TipoEscolha::AbrirArquivo, QStringLiteral("Selecione a tabela do IBPT"),
-                                          pastaInicial, QStringLiteral("Tabela do IBPT (*.csv)")});
+  const QString caminho =
+      interlocutor.escolheArquivo({TipoEscolha::AbrirArquivo, QStringLiteral("Selecione a tabela do IBPT"),
+                                   pastaInicial, QStringLiteral("Tabela do IBPT (*.csv)")});
   if (caminho.isEmpty())
     return false;
   const QString nome = QFileInfo(caminho).fileName();
   const QString uf = ufArquivoIBPT(nome);
   if (uf.isEmpty()) {
-    Mensagem(QStringLiteral("O nome do arquivo %1 não indica o estado da tabela.\nUse o arquivo publicado pelo IBPT "
-                            "sem renomeá-lo (por exemplo, TabelaIBPTaxSP26.2.A.csv).")
-                 .arg(nome),
-             titulo, Icone::Aviso);
+    interlocutor.informa(
+        Aviso{QStringLiteral("O nome do arquivo %1 não indica o estado da tabela.\nUse o arquivo publicado pelo IBPT "
+                             "sem renomeá-lo (por exemplo, TabelaIBPTaxSP26.2.A.csv).")
+                  .arg(nome),
+              titulo, Icone::Aviso});
     return false;
   }
   const QString ufEmpresa = ufPrimeiraEmpresa(banco);
   if (!ufEmpresa.isEmpty() && ufEmpresa != uf &&
-      Mensagem(QStringLiteral("A tabela escolhida é do estado %1, mas a empresa principal é de %2.\nA tabela do "
-                              "IBPT guarda as alíquotas de um só estado. Deseja importá-la assim mesmo?")
-                   .arg(uf, ufEmpresa),
-               titulo, Icone::Pergunta, BotaoSim | BotaoNao, BotaoNao) != BotaoSim)
+      interlocutor.pergunta(
+          {QStringLiteral("A tabela escolhida é do estado %1, mas a empresa principal é de %2.\nA tabela do "
+                          "IBPT guarda as alíquotas de um só estado. Deseja importá-la assim mesmo?")
+               .arg(uf, ufEmpresa),
+           titulo, Icone::Pergunta, BotaoSim | BotaoNao, BotaoNao}) != BotaoSim)
     return false;
   if (antes)
     antes();
   QFile arquivo(caminho);
   if (!arquivo.open(QIODevice::ReadOnly)) {
-    Mensagem(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(nome, arquivo.errorString()), titulo,
-             Icone::Erro);
+    interlocutor.informa(Aviso{QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(nome, arquivo.errorString()),
+                               titulo, Icone::Erro});
     return false;
   }
   QString erro;
   const auto tabela = leArquivoIBPT(arquivo.readAll(), uf, nome, &erro);
   if (!tabela) {
-    Mensagem(erro + QStringLiteral("\n\nA tabela do IBPT não foi alterada."), titulo, Icone::Erro);
+    interlocutor.informa(Aviso{erro + QStringLiteral("\n\nA tabela do IBPT não foi alterada."), titulo, Icone::Erro});
     return false;
   }
   if (!gravaTabelaIBPT(banco, *tabela, QDateTime::currentDateTime(), &erro)) {
-    Mensagem(erro + QStringLiteral("\n\nA tabela do IBPT não foi alterada."), titulo, Icone::Erro);
+    interlocutor.informa(Aviso{erro + QStringLiteral("\n\nA tabela do IBPT não foi alterada."), titulo, Icone::Erro});
     return false;
   }
-  Mensagem(QStringLiteral("Tabela do IBPT importada: %1 linhas do estado %2, versão %3, vigente de %4 a %5.")
-               .arg(tabela->linhas.size())
-               .arg(uf, tabela->situacao.versao, tabela->situacao.vigenciaInicio.toString(FormatoData),
-                    tabela->situacao.vigenciaFim.toString(FormatoData)),
-           titulo, Icone::Informacao);
+  interlocutor.informa(
+      Aviso{QStringLiteral("Tabela do IBPT importada: %1 linhas do estado %2, versão %3, vigente de %4 a %5.")
+                .arg(tabela->linhas.size())
+                .arg(uf, tabela->situacao.versao, tabela->situacao.vigenciaInicio.toString(FormatoData),
+                     tabela->situacao.vigenciaFim.toString(FormatoData)),
+            titulo, Icone::Informacao});
   return true;
 }

@@ -2,6 +2,8 @@
 // table's state, version and validity kept beside it in SituacaoIBPT.
 #pragma once
 
+#include "core/Interlocutor.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -79,4 +81,5 @@ int linhasTabelaIBPT(const QSqlDatabase &banco);
 // asks before importing a state other than the first company's, imports and says the outcome. `antes` runs
 // once every question was answered, before the work (the screen sets its busy cursor there). True when the
 // table was replaced.
-bool ImportaTabelaIBPT(QSqlDatabase &banco, const QString &pastaInicial, const std::function<void()> &antes = {});
+bool ImportaTabelaIBPT(QSqlDatabase &banco, Interlocutor &interlocutor, const QString &pastaInicial,
+                       const std::function<void()> &antes = {});

@@ -1,10 +1,8 @@
 #include "maintenance/ArquivoBackup.h"
 
 #include "core/DestinoArquivo.h"
-#include "core/Mensagem.h"
 #include "core/Windows1252.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -617,8 +615,8 @@ void TBackupFile::informaErro() {
     return;
   if (OnError)
     OnError(m_erro, TextoErro(m_erro));
-  else
-    Mensagem(TextoErro(m_erro), QStringLiteral("Erro"), Icone::Erro, BotaoOk);
+  else if (Perguntas)
+    Perguntas->informa(Aviso{TextoErro(m_erro), QStringLiteral("Erro"), Icone::Erro});
 }
 
 void TBackupFile::progresso(const QString &arquivo, qint64 feitos) {
@@ -635,21 +633,13 @@ bool TBackupFile::pedeDisco(int disco) {
   bool continua = true;
   if (OnNeedDisk)
     OnNeedDisk(disco, continua);
-  else
-    continua = Mensagem(QStringLiteral("Insira o disco %1 e clique em OK para continuar.").arg(disco),
-                        QStringLiteral("Confirmação"), Icone::Pergunta, BotaoOk | BotaoCancelar, BotaoOk) == BotaoOk;
+  else if (Perguntas)
+    continua = Perguntas->pergunta({QStringLiteral("Insira o disco %1 e clique em OK para continuar.").arg(disco),
+                                    QStringLiteral("Confirmação"), Icone::Pergunta, BotaoOk | BotaoCancelar,
+                                    BotaoOk}) == BotaoOk;
   if (!continua)
     m_continue = false;
   return m_continue;
-}
-
-void TBackupFile::bombeiaEventos() {
-  // A screen stays responsive with its events handled a few dozen times a second; more only costs time.
-  if (m_eventos.isValid() && m_eventos.elapsed() < 40)
-    return;
-  m_eventos.start();
-  if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-    QCoreApplication::processEvents();
 }
 
 bool TBackupFile::Backup(const QStringList &Filelist, const QString &Target) {
@@ -773,7 +763,6 @@ bool TBackupFile::gravaArquivo(Volume &volume, const ArquivoParaBackup &arquivo,
       m_processados += bloco.original;
       m_comprimidos += tamanho;
       progresso(arquivo.nomeGravado, m_processados);
-      bombeiaEventos();
     }
     if (!m_continue)
       return false;
@@ -966,7 +955,6 @@ bool TBackupFile::restauraEntradas(Leitor &leitor, const QString &origem, const 
         m_processados += TamanhoBlocoBackup;
       }
       progresso(atual.nome, m_processados);
-      bombeiaEventos();
       if (!m_continue)
         return false;
     }

@@ -2,8 +2,9 @@
 // limited size when asked, and restores such an archive into a folder.
 #pragma once
 
+#include "core/Interlocutor.h"
+
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -70,10 +71,13 @@ public:
   int Threads = 0; // threads that compress chunks; 0: one per core. The archive's bytes do not depend on it.
 
   TProgressEvent OnProgress;
-  TNeedDiskEvent OnNeedDisk;         // without it: "Insira o disco ..." with OK and Cancel
+  TNeedDiskEvent OnNeedDisk;         // without it: "Insira o disco ..." with OK and Cancel, asked of `Perguntas`
   TRestoreFileEvent OnRestoreFile;   // offered every file entry the restore mode would write
   TFileRestoredEvent OnFileRestored; // the output file is still open, before it is put in place
-  TBackupErrorEvent OnError;         // without it: an error dialog with the error's text
+  TBackupErrorEvent OnError;         // without it: an error box with the error's text, shown by `Perguntas`
+  // Who is asked for the next disk and told of an error when no event above takes them; without one the next
+  // disk is taken as there and the error is only kept in LastError().
+  Interlocutor *Perguntas = nullptr;
 
   // Archives the files named or matched by the masks of `Filelist` ("c:\dados\*.* /s" searches subfolders).
   bool Backup(const QStringList &Filelist, const QString &Target);
@@ -111,13 +115,11 @@ private:
   void informaErro();
   void progresso(const QString &arquivo, qint64 feitos);
   bool pedeDisco(int disco);
-  void bombeiaEventos();
   bool gravaArquivo(Volume &volume, const ArquivoParaBackup &arquivo, qint64 tamanho, const QString &alvo,
                     qint64 limite);
   bool restauraEntradas(Leitor &leitor, const QString &origem, const QString &destino);
 
   std::unique_ptr<QThreadPool> m_pool;
-  QElapsedTimer m_eventos; // since events were last handled
   bool m_ocupado = false;
   bool m_continue = true;
   int m_erro = ErroNenhum;

@@ -12,18 +12,17 @@ int ProximaSequencia(const QList<ItemNota> &itens) {
   return maior + 1;
 }
 
-std::optional<FalhaNota> verificaInclusaoItem(const DocumentoNota &documento, PerfilInstalacao perfil,
-                                              const QString &ncm) {
-  if (auto semEmpresa = falhaSemEmpresa(documento.nota))
-    return semEmpresa;
+Resultado<void> verificaInclusaoItem(const DocumentoNota &documento, PerfilInstalacao perfil, const QString &ncm) {
+  if (auto empresa = falhaSemEmpresa(documento.nota); !empresa)
+    return empresa;
   const QString limpo = ncm.trimmed();
   if (!limpo.isEmpty() && limpo.size() < 8)
-    return FalhaNota{QStringLiteral("É necessário inserir o NCM completo com 8 dígitos ou deixar em branco"),
-                     QStringLiteral("Atenção"), Icone::Erro, QStringLiteral("txtNCM")};
+    return Recusa{QStringLiteral("É necessário inserir o NCM completo com 8 dígitos ou deixar em branco"),
+                  QStringLiteral("Atenção"), Icone::Erro, Motivo::Invalido, QStringLiteral("txtNCM")};
   if (perfil != PerfilInstalacao::Outra && documento.itens.size() >= LimiteItensPerfil)
-    return FalhaNota{QStringLiteral("Não é possível inserir mais do que 16 itens na nota fiscal"),
-                     QStringLiteral("Atenção"), Icone::Erro, QStringLiteral("txtCodProd")};
-  return std::nullopt;
+    return Recusa{QStringLiteral("Não é possível inserir mais do que 16 itens na nota fiscal"),
+                  QStringLiteral("Atenção"), Icone::Erro, Motivo::Invalido, QStringLiteral("txtCodProd")};
+  return {};
 }
 
 int incluiItem(DocumentoNota &documento, ItemNota item) {

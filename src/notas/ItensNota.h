@@ -18,9 +18,8 @@ int ProximaSequencia(const QList<ItemNota> &itens);
 inline constexpr int LimiteItensPerfil = 16;
 
 // The checks of adding an item that come before the required entry fields: a company on the nota,
-// an NCM empty or of 8 characters, and the item limit of installations A and B. nullopt when they pass.
-std::optional<FalhaNota> verificaInclusaoItem(const DocumentoNota &documento, PerfilInstalacao perfil,
-                                              const QString &ncm);
+// an NCM empty or of 8 characters, and the item limit of installations A and B.
+Resultado<void> verificaInclusaoItem(const DocumentoNota &documento, PerfilInstalacao perfil, const QString &ncm);
 // Appends the item with the next sequence number; returns that number.
 int incluiItem(DocumentoNota &documento, ItemNota item);
 

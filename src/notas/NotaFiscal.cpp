@@ -503,24 +503,24 @@ QList<EtapaGravacao> etapasGravacaoMod2() {
           {ItensMod2, {}, {}}};
 }
 
-std::optional<FalhaNota> falhaInscEstadual(const NotaFiscal &nota) {
+Resultado<void> falhaInscEstadual(const NotaFiscal &nota) {
   const QString uf = nota.uf.trimmed().toUpper();
   if (SomenteNumeros(nota.inscEstDest).isEmpty())
-    return std::nullopt;
+    return {};
   if (uf.isEmpty())
-    return FalhaNota{QStringLiteral("Informe a UF do Destinatário para conferir a sua Inscrição Estadual!"),
-                     QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("txtUF")};
+    return Recusa{QStringLiteral("Informe a UF do Destinatário para conferir a sua Inscrição Estadual!"),
+                  QStringLiteral("Atenção"), Icone::Aviso, Motivo::Invalido, QStringLiteral("txtUF")};
   if (ValidaIE(nota.inscEstDest, uf))
-    return std::nullopt;
-  return FalhaNota{QStringLiteral("Inscrição Estadual do Destinatário inválida para \"") + uf + QStringLiteral("\"!"),
-                   QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("txtInscEstadual")};
+    return {};
+  return Recusa{QStringLiteral("Inscrição Estadual do Destinatário inválida para \"") + uf + QStringLiteral("\"!"),
+                QStringLiteral("Atenção"), Icone::Aviso, Motivo::Invalido, QStringLiteral("txtInscEstadual")};
 }
 
-std::optional<FalhaNota> falhaSemEmpresa(const NotaFiscal &nota) {
+Resultado<void> falhaSemEmpresa(const NotaFiscal &nota) {
   if (nota.empresaID != 0)
-    return std::nullopt;
-  return FalhaNota{QStringLiteral("Selecione a empresa desta Nota Fiscal!"), QStringLiteral("Atenção"), Icone::Aviso,
-                   QStringLiteral("btnEscolheEmpresa")};
+    return {};
+  return Recusa{QStringLiteral("Selecione a empresa desta Nota Fiscal!"), QStringLiteral("Atenção"), Icone::Aviso,
+                Motivo::Invalido, QStringLiteral("btnEscolheEmpresa")};
 }
 
 QList<EtapaGravacao> etapasGravacao(PerfilInstalacao perfil) {
@@ -552,19 +552,19 @@ QList<EtapaGravacao> etapasGravacao(PerfilInstalacao perfil) {
   return etapas;
 }
 
-std::optional<FalhaNota> verificaRegra(RegraNota regra, const DocumentoNota &documento, const QSqlDatabase &banco) {
+Resultado<void> verificaRegra(RegraNota regra, const DocumentoNota &documento, const QSqlDatabase &banco) {
   const NotaFiscal &nota = documento.nota;
   switch (regra) {
   case RegraNota::Empresa:
     return falhaSemEmpresa(nota);
   case RegraNota::DataLimite:
     if (nota.dataEmissao.isValid() && nota.dataEmissao < DataLimite)
-      return FalhaNota{QStringLiteral("Não é possível lançar notas anteriores a 01/10/2007!"),
-                       QStringLiteral("Atenção"), Icone::Erro, QStringLiteral("dtDataEmissao")};
-    return std::nullopt;
+      return Recusa{QStringLiteral("Não é possível lançar notas anteriores a 01/10/2007!"), QStringLiteral("Atenção"),
+                    Icone::Erro, Motivo::Invalido, QStringLiteral("dtDataEmissao")};
+    return {};
   case RegraNota::Natureza: {
-    const FalhaNota invalida{QStringLiteral("Natureza da operação inválida!"), QStringLiteral("Atenção"), Icone::Erro,
-                             QStringLiteral("lkContabil")};
+    const Recusa invalida{QStringLiteral("Natureza da operação inválida!"), QStringLiteral("Atenção"), Icone::Erro,
+                          Motivo::Invalido, QStringLiteral("lkContabil")};
     if (!nota.contabilID)
       return invalida;
     QSqlQuery consulta(banco);
@@ -574,47 +574,49 @@ std::optional<FalhaNota> verificaRegra(RegraNota regra, const DocumentoNota &doc
       ok = consulta.exec();
     }
     if (!ok)
-      return FalhaNota{consulta.lastError().text(), QStringLiteral("Erro"), Icone::Erro, {}};
+      return Recusa::doBanco(consulta.lastError().text());
     if (!consulta.next() || consulta.value(0).isNull() || consulta.value(0).toInt() != nota.tipo + 1)
       return invalida;
-    return std::nullopt;
+    return {};
   }
   case RegraNota::Itens:
     if (documento.itens.isEmpty())
-      return FalhaNota{QStringLiteral("Não é possível cadastrar uma Nota Fiscal sem produtos!"),
-                       QStringLiteral("Atenção"),
-                       Icone::Aviso,
-                       {}};
-    return std::nullopt;
+      return Recusa{QStringLiteral("Não é possível cadastrar uma Nota Fiscal sem produtos!"),
+                    QStringLiteral("Atenção"),
+                    Icone::Aviso,
+                    Motivo::Invalido,
+                    {}};
+    return {};
   case RegraNota::ItensMod2:
     if (documento.itens.isEmpty())
-      return FalhaNota{QStringLiteral("É necessário incluir os produtos da Nota Fiscal!"),
-                       QStringLiteral("Atenção"),
-                       Icone::Aviso,
-                       {}};
-    return std::nullopt;
+      return Recusa{QStringLiteral("É necessário incluir os produtos da Nota Fiscal!"),
+                    QStringLiteral("Atenção"),
+                    Icone::Aviso,
+                    Motivo::Invalido,
+                    {}};
+    return {};
   case RegraNota::CEP: {
     const QString digitos = SomenteNumeros(nota.cep);
     if (!digitos.isEmpty() && digitos.size() < 8)
-      return FalhaNota{QStringLiteral("O campo CEP não está preenchido corretamente!"), QStringLiteral("Atenção"),
-                       Icone::Aviso, QStringLiteral("txtCEP")};
-    return std::nullopt;
+      return Recusa{QStringLiteral("O campo CEP não está preenchido corretamente!"), QStringLiteral("Atenção"),
+                    Icone::Aviso, Motivo::Invalido, QStringLiteral("txtCEP")};
+    return {};
   }
   case RegraNota::InscEstadual:
     return falhaInscEstadual(nota);
   case RegraNota::ModalidadeFrete:
     if (nota.modalidadeFrete && *nota.modalidadeFrete >= 3)
-      return FalhaNota{QStringLiteral("O campo Modalidade do Frete só pode conter os valores 1 - \"Frete por conta do "
-                                      "emitente\" ou 2 - \"Frete por conta do destinatário\"."),
-                       QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("txtFrete")};
-    return std::nullopt;
+      return Recusa{QStringLiteral("O campo Modalidade do Frete só pode conter os valores 1 - \"Frete por conta do "
+                                   "emitente\" ou 2 - \"Frete por conta do destinatário\"."),
+                    QStringLiteral("Atenção"), Icone::Aviso, Motivo::Invalido, QStringLiteral("txtFrete")};
+    return {};
   case RegraNota::MotivoCancelamento:
     if (nota.cancelada && nota.motivoCancelamento.trimmed().size() < 15)
-      return FalhaNota{QStringLiteral("Campo Motivo do Cancelamento deve conter no mínimo 15 caracteres!"),
-                       QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("txtMotivoCancelamento")};
-    return std::nullopt;
+      return Recusa{QStringLiteral("Campo Motivo do Cancelamento deve conter no mínimo 15 caracteres!"),
+                    QStringLiteral("Atenção"), Icone::Aviso, Motivo::Invalido, QStringLiteral("txtMotivoCancelamento")};
+    return {};
   }
-  return std::nullopt;
+  return {};
 }
 
 bool campoVazioNota(const NotaFiscal &nota, const QString &campo) {
@@ -647,29 +649,27 @@ bool campoVazioNota(const NotaFiscal &nota, const QString &campo) {
   return false;
 }
 
-FalhaNota falhaObrigatorio(const EtapaGravacao &etapa) {
+Recusa falhaObrigatorio(const EtapaGravacao &etapa) {
   return {QStringLiteral("O campo ") + etapa.nome + QStringLiteral(" é de preenchimento obrigatório!"),
-          QStringLiteral("Atenção"), Icone::Aviso, etapa.campo};
+          QStringLiteral("Atenção"), Icone::Aviso, Motivo::Invalido, etapa.campo};
 }
 
-std::optional<FalhaNota> verificaGravacao(const DocumentoNota &documento, PerfilInstalacao perfil,
-                                          const QSqlDatabase &banco,
-                                          const std::function<bool(const EtapaGravacao &)> &vazio) {
+Resultado<void> verificaGravacao(const DocumentoNota &documento, PerfilInstalacao perfil, const QSqlDatabase &banco,
+                                 const std::function<bool(const EtapaGravacao &)> &vazio) {
   return verificaGravacao(documento, etapasGravacao(perfil), banco, vazio);
 }
 
-std::optional<FalhaNota> verificaGravacao(const DocumentoNota &documento, const QList<EtapaGravacao> &etapas,
-                                          const QSqlDatabase &banco,
-                                          const std::function<bool(const EtapaGravacao &)> &vazio) {
+Resultado<void> verificaGravacao(const DocumentoNota &documento, const QList<EtapaGravacao> &etapas,
+                                 const QSqlDatabase &banco, const std::function<bool(const EtapaGravacao &)> &vazio) {
   for (const EtapaGravacao &etapa : etapas) {
     if (etapa.regra) {
-      if (auto falhou = verificaRegra(*etapa.regra, documento, banco))
-        return falhou;
+      if (auto regra = verificaRegra(*etapa.regra, documento, banco); !regra)
+        return regra;
     } else if (vazio ? vazio(etapa) : campoVazioNota(documento.nota, etapa.campo)) {
       return falhaObrigatorio(etapa);
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 DocumentoDigitado verificaDocumento(const QString &texto) {

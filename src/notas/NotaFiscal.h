@@ -5,7 +5,7 @@
 #include "core/Configuracao.h"
 #include "core/Dinheiro.h"
 #include "core/IndiceRegistros.h"
-#include "core/Mensagem.h"
+#include "core/Resultado.h"
 
 #include <QDate>
 #include <QList>
@@ -181,13 +181,7 @@ enum SerieMod2 { SerieD = 1, SerieDUnica = 2, SerieUnica = 3 };
 std::optional<NotaFiscal> novaNotaMod2(const QSqlDatabase &banco, const NotaFiscal *anterior, bool repetirDados,
                                        const QDate &hoje, QString *erro = nullptr);
 
-// A failed check: the message to show and the control (by object name) that takes the focus.
-struct FalhaNota {
-  QString texto;
-  QString titulo = QStringLiteral("Atenção");
-  Icone icone = Icone::Aviso;
-  QString campo;
-};
+// The checks below refuse with the message to show and the control (by object name) that takes the focus.
 
 // The checks of saving, in their order. A required-field step names the control and the field name of
 // its "O campo ... é de preenchimento obrigatório!" message; the other steps are rules on the values.
@@ -212,28 +206,27 @@ QList<EtapaGravacao> etapasGravacao(PerfilInstalacao perfil);
 QList<EtapaGravacao> etapasGravacaoMod2();
 
 // The recipient's state registration checked by the recipient's state (ValidaIE): an empty one or one without
-// digits ("ISENTO") passes; one with digits needs the state and must be valid for it. nullopt when it passes.
-std::optional<FalhaNota> falhaInscEstadual(const NotaFiscal &nota);
+// digits ("ISENTO") passes; one with digits needs the state and must be valid for it.
+Resultado<void> falhaInscEstadual(const NotaFiscal &nota);
 
 // "Selecione a empresa desta Nota Fiscal!" when the nota has no company.
-std::optional<FalhaNota> falhaSemEmpresa(const NotaFiscal &nota);
+Resultado<void> falhaSemEmpresa(const NotaFiscal &nota);
 
-// The rule of one step on the nota's values; nullopt when it passes.
-std::optional<FalhaNota> verificaRegra(RegraNota regra, const DocumentoNota &documento, const QSqlDatabase &banco);
+// The rule of one step on the nota's values.
+Resultado<void> verificaRegra(RegraNota regra, const DocumentoNota &documento, const QSqlDatabase &banco);
 // Whether the control of a required-field step is empty by the nota's values (a number of 0 is empty,
 // as in a numeric edit).
 bool campoVazioNota(const NotaFiscal &nota, const QString &campo);
 // The message of a required field, as CampoObrigatorio shows it.
-FalhaNota falhaObrigatorio(const EtapaGravacao &etapa);
+Recusa falhaObrigatorio(const EtapaGravacao &etapa);
 
-// Walks the steps of saving and returns the first failure. `vazio` decides a required field (the screen
+// Walks the steps of saving and returns the first refusal. `vazio` decides a required field (the screen
 // asks its controls; without it the nota's values decide).
-std::optional<FalhaNota> verificaGravacao(const DocumentoNota &documento, PerfilInstalacao perfil,
-                                          const QSqlDatabase &banco,
-                                          const std::function<bool(const EtapaGravacao &)> &vazio = {});
-std::optional<FalhaNota> verificaGravacao(const DocumentoNota &documento, const QList<EtapaGravacao> &etapas,
-                                          const QSqlDatabase &banco,
-                                          const std::function<bool(const EtapaGravacao &)> &vazio = {});
+Resultado<void> verificaGravacao(const DocumentoNota &documento, PerfilInstalacao perfil, const QSqlDatabase &banco,
+                                 const std::function<bool(const EtapaGravacao &)> &vazio = {});
+Resultado<void> verificaGravacao(const DocumentoNota &documento, const QList<EtapaGravacao> &etapas,
+                                 const QSqlDatabase &banco,
+                                 const std::function<bool(const EtapaGravacao &)> &vazio = {});
 
 // The CPF or CNPJ typed in a document field.
 enum class TipoDocumento { Vazio, CPF, CNPJ, CPFInvalido, CNPJInvalido, Outro };

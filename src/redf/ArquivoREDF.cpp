@@ -461,27 +461,29 @@ private:
 
 } // namespace
 
-PedidoMensagem mensagemREDF(ResultadoREDF resultado, int modelo, const QString &erro) {
+Resultado<Aviso> desfechoREDF(ResultadoREDF resultado, int modelo, const QString &erro) {
   const QString atencao = QStringLiteral("Atenção");
   switch (resultado) {
   case ResultadoREDF::Sucesso:
-    return {QStringLiteral("Geração concluída com sucesso!"), atencao, Icone::Informacao};
+    return Aviso{QStringLiteral("Geração concluída com sucesso!"), atencao, Icone::Informacao};
   case ResultadoREDF::SemLancamentos:
-    return {QStringLiteral("Não existem lançamentos da empresa selecionada no período informado!"), atencao,
-            Icone::Aviso};
+    return Recusa{QStringLiteral("Não existem lançamentos da empresa selecionada no período informado!"), atencao,
+                  Icone::Aviso, Motivo::SemDados};
   case ResultadoREDF::Cancelado:
-    return {QStringLiteral("Geração cancelada pelo usuário!"), atencao, Icone::Aviso};
+    return Recusa{QStringLiteral("Geração cancelada pelo usuário!"), atencao, Icone::Aviso, Motivo::Cancelado};
   case ResultadoREDF::TamanhoExcedido:
-    return {modelo == 2 ? QStringLiteral("Tamanho do arquivo excedeu 500 kb e será excluído!")
-                        : QStringLiteral("Tamanho do arquivo excedeu 1 Megabyte e será excluído!"),
-            QStringLiteral("Erro"), Icone::Informacao};
+    return Recusa{modelo == 2 ? QStringLiteral("Tamanho do arquivo excedeu 500 kb e será excluído!")
+                              : QStringLiteral("Tamanho do arquivo excedeu 1 Megabyte e será excluído!"),
+                  QStringLiteral("Erro"), Icone::Informacao, Motivo::Excedido};
   case ResultadoREDF::PeriodoInvertido:
-    return {QStringLiteral("A Data Inicial é posterior à Data Final! Corrija o período."), atencao, Icone::Aviso};
+    return Recusa{QStringLiteral("A Data Inicial é posterior à Data Final! Corrija o período."), atencao, Icone::Aviso,
+                  Motivo::Invalido};
   case ResultadoREDF::ErroGravacao:
+    return Recusa::doSistema(erro);
   case ResultadoREDF::ErroBanco:
     break;
   }
-  return {erro, QStringLiteral("Erro"), Icone::Erro};
+  return Recusa::doBanco(erro);
 }
 
 QString nomeArquivoREDF(int modelo, TipoREDF tipo) {

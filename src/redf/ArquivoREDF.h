@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/Dinheiro.h"
-#include "core/Mensagem.h"
+#include "core/Resultado.h"
 
 #include <QDate>
 #include <QHash>
@@ -37,9 +37,9 @@ enum class ResultadoREDF {
   PeriodoInvertido, // the first day of the period is after the last one; nothing selected
 };
 
-// The message that reports an outcome: the text, the caption and the icon of the message box.
-// For the two errors the text is the system's own, given in `erro`.
-PedidoMensagem mensagemREDF(ResultadoREDF resultado, int modelo, const QString &erro = {});
+// What the user is told of an outcome: the notice of success, or the refusal (text, caption and icon of its box).
+// For the two errors the text is the system's or the database's own, given in `erro`.
+Resultado<Aviso> desfechoREDF(ResultadoREDF resultado, int modelo, const QString &erro = {});
 
 // The proposed file name of a model and kind ("REDF - Inclusao.txt", "REDF.txt", ...).
 QString nomeArquivoREDF(int modelo, TipoREDF tipo);

@@ -33,9 +33,9 @@ Pessoa daLinha(const QSqlRecord &linha) {
   return p;
 }
 
-FalhaPessoa campoVazio(CampoPessoa campo, const char *nome) {
-  return {campo, QStringLiteral("O Campo \"%1\" deve ser preenchido!").arg(QString::fromUtf8(nome)), Atencao,
-          Icone::Aviso};
+Recusa campoVazio(const QString &campo, const char *nome) {
+  return {QStringLiteral("O Campo \"%1\" deve ser preenchido!").arg(QString::fromUtf8(nome)), Atencao, Icone::Aviso,
+          Motivo::Invalido, campo};
 }
 
 } // namespace
@@ -92,24 +92,24 @@ DocumentoPessoa confereDocumento(const QString &texto) {
   return {SituacaoDocumento::NaoEDocumento, documento.caracteres};
 }
 
-std::optional<FalhaPessoa> preparaPessoa(const QSqlDatabase &banco, Pessoa &pessoa, bool inserindo) {
+Resultado<void> preparaPessoa(const QSqlDatabase &banco, Pessoa &pessoa, bool inserindo) {
   if (!pessoa.pessoaID)
-    return campoVazio(CampoPessoa::Codigo, "Código");
+    return campoVazio(CamposPessoa::Codigo, "Código");
   if (pessoa.nome.trimmed().isEmpty())
-    return campoVazio(CampoPessoa::Nome, "Nome");
+    return campoVazio(CamposPessoa::Nome, "Nome");
   if (pessoa.endereco.trimmed().isEmpty())
-    return campoVazio(CampoPessoa::Endereco, "Endereço");
+    return campoVazio(CamposPessoa::Endereco, "Endereço");
   if (!pessoa.numero)
-    return campoVazio(CampoPessoa::Numero, "Número");
+    return campoVazio(CamposPessoa::Numero, "Número");
   if (pessoa.bairro.trimmed().isEmpty())
-    return campoVazio(CampoPessoa::Bairro, "Bairro");
+    return campoVazio(CamposPessoa::Bairro, "Bairro");
   if (pessoa.municipioID == 0)
-    return campoVazio(CampoPessoa::Nenhum, "Município");
+    return campoVazio({}, "Município");
 
   const DocumentoPessoa documento = confereDocumento(pessoa.cpfCnpj);
   pessoa.cpfCnpj = documento.valor;
-  const auto erroDocumento = [](const char *texto, bool incorreto = true) {
-    return FalhaPessoa{CampoPessoa::CpfCnpj, QString::fromUtf8(texto), Atencao, Icone::Erro, incorreto};
+  const auto erroDocumento = [](const char *texto, Motivo motivo = Motivo::Invalido) {
+    return Recusa{QString::fromUtf8(texto), Atencao, Icone::Erro, motivo, CamposPessoa::CpfCnpj};
   };
   switch (documento.situacao) {
   case SituacaoDocumento::CPFIncorreto:
@@ -119,21 +119,21 @@ std::optional<FalhaPessoa> preparaPessoa(const QSqlDatabase &banco, Pessoa &pess
   case SituacaoDocumento::NaoEDocumento:
     return erroDocumento("O número digitado não é CNPJ nem CPF!");
   case SituacaoDocumento::Vazio:
-    return std::nullopt;
+    return {};
   case SituacaoDocumento::CPF:
   case SituacaoDocumento::CNPJ:
     break;
   }
   if (!inserindo)
-    return std::nullopt;
+    return {};
   QSqlQuery consulta(banco);
   consulta.prepare(QStringLiteral("SELECT CPF_CNPJ FROM Pessoas WHERE CPF_CNPJ = :Cnpj"));
   consulta.bindValue(QStringLiteral(":Cnpj"), pessoa.cpfCnpj);
   if (!consulta.exec())
-    return FalhaPessoa{CampoPessoa::Nenhum, consulta.lastError().text(), QStringLiteral("Erro"), Icone::Erro};
+    return Recusa::doBanco(consulta.lastError().text());
   if (consulta.next())
-    return erroDocumento("CPF ou CNPJ já cadastrado anteriormente!", false);
-  return std::nullopt;
+    return erroDocumento("CPF ou CNPJ já cadastrado anteriormente!", Motivo::Repetido);
+  return {};
 }
 
 bool gravaPessoa(const QSqlDatabase &banco, const Pessoa &pessoa, std::optional<int> codigoOriginal, QString *erro) {

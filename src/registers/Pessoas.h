@@ -2,7 +2,7 @@
 // search of the participant dialog.
 #pragma once
 
-#include "core/Mensagem.h"
+#include "core/Resultado.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -44,20 +44,21 @@ DocumentoPessoa confereDocumento(const QString &texto);
 // Formats 11 digits as a CPF and 14 characters as a CNPJ; any other text unchanged.
 QString formataDocumento(const QString &digitos);
 
-enum class CampoPessoa { Nenhum, Codigo, Nome, Endereco, Numero, Bairro, Municipio, CpfCnpj };
-// Why a participant cannot be saved: the message to show and the field that takes the focus
-// (Nenhum: the focus stays where it is).
-struct FalhaPessoa {
-  CampoPessoa campo = CampoPessoa::Nenhum;
-  QString texto;
-  QString titulo;
-  Icone icone = Icone::Erro;
-  bool documentoIncorreto = false; // the CPF or CNPJ itself is wrong (not merely already stored)
-};
+// The controls of the participants' screen a refusal of preparaPessoa names (the focus goes there).
+namespace CamposPessoa {
+inline const QString Codigo = QStringLiteral("txtCodigo");
+inline const QString Nome = QStringLiteral("txtNome");
+inline const QString Endereco = QStringLiteral("txtEndereco");
+inline const QString Numero = QStringLiteral("txtNumero");
+inline const QString Bairro = QStringLiteral("txtBairro");
+inline const QString CpfCnpj = QStringLiteral("txtCNPJCPF");
+} // namespace CamposPessoa
 
 // The checks before a save, in order: the required fields, the CPF or CNPJ (stored back into `pessoa`
-// formatted, or as bare digits when wrong) and, for a new participant, a document already stored.
-std::optional<FalhaPessoa> preparaPessoa(const QSqlDatabase &banco, Pessoa &pessoa, bool inserindo);
+// formatted, or as bare digits when wrong) and, for a new participant, a document already stored. A refusal
+// names the field that takes the focus (none: it stays where it is); a wrong document is Motivo::Invalido, one
+// already stored Motivo::Repetido.
+Resultado<void> preparaPessoa(const QSqlDatabase &banco, Pessoa &pessoa, bool inserindo);
 // Inserts the participant (`codigoOriginal` empty) or changes the stored one of that code, its code included.
 bool gravaPessoa(const QSqlDatabase &banco, const Pessoa &pessoa, std::optional<int> codigoOriginal, QString *erro);
 bool excluiPessoa(const QSqlDatabase &banco, int codigo, QString *erro);

@@ -33,17 +33,21 @@ QString nomeArquivoRelatorio(const QString &nomeDocumento) {
   return nome.simplified() + QStringLiteral(".pdf");
 }
 
-std::optional<PedidoMensagem> mensagemSituacao(SituacaoRelatorio situacao, const QString &erro) {
+Resultado<void> confereSituacao(SituacaoRelatorio situacao, const QString &erro) {
   switch (situacao) {
   case SituacaoRelatorio::SemDados:
-    return PedidoMensagem{MensagemSemRelatorio, QStringLiteral("Aviso"), Icone::Informacao};
+    return Recusa{MensagemSemRelatorio, QStringLiteral("Aviso"), Icone::Informacao, Motivo::SemDados};
   case SituacaoRelatorio::ErroBanco:
-    return PedidoMensagem{QStringLiteral("Erro ao ler os dados do relatório: %1").arg(erro), QStringLiteral("Erro"),
-                          Icone::Erro};
+    return Recusa{QStringLiteral("Erro ao ler os dados do relatório: %1").arg(erro),
+                  QStringLiteral("Erro"),
+                  Icone::Erro,
+                  Motivo::Banco,
+                  {},
+                  erro};
   case SituacaoRelatorio::Pronto:
     break;
   }
-  return std::nullopt;
+  return {};
 }
 
 QString recusaDestinoRelatorio(const QSqlDatabase &banco, const QString &caminho) {

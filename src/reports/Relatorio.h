@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/Dinheiro.h"
-#include "core/Mensagem.h"
+#include "core/Resultado.h"
 
 #include <QDate>
 #include <QList>
@@ -78,9 +78,9 @@ template <class Linha> struct LinhasRelatorio {
 // The message that nothing matched ("Aviso", information).
 inline const QString MensagemSemRelatorio = QStringLiteral("Não há relatório para visualizar/imprimir!");
 
-// The message for rows that cannot be shown: none ("Aviso", information) or the database's error; nothing when
-// they are ready.
-std::optional<PedidoMensagem> mensagemSituacao(SituacaoRelatorio situacao, const QString &erro);
+// The refusal of rows that cannot be shown: none ("Aviso", information) or the database's error; done when they
+// are ready.
+Resultado<void> confereSituacao(SituacaoRelatorio situacao, const QString &erro);
 
 // The PDF's proposed file name: the report's name with ".pdf", each character a file name cannot hold (a slash,
 // a backslash, : * ? " < > | and control characters) turned into "-": "Relatório de Clientes - Fornecedores -

@@ -125,7 +125,8 @@ private slots:
     abreIni(conf)->setValue(QStringLiteral("Dados/UtilizaPL"), 0);
     const QString pastaDados = usuario.filePath(QStringLiteral("Quarela"));
     TdmDados dados(Caminhos{programa.path(), conf, programa.filePath(QStringLiteral("velmora.conf")), pastaDados});
-    QVERIFY(dados.iniciar([](TCaminho) { return false; }));
+    InterlocutorTela interlocutor;
+    QVERIFY(dados.iniciar([](TCaminho) { return false; }, interlocutor));
     TfrmPrincipal principal(dados);
     principal.show();
     QVERIFY(QTest::qWaitForWindowExposed(&principal));

@@ -1,5 +1,6 @@
 #include "DadosTeste.h"
 
+#include "InterlocutorTeste.h"
 #include "core/BancoDados.h"
 
 #include <QDir>
@@ -15,7 +16,11 @@ DadosTeste::DadosTeste(const QByteArray &configuracao) {
   if (!criaBanco(QDir(m_pasta.path()).filePath(QStringLiteral("Dados.db")), &m_erro))
     return;
   m_dados = std::make_unique<TdmDados>(caminhos());
-  m_ok = m_dados->iniciar([](TCaminho) { return false; });
+  InterlocutorTeste interlocutor;
+  const auto inicio = m_dados->iniciar([](TCaminho) { return false; }, interlocutor);
+  m_ok = inicio.ok();
+  if (!inicio)
+    m_erro = inicio.recusa().mensagem;
 }
 
 DadosTeste::~DadosTeste() = default;

@@ -1,5 +1,5 @@
 #include "BancoTeste.h"
-#include "RespostasTeste.h"
+#include "InterlocutorTeste.h"
 #include "Testes.h"
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
@@ -136,9 +136,9 @@ private slots:
     QString erro;
     QVERIFY2(criaBancoAntigo(pasta.filePath(QStringLiteral("Dados.db")), versao, &erro), qPrintable(erro));
 
-    RespostasTeste respostas;
+    InterlocutorTeste respostas;
     TdmDados dados(caminhos());
-    QVERIFY(dados.iniciar([](TCaminho) { return false; }));
+    QVERIFY(dados.iniciar([](TCaminho) { return false; }, respostas));
     QVERIFY2(respostas.mensagens().isEmpty(), qPrintable(respostas.textos().join(u'\n')));
     QCOMPARE(dados.VersaoBanco, versao.remove(u'.').toInt());
 
@@ -195,9 +195,9 @@ private slots:
                qPrintable(erro));
     }
     fechaConexao(QStringLiteral("repetidos"));
-    auto versaoEIndice = [this] {
+    auto versaoEIndice = [this](Interlocutor &respostas) {
       TdmDados dados(caminhos());
-      if (!dados.iniciar([](TCaminho) { return false; }))
+      if (!dados.iniciar([](TCaminho) { return false; }, respostas))
         return QStringLiteral("falhou");
       QSqlQuery consulta(dados.conPrincipal);
       consulta.exec(QStringLiteral("SELECT Versao || ' ' || (SELECT count(*) FROM sqlite_master "
@@ -207,16 +207,16 @@ private slots:
     };
 
     {
-      RespostasTeste respostas;
-      QCOMPARE(versaoEIndice(), QStringLiteral("5.2.2.0 0 9"));
+      InterlocutorTeste respostas;
+      QCOMPARE(versaoEIndice(respostas), QStringLiteral("5.2.2.0 0 9"));
       QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Os códigos de produto a seguir estão repetidos e devem "
                                                               "ser corrigidos:\nEmpresa 1: 77, A-1")});
       QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Aviso"));
       QCOMPARE(respostas.mensagens().first().icone, Icone::Aviso);
     }
     {
-      RespostasTeste respostas;
-      QCOMPARE(versaoEIndice(), QStringLiteral("5.2.2.0 0 9"));
+      InterlocutorTeste respostas;
+      QCOMPARE(versaoEIndice(respostas), QStringLiteral("5.2.2.0 0 9"));
       QCOMPARE(respostas.mensagens().size(), 1); // said again at every start
     }
     {
@@ -227,8 +227,8 @@ private slots:
                             &erro));
     }
     fechaConexao(QStringLiteral("corrige"));
-    RespostasTeste respostas;
-    QCOMPARE(versaoEIndice(), QStringLiteral("5.2.2.0 1 9"));
+    InterlocutorTeste respostas;
+    QCOMPARE(versaoEIndice(respostas), QStringLiteral("5.2.2.0 1 9"));
     QVERIFY2(respostas.mensagens().isEmpty(), qPrintable(respostas.textos().join(u'\n')));
   }
 
@@ -249,10 +249,11 @@ private slots:
                qPrintable(erro));
     }
     fechaConexao(QStringLiteral("modelos"));
-    auto linhas = [this](const QString &sql) {
+    InterlocutorTeste respostas;
+    auto linhas = [this, &respostas](const QString &sql) {
       TdmDados dados(caminhos());
       QStringList lista;
-      if (!dados.iniciar([](TCaminho) { return false; }))
+      if (!dados.iniciar([](TCaminho) { return false; }, respostas))
         return lista << QStringLiteral("falhou");
       QSqlQuery consulta(dados.conPrincipal);
       consulta.exec(sql);
@@ -260,7 +261,6 @@ private slots:
         lista << consulta.value(0).toString();
       return lista;
     };
-    RespostasTeste respostas;
     const QString resumo = QStringLiteral(
         "SELECT count(*) || ' ' || count(DISTINCT Sigla || Codigo) || ' ' || min(ECFID) || ' ' || max(ECFID) "
         "FROM ECFs UNION ALL SELECT Marca FROM ECFs WHERE ECFID IN (1, 9) "
@@ -284,14 +284,15 @@ private slots:
     }
     fechaConexao(QStringLiteral("estraga"));
 
-    RespostasTeste respostas;
+    InterlocutorTeste respostas;
     {
       TdmDados dados(caminhos());
-      QVERIFY(!dados.iniciar([](TCaminho) { return false; }));
-      QCOMPARE(respostas.mensagens().size(), 1);
-      QVERIFY2(respostas.textos().first().contains(QStringLiteral("TabelaIBPT")),
-               qPrintable(respostas.textos().first()));
-      QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Erro"));
+      const auto inicio = dados.iniciar([](TCaminho) { return false; }, respostas);
+      QVERIFY(!inicio);
+      QVERIFY(respostas.mensagens().isEmpty()); // the refusal is the caller's to show
+      QVERIFY2(inicio.recusa().mensagem.contains(QStringLiteral("TabelaIBPT")), qPrintable(inicio.recusa().mensagem));
+      QCOMPARE(inicio.recusa().titulo, QStringLiteral("Erro"));
+      QCOMPARE(inicio.recusa().motivo, Motivo::Banco);
     }
     QSqlDatabase banco = abreConexao(arquivo, QStringLiteral("confere"), &erro);
     QSqlQuery consulta(banco);
@@ -314,11 +315,13 @@ private slots:
       QVERIFY(executaScript(banco, QStringLiteral("CREATE TABLE Empresas (EmpresaID INTEGER)"), &erro));
     }
     fechaConexao(QStringLiteral("velho"));
-    RespostasTeste respostas;
+    InterlocutorTeste respostas;
     TdmDados dados(caminhos());
-    QVERIFY(!dados.iniciar([](TCaminho) { return false; }));
-    QCOMPARE(respostas.mensagens().size(), 1);
-    QVERIFY(respostas.textos().first().contains(QStringLiteral("anterior à 1.2.0.0")));
+    const auto inicio = dados.iniciar([](TCaminho) { return false; }, respostas);
+    QVERIFY(!inicio);
+    QVERIFY(respostas.mensagens().isEmpty());
+    QVERIFY(inicio.recusa().mensagem.contains(QStringLiteral("anterior à 1.2.0.0")));
+    QCOMPARE(inicio.recusa().titulo, QStringLiteral("Erro"));
   }
 };
 

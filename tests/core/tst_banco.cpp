@@ -1,5 +1,4 @@
 #include "BancoTeste.h"
-#include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/FuncoesBanco.h"
 
@@ -240,13 +239,12 @@ private slots:
     QCOMPARE(ProximoNumeroNF(b, 1, 1, 2, 0), 100);
     QCOMPARE(ProximoNumeroNF(b, 1, 1, 1, 0), 1);
     QCOMPARE(ProximoNumeroNF(b, 1, 2, 2, 0), 1);
-    // A name that is not an identifier never reaches the SQL; the caller gets the reason, and nothing is shown.
-    RespostasTeste respostas;
+    // A name that is not an identifier never reaches the SQL; the caller gets the reason (the rules have no
+    // message box to open: quarela_core holds none).
     QString erro;
     QVERIFY(!ProximoCodigo(b, QStringLiteral("Empresas; DROP TABLE Empresas"), QStringLiteral("EmpresaID"),
                            QStringLiteral("1"), 1, &erro));
     QCOMPARE(erro, QStringLiteral("Nome de tabela ou coluna inválido."));
-    QVERIFY(respostas.mensagens().isEmpty());
     QCOMPARE(banco.valor(QStringLiteral("SELECT count(*) FROM Empresas")).toInt(), 3);
   }
 
@@ -284,9 +282,7 @@ private slots:
     QFETCH(bool, valido);
     BancoTeste banco;
     QVERIFY2(banco.ok(), qPrintable(banco.erro()));
-    RespostasTeste respostas;
-    QCOMPARE(ValidaCFOP(banco.banco(), texto, tipo), std::optional<bool>(valido));
-    QVERIFY(respostas.mensagens().isEmpty()); // the screen says why
+    QCOMPARE(ValidaCFOP(banco.banco(), texto, tipo), std::optional<bool>(valido)); // the screen says why
   }
 
   // A database error reaches the caller as a value with the database's text; no message box opens from here.
@@ -296,7 +292,6 @@ private slots:
     auto &b = banco.banco();
     for (const char *tabela : {"CFOP", "Municipios", "NotasFiscais", "CuponsFiscais"})
       QVERIFY(banco.executa(QStringLiteral("ALTER TABLE %1 RENAME TO Sumiu%1").arg(QLatin1String(tabela))));
-    RespostasTeste respostas;
     QString erro;
     QVERIFY(!ValidaCFOP(b, QStringLiteral("5102"), 0, &erro));
     QVERIFY(!erro.isEmpty());
@@ -315,7 +310,6 @@ private slots:
     erro.clear();
     QVERIFY(!ProximoCOO(b, 1, 1, &erro));
     QVERIFY(!erro.isEmpty());
-    QVERIFY(respostas.mensagens().isEmpty());
   }
 
   void descricaoCFOP() {

@@ -1,5 +1,5 @@
 #include "BancoTeste.h"
-#include "RespostasTeste.h"
+#include "InterlocutorTeste.h"
 #include "Testes.h"
 #include "core/BancoDados.h"
 #include "core/Configuracao.h"
@@ -52,13 +52,15 @@ private slots:
   void primeiraExecucaoComBancoAoLado() {
     Ambiente amb;
     QVERIFY(criaEm(amb.programa.path()));
-    RespostasTeste respostas;
+    InterlocutorTeste respostas;
     QList<TCaminho> telas;
     TdmDados dados(amb.caminhos());
-    QVERIFY(dados.iniciar([&](TCaminho modo) {
-      telas << modo;
-      return false;
-    }));
+    QVERIFY(dados.iniciar(
+        [&](TCaminho modo) {
+          telas << modo;
+          return false;
+        },
+        respostas));
     QVERIFY(respostas.mensagens().isEmpty());
     QCOMPARE(dados.CaminhoBanco, amb.programa.path());
     QCOMPARE(amb.config(QStringLiteral("Dados/Caminho")), amb.programa.path());
@@ -75,9 +77,9 @@ private slots:
     QVERIFY(criaEm(amb.programa.path()));
     escreve(amb.caminhos().arquivoConfigPrograma, "[Dados]\nUtilizaPL=0\n");
     int telas = 0;
-    RespostasTeste respostas;
+    InterlocutorTeste respostas;
     TdmDados dados(amb.caminhos());
-    QVERIFY(dados.iniciar([&](TCaminho) { return ++telas, false; }));
+    QVERIFY(dados.iniciar([&](TCaminho) { return ++telas, false; }, respostas));
     QCOMPARE(telas, 0);
     QCOMPARE(dados.ClienteID, qint16(0));
   }
@@ -87,15 +89,17 @@ private slots:
     QVERIFY(criaEm(amb.outra.path()));
     escreve(amb.caminhos().arquivoConfigPrograma,
             "[Dados]\nUtilizaPL=0\nCaminho=" + amb.programa.filePath(QStringLiteral("vazia")).toUtf8() + "\n");
-    RespostasTeste respostas;
+    InterlocutorTeste respostas;
     QList<TCaminho> telas;
     TdmDados dados(amb.caminhos());
-    QVERIFY(dados.iniciar([&](TCaminho modo) {
-      telas << modo;
-      auto ini = abreIni(amb.caminhos().arquivoConfigPrograma);
-      ini->setValue(QStringLiteral("Dados/Caminho"), amb.outra.path());
-      return true;
-    }));
+    QVERIFY(dados.iniciar(
+        [&](TCaminho modo) {
+          telas << modo;
+          auto ini = abreIni(amb.caminhos().arquivoConfigPrograma);
+          ini->setValue(QStringLiteral("Dados/Caminho"), amb.outra.path());
+          return true;
+        },
+        respostas));
     QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Informe o caminho onde encontra-se o banco de dados!")});
     QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Aviso"));
     QCOMPARE(respostas.mensagens().first().icone, Icone::Erro);
@@ -108,13 +112,17 @@ private slots:
   void primeiraExecucaoCriaBancoNaPastaDoUsuario() {
     Ambiente amb;
     escreve(amb.caminhos().arquivoConfigPrograma, "[Dados]\nUtilizaPL=0\n");
+    InterlocutorTeste respostas;
     const auto inicia = [&](TdmDados &dados) {
-      return dados.iniciar([](TCaminho) {
-        qWarning("nada deveria ser perguntado");
-        return false;
-      });
+      return dados
+          .iniciar(
+              [](TCaminho) {
+                qWarning("nada deveria ser perguntado");
+                return false;
+              },
+              respostas)
+          .ok();
     };
-    RespostasTeste respostas;
     {
       TdmDados dados(amb.caminhos());
       QVERIFY(inicia(dados));
@@ -163,14 +171,19 @@ private slots:
       if (QFileInfo(amb.pastaDados).isWritable())
         QSKIP("este usuário grava em qualquer pasta");
     }
-    RespostasTeste respostas;
+    InterlocutorTeste respostas;
     QList<TCaminho> telas;
     TdmDados dados(amb.caminhos());
-    const bool iniciou = dados.iniciar([&](TCaminho modo) {
-      telas << modo;
-      abreIni(amb.caminhos().arquivoConfigPrograma)->setValue(QStringLiteral("Dados/Caminho"), amb.outra.path());
-      return true;
-    });
+    const bool iniciou = dados
+                             .iniciar(
+                                 [&](TCaminho modo) {
+                                   telas << modo;
+                                   abreIni(amb.caminhos().arquivoConfigPrograma)
+                                       ->setValue(QStringLiteral("Dados/Caminho"), amb.outra.path());
+                                   return true;
+                                 },
+                                 respostas)
+                             .ok();
     QFile::setPermissions(amb.pastaDados, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(iniciou);
     QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Informe o caminho onde encontra-se o banco de dados!")});
@@ -195,31 +208,37 @@ private slots:
   void cancelarATelaEncerra() {
     Ambiente amb; // no database anywhere, no configuration and no data folder of the user
     amb.pastaDados.clear();
-    RespostasTeste respostas;
+    InterlocutorTeste respostas;
     TdmDados dados(amb.caminhos());
-    QVERIFY(!dados.iniciar([](TCaminho) { return false; }));
-    QCOMPARE(respostas.mensagens().size(), 1);
+    const auto inicio = dados.iniciar([](TCaminho) { return false; }, respostas);
+    QVERIFY(!inicio);
+    QCOMPARE(inicio.recusa().motivo, Motivo::Cancelado); // nothing more to show: the program just ends
+    QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Informe o caminho onde encontra-se o banco de dados!")});
     QVERIFY(!dados.conPrincipal.isOpen());
   }
 
   void bancoDanificado() {
     Ambiente amb;
     escreve(amb.programa.filePath(QStringLiteral("Dados.db")), QByteArray(8192, '\x5A'));
-    RespostasTeste respostas;
+    InterlocutorTeste respostas;
     TdmDados dados(amb.caminhos());
-    QVERIFY(!dados.iniciar([](TCaminho) { return false; }));
-    QCOMPARE(respostas.mensagens().size(), 1);
-    QVERIFY2(respostas.textos().first().contains(QStringLiteral("not a database")), qPrintable(respostas.textos()[0]));
-    QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Erro"));
+    const auto inicio = dados.iniciar([](TCaminho) { return false; }, respostas);
+    QVERIFY(!inicio);
+    QVERIFY(respostas.mensagens().isEmpty()); // the refusal is the caller's to show
+    QVERIFY2(inicio.recusa().mensagem.contains(QStringLiteral("not a database")), qPrintable(inicio.recusa().mensagem));
+    QCOMPARE(inicio.recusa().titulo, QStringLiteral("Erro"));
+    QCOMPARE(inicio.recusa().icone, Icone::Erro);
+    QCOMPARE(inicio.recusa().motivo, Motivo::Banco);
   }
 
   void empresasEImpressoras() {
+    InterlocutorTeste respostas;
     Ambiente amb;
     QVERIFY(criaEm(amb.programa.path()));
     escreve(amb.caminhos().arquivoConfigPrograma, "[Dados]\nUtilizaPL=0\n");
     {
       TdmDados preparo(amb.caminhos());
-      QVERIFY(preparo.iniciar([](TCaminho) { return false; }));
+      QVERIFY(preparo.iniciar([](TCaminho) { return false; }, respostas));
       QSqlQuery q(preparo.conPrincipal);
       QVERIFY(q.exec(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, Endereco, "
                                     "Numero, Bairro, CEP) VALUES (2, 'Zeta Ltda', 2704302, '11.444.777/0001-61', "
@@ -230,7 +249,7 @@ private slots:
                                     "ModoOperacao) VALUES (2, 1, 1, 'BE01', 'T')")));
     }
     TdmDados dados(amb.caminhos());
-    QVERIFY(dados.iniciar([](TCaminho) { return false; }));
+    QVERIFY(dados.iniciar([](TCaminho) { return false; }, respostas));
     QCOMPARE(dados.CNPJ, QStringLiteral("11.444.777/0001-61")); // the first company by code
     QCOMPARE(dados.qrPesqEmpresa.rowCount(), 2);
     // Sorted by name without regard to case.
@@ -308,13 +327,14 @@ private slots:
     escreve(pelorio.filePath(QStringLiteral("Pelorio.conf")),
             "[Dados]\nBanco= Firebird \nServidor=127.0.0.1\nPorta=3050\nCaminho=/dados/pl.fdb\n");
     escreve(amb.caminhos().arquivoConfigPrograma, "[Dados]\nUtilizaPL=1\n[Pelorio]\nExe=" + pelorio.path().toUtf8());
-    RespostasTeste respostas;
+    InterlocutorTeste respostas;
     TdmDados dados(amb.caminhos());
     // No Pelorio database at that path: the link fails and the start-up ends with its message.
-    QVERIFY(!dados.iniciar([](TCaminho) { return false; }));
-    QCOMPARE(respostas.mensagens().size(), 1);
-    QVERIFY(respostas.mensagens().first().texto.startsWith(
-        QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!")));
+    const auto inicio = dados.iniciar([](TCaminho) { return false; }, respostas);
+    QVERIFY(!inicio);
+    QVERIFY(respostas.mensagens().isEmpty());
+    QVERIFY(inicio.recusa().mensagem.startsWith(QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!")));
+    QCOMPARE(inicio.recusa().titulo, QStringLiteral("Erro"));
     QCOMPARE(dados.configPelorio().banco, QStringLiteral("Firebird"));
     QCOMPARE(dados.configPelorio().porta, QStringLiteral("3050"));
     QCOMPARE(dados.configPelorio().caminho, QStringLiteral("/dados/pl.fdb"));

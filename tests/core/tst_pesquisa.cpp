@@ -463,7 +463,7 @@ class TesteEscolheEmpresa : public QObject {
           !banco.insereEmpresa(3, QStringLiteral("04.252.011/0001-10")) || !banco.insereECF(2, 1))
         return false;
       dados.CaminhoBanco = banco.pasta();
-      return dados.AbreFechaBanco(true);
+      return dados.AbreFechaBanco(true).ok();
     }
   };
 

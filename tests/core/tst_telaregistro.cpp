@@ -1,9 +1,9 @@
 #include "BancoTeste.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
-#include "core/Mensagem.h"
 #include "core/telas/CampoData.h"
 #include "core/telas/CampoObrigatorio.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TelaRegistro.h"
 #include "ui_FichaTeste.h"
 

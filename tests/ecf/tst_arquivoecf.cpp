@@ -192,7 +192,7 @@ private slots:
     const ResultadoECF r = geraECF(
         m_banco.banco(), pedidoECF(inicio, fim, chave.isEmpty() ? m_privada : chaves.filePath(chave)), pasta.path());
     QCOMPARE(int(r.situacao), situacao);
-    QVERIFY2(mensagemECF(r).texto.contains(trecho), qPrintable(mensagemECF(r).texto));
+    QVERIFY2(avisoDe(desfechoECF(r)).texto.contains(trecho), qPrintable(avisoDe(desfechoECF(r)).texto));
     if (r.situacao == SituacaoECF::ChaveRecusada)
       QVERIFY(r.erro.contains(QDir::toNativeSeparators(chaves.filePath(chave))));
     QVERIFY(r.arquivos.isEmpty());

@@ -289,26 +289,27 @@ private slots:
     QCOMPARE(campos, (QList<QString>{"btnEscolheEmpresa:", "lkECF:ECF", "dtDataEmissao:Data da Emissão",
                                      "dtDataEmissao:", "txtCOO:COO"}));
     CupomFiscal c;
-    QCOMPARE(verificaRegraCupom(RegraCupom::Empresa, c)->texto,
+    QCOMPARE(verificaRegraCupom(RegraCupom::Empresa, c).recusa().mensagem,
              QStringLiteral("Selecione a empresa deste Cupom Fiscal!"));
-    QCOMPARE(verificaInclusaoCupom(c)->texto, QStringLiteral("Selecione a empresa desta Nota Fiscal!"));
+    QCOMPARE(verificaInclusaoCupom(c).recusa().mensagem, QStringLiteral("Selecione a empresa desta Nota Fiscal!"));
     c.empresaID = 1;
-    QCOMPARE(verificaInclusaoCupom(c)->texto, QStringLiteral("Selecione o ECF desta Nota Fiscal!"));
+    QCOMPARE(verificaInclusaoCupom(c).recusa().mensagem, QStringLiteral("Selecione o ECF desta Nota Fiscal!"));
+    QCOMPARE(verificaInclusaoCupom(c).recusa().campo, QStringLiteral("lkECF"));
     QVERIFY(campoVazioCupom(c, QStringLiteral("txtCOO")));
     QVERIFY(campoVazioCupom(c, QStringLiteral("lkECF")));
     c.ecfEmpresaID = 1;
     c.coo = 5;
-    QVERIFY(!verificaInclusaoCupom(c));
+    QVERIFY(verificaInclusaoCupom(c).ok());
     QVERIFY(!campoVazioCupom(c, QStringLiteral("txtCOO")));
     QVERIFY(campoVazioCupom(c, QStringLiteral("dtDataEmissao")));
     c.dataEmissao = QDate(2007, 9, 30);
     const auto falha = verificaRegraCupom(RegraCupom::DataLimite, c);
-    QVERIFY(falha);
-    QCOMPARE(falha->texto, QStringLiteral("Não é possível lançar cupons anteriores a 01/10/2007!"));
-    QCOMPARE(falha->icone, Icone::Erro);
-    QCOMPARE(falha->campo, QStringLiteral("dtDataEmissao"));
+    QVERIFY(!falha);
+    QCOMPARE(falha.recusa().mensagem, QStringLiteral("Não é possível lançar cupons anteriores a 01/10/2007!"));
+    QCOMPARE(falha.recusa().icone, Icone::Erro);
+    QCOMPARE(falha.recusa().campo, QStringLiteral("dtDataEmissao"));
     c.dataEmissao = QDate(2007, 10, 1);
-    QVERIFY(!verificaRegraCupom(RegraCupom::DataLimite, c));
+    QVERIFY(verificaRegraCupom(RegraCupom::DataLimite, c).ok());
   }
 
   // The eight fixed codes, then the printer's own, each shown as it is stored.

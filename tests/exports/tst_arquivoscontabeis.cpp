@@ -128,9 +128,11 @@ private slots:
     QCOMPARE(r.resultado, resultado);
     QCOMPARE(perguntou, resultado == ResultadoExportacao::Cancelado);
     QVERIFY(!QFile::exists(m_saida.filePath(QStringLiteral("x.txt"))));
-    const PedidoMensagem m =
-        mensagemExportacao(r.resultado, pelorio ? ProgramaContabil::Pelorio : ProgramaContabil::Contmatic, r.erro);
-    QCOMPARE(m.texto, mensagem);
+    const Resultado<Aviso> desfecho =
+        desfechoExportacao(r.resultado, pelorio ? ProgramaContabil::Pelorio : ProgramaContabil::Contmatic, r.erro);
+    QVERIFY(!desfecho);
+    const Recusa &m = desfecho.recusa();
+    QCOMPARE(m.mensagem, mensagem);
     QCOMPARE(m.titulo, QStringLiteral("Atenção"));
     QCOMPARE(m.icone, Icone::Aviso);
   }
@@ -205,7 +207,10 @@ private slots:
                                  [&](const QString &) { return banco; });
     QCOMPARE(c.resultado, ResultadoExportacao::ErroGravacao);
     QCOMPARE(leArquivoExportado(banco), antes);
-    QCOMPARE(mensagemExportacao(c.resultado, ProgramaContabil::Contmatic, c.erro).icone, Icone::Erro);
+    const Resultado<Aviso> desfecho = desfechoExportacao(c.resultado, ProgramaContabil::Contmatic, c.erro);
+    QCOMPARE(desfecho.recusa().icone, Icone::Erro);
+    QCOMPARE(desfecho.recusa().motivo, Motivo::Sistema);
+    QCOMPARE(desfecho.recusa().detalhe, c.erro);
   }
 
   // A folder that cannot be written: an error and no file left behind.

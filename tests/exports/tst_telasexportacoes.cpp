@@ -29,7 +29,7 @@ struct Ambiente {
     dados = std::make_unique<TdmDados>(Caminhos{programa.path(), programa.filePath(QStringLiteral("Quarela.conf")),
                                                 programa.filePath(QStringLiteral("velmora.conf"))});
     dados->CaminhoBanco = banco.pasta();
-    return dados->AbreFechaBanco(true);
+    return dados->AbreFechaBanco(true).ok();
   }
 };
 

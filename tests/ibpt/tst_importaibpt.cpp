@@ -1,5 +1,5 @@
 #include "BancoTeste.h"
-#include "RespostasTeste.h"
+#include "InterlocutorTeste.h"
 #include "Testes.h"
 #include "core/Windows1252.h"
 #include "ibpt/ImportaIBPT.h"
@@ -163,16 +163,16 @@ private slots:
       return arquivo.fileName();
     };
     const int antes = banco.valor(QStringLiteral("SELECT count(*) FROM TabelaIBPT")).toInt();
-    RespostasTeste respostas;
+    InterlocutorTeste respostas;
     respostas.respondeArquivo(escreve(QStringLiteral("ibpt.csv")));
-    QVERIFY(!ImportaTabelaIBPT(banco.banco(), banco.pasta()));
+    QVERIFY(!ImportaTabelaIBPT(banco.banco(), respostas, banco.pasta()));
     QVERIFY(respostas.textos().value(0).startsWith(QStringLiteral("O nome do arquivo ibpt.csv não indica o estado")));
 
     const QString rj = escreve(QStringLiteral("TabelaIBPTaxRJ26.2.A.csv"));
     respostas.limpa();
     respostas.respondeArquivo(rj);
     respostas.responde(BotaoNao);
-    QVERIFY(!ImportaTabelaIBPT(banco.banco(), banco.pasta()));
+    QVERIFY(!ImportaTabelaIBPT(banco.banco(), respostas, banco.pasta()));
     QCOMPARE(respostas.mensagens().size(), 1);
     QCOMPARE(respostas.mensagens().first().icone, Icone::Pergunta);
     QVERIFY(respostas.textos().first().startsWith(
@@ -183,7 +183,7 @@ private slots:
     respostas.respondeArquivo(rj);
     respostas.responde(BotaoSim);
     bool perguntasRespondidas = false;
-    QVERIFY(ImportaTabelaIBPT(banco.banco(), banco.pasta(), [&] { perguntasRespondidas = true; }));
+    QVERIFY(ImportaTabelaIBPT(banco.banco(), respostas, banco.pasta(), [&] { perguntasRespondidas = true; }));
     QVERIFY(perguntasRespondidas);
     QCOMPARE(respostas.textos().last(), QStringLiteral("Tabela do IBPT importada: 4 linhas do estado RJ, versão "
                                                        "26.2.A, vigente de 01/07/2026 a 31/12/2026."));

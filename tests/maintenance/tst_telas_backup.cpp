@@ -39,7 +39,7 @@ struct Ambiente {
     dados = std::make_unique<TdmDados>(Caminhos{pasta.path(), pasta.filePath(QStringLiteral("Quarela.conf")),
                                                 pasta.filePath(QStringLiteral("velmora.conf"))});
     dados->CaminhoBanco = pasta.path();
-    return dados->AbreFechaBanco(true) &&
+    return dados->AbreFechaBanco(true).ok() &&
            executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional) "
                                   "VALUES (1, 'Empresa 1', 3550308, '11.222.333/0001-81', 1)"));
   }
@@ -303,7 +303,7 @@ private slots:
       dbf.close();
       QVERIFY(motor.Backup({dbf.fileName()}, arquivo));
     } else {
-      amb.dados->AbreFechaBanco(false);
+      QVERIFY(amb.dados->AbreFechaBanco(false));
       QVERIFY(FazBackupBanco(motor, amb.pasta.path(), arquivo));
       QVERIFY(amb.dados->AbreFechaBanco(true));
     }
@@ -316,7 +316,7 @@ private slots:
       f.write(bytes);
     }
     QVERIFY(amb.executa(QStringLiteral("UPDATE Empresas SET RazaoSocial = 'Mudada'")));
-    amb.dados->AbreFechaBanco(false);
+    QVERIFY(amb.dados->AbreFechaBanco(false));
     const QByteArray antes = le(amb.banco());
     QVERIFY(amb.dados->AbreFechaBanco(true));
 
@@ -346,7 +346,7 @@ private slots:
     } else {
       QVERIFY(amb.dados->conPrincipal.isOpen());
       QVERIFY(tela.isVisible());
-      amb.dados->AbreFechaBanco(false);
+      QVERIFY(amb.dados->AbreFechaBanco(false));
       QVERIFY(le(amb.banco()) == antes);
     }
   }

@@ -1,6 +1,5 @@
 #include "BancoTeste.h"
 #include "FixturasNotas.h"
-#include "RespostasTeste.h"
 #include "Testes.h"
 #include "core/FuncoesBanco.h"
 #include "notas/ItensNota.h"
@@ -37,12 +36,12 @@ private slots:
     QFETCH(int, icone);
     DocumentoNota documento = documentoValido();
     documento.nota.empresaID = empresa;
-    const auto falha = ::verificaInclusaoItem(documento, PerfilInstalacao::Outra, ncm);
-    QCOMPARE(falha.has_value(), !mensagem.isEmpty());
-    if (falha) {
-      QCOMPARE(falha->texto, mensagem);
-      QCOMPARE(falha->titulo, QStringLiteral("Atenção"));
-      QCOMPARE(int(falha->icone), icone);
+    const auto resultado = ::verificaInclusaoItem(documento, PerfilInstalacao::Outra, ncm);
+    QCOMPARE(resultado.ok(), mensagem.isEmpty());
+    if (!resultado) {
+      QCOMPARE(resultado.recusa().mensagem, mensagem);
+      QCOMPARE(resultado.recusa().titulo, QStringLiteral("Atenção"));
+      QCOMPARE(int(resultado.recusa().icone), icone);
     }
   }
 
@@ -60,14 +59,16 @@ private slots:
     DocumentoNota documento = documentoValido();
     documento.itens.clear();
     for (int i = 1; i <= aceitos; ++i) {
-      QVERIFY2(!::verificaInclusaoItem(documento, perfil, {}), qPrintable(QString::number(i)));
+      QVERIFY2(::verificaInclusaoItem(documento, perfil, {}).ok(), qPrintable(QString::number(i)));
       QCOMPARE(incluiItem(documento, item(0, 1, "1")), i);
     }
-    const auto falha = ::verificaInclusaoItem(documento, perfil, {});
-    QCOMPARE(falha.has_value(), perfil != PerfilInstalacao::Outra);
-    if (falha) {
-      QCOMPARE(falha->texto, QStringLiteral("Não é possível inserir mais do que 16 itens na nota fiscal"));
-      QCOMPARE(falha->icone, Icone::Erro);
+    const auto resultado = ::verificaInclusaoItem(documento, perfil, {});
+    QCOMPARE(!resultado.ok(), perfil != PerfilInstalacao::Outra);
+    if (!resultado) {
+      QCOMPARE(resultado.recusa().mensagem,
+               QStringLiteral("Não é possível inserir mais do que 16 itens na nota fiscal"));
+      QCOMPARE(resultado.recusa().icone, Icone::Erro);
+      QCOMPARE(resultado.recusa().campo, QStringLiteral("txtCodProd"));
     }
   }
 

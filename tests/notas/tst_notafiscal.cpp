@@ -472,12 +472,12 @@ private slots:
     QFETCH(int, icone);
     DocumentoNota doc = documentoValido();
     alteracao(doc);
-    const auto falha = ::verificaGravacao(doc, perfil, banco->banco());
-    QCOMPARE(falha ? falha->texto : QString(), mensagem);
-    if (falha) {
-      QCOMPARE(falha->campo, campo);
-      QCOMPARE(falha->titulo, QStringLiteral("Atenção"));
-      QCOMPARE(int(falha->icone), icone);
+    const auto resultado = ::verificaGravacao(doc, perfil, banco->banco());
+    QCOMPARE(resultado ? QString() : resultado.recusa().mensagem, mensagem);
+    if (!resultado) {
+      QCOMPARE(resultado.recusa().campo, campo);
+      QCOMPARE(resultado.recusa().titulo, QStringLiteral("Atenção"));
+      QCOMPARE(int(resultado.recusa().icone), icone);
     }
   }
 
@@ -489,8 +489,9 @@ private slots:
           perguntados << etapa.campo;
           return etapa.campo == u"txtBairro";
         });
-    QVERIFY(falha);
-    QCOMPARE(falha->texto, QStringLiteral("O campo Bairro do Destinatário é de preenchimento obrigatório!"));
+    QVERIFY(!falha);
+    QCOMPARE(falha.recusa().mensagem, QStringLiteral("O campo Bairro do Destinatário é de preenchimento obrigatório!"));
+    QCOMPARE(falha.recusa().campo, QStringLiteral("txtBairro"));
     QCOMPARE(perguntados, (QStringList{"txtNotaFiscal", "lkContabil", "txtSerie", "txtNome", "txtEndereco", "txtNumero",
                                        "txtBairro"}));
   }
@@ -575,11 +576,11 @@ private slots:
     NotaFiscal nota;
     nota.uf = uf;
     nota.inscEstDest = ie;
-    const auto falha = falhaInscEstadual(nota);
-    QCOMPARE(falha.has_value(), !campo.isEmpty());
-    if (falha) {
-      QCOMPARE(falha->campo, campo);
-      QCOMPARE(falha->texto, mensagem);
+    const auto resultado = falhaInscEstadual(nota);
+    QCOMPARE(resultado.ok(), campo.isEmpty());
+    if (!resultado) {
+      QCOMPARE(resultado.recusa().campo, campo);
+      QCOMPARE(resultado.recusa().mensagem, mensagem);
     }
   }
 

@@ -1,6 +1,6 @@
 // The link to Pelorio's database: Firebird against a real local server, Access through mdbtools.
 #include "BancoTeste.h"
-#include "RespostasTeste.h"
+#include "InterlocutorTeste.h"
 #include "Testes.h"
 #include "core/BancoDados.h"
 #include "core/Configuracao.h"
@@ -196,20 +196,21 @@ private slots:
     QVERIFY(inicio.prepara("[Dados]\nBanco=Firebird\nServidor=127.0.0.1\nPorta=" + m_porta.toUtf8() +
                                "\nCaminho=" + m_banco.toUtf8() + "\n",
                            configExtra));
-    RespostasTeste respostas;
+    InterlocutorTeste respostas;
     TdmDados dados(inicio.caminhos());
-    QCOMPARE(dados.iniciar([](TCaminho) { return false; }), ok);
+    const auto partida = dados.iniciar([](TCaminho) { return false; }, respostas);
+    QCOMPARE(partida.ok(), ok);
+    QCOMPARE(respostas.mensagens().size(), 0);
     if (ok) {
       QCOMPARE(dados.ClienteID, ClienteTeste);
-      QCOMPARE(respostas.mensagens().size(), 0);
     } else {
       QCOMPARE(dados.ClienteID, qint16(0));
-      QCOMPARE(respostas.mensagens().size(), 1);
-      const PedidoMensagem &mensagem = respostas.mensagens().first();
-      QVERIFY(mensagem.texto.startsWith(QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!")));
+      const Recusa &mensagem = partida.recusa();
+      QVERIFY(mensagem.mensagem.startsWith(QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!")));
       QCOMPARE(mensagem.titulo, QStringLiteral("Erro"));
       QCOMPARE(mensagem.icone, Icone::Erro);
-      QVERIFY(!mensagem.texto.contains(QStringLiteral("outra-senha-9")));
+      QVERIFY(!mensagem.mensagem.contains(QStringLiteral("outra-senha-9")));
+      QVERIFY(!mensagem.detalhe.contains(QStringLiteral("outra-senha-9")));
     }
   }
 
@@ -261,12 +262,12 @@ private slots:
     escreve(inicio.programa.filePath(QStringLiteral("vmpl32.dll")), "x");
     escreve(inicio.pelorio.filePath(QStringLiteral("Dados.mdb")), QByteArray(4096, 'z'));
     QVERIFY(inicio.prepara("[Dados]\nBanco=MSAccess\nCaminho=" + inicio.pelorio.path().toUtf8() + "\n", {}));
-    RespostasTeste respostas;
+    InterlocutorTeste respostas;
     TdmDados dados(inicio.caminhos());
-    QVERIFY(!dados.iniciar([](TCaminho) { return false; }));
-    QCOMPARE(respostas.mensagens().size(), 1);
-    QVERIFY(respostas.mensagens().first().texto.startsWith(
-        QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!")));
+    const auto partida = dados.iniciar([](TCaminho) { return false; }, respostas);
+    QVERIFY(!partida);
+    QVERIFY(respostas.mensagens().isEmpty());
+    QVERIFY(partida.recusa().mensagem.startsWith(QStringLiteral("Erro ao autenticar o banco de dados do Pelorio!")));
   }
 
   void outroBancoSemLink() {

@@ -596,7 +596,9 @@ private slots:
     QFETCH(QString, texto);
     QFETCH(QString, titulo);
     QFETCH(int, icone);
-    const PedidoMensagem m = mensagemREDF(resultado, modelo, QStringLiteral("Permissão negada"));
+    const Resultado<Aviso> desfecho = desfechoREDF(resultado, modelo, QStringLiteral("Permissão negada"));
+    QCOMPARE(desfecho.ok(), resultado == ResultadoREDF::Sucesso);
+    const Aviso m = avisoDe(desfecho);
     QCOMPARE(m.texto, texto);
     QCOMPARE(m.titulo, titulo);
     QCOMPARE(int(m.icone), icone);

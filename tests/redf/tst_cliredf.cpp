@@ -107,7 +107,7 @@ private slots:
         g.erro.startsWith(
             QStringLiteral("O arquivo %1 faz parte do banco de dados do Quarela").arg(QDir::toNativeSeparators(banco))),
         qPrintable(g.erro));
-    QCOMPARE(mensagemREDF(g.resultado, 2, g.erro).texto, g.erro);
+    QCOMPARE(desfechoREDF(g.resultado, 2, g.erro).recusa().mensagem, g.erro);
     QVERIFY(leArquivo(banco) == antes);
 
     std::swap(pedido.inicio, pedido.fim);
@@ -118,7 +118,7 @@ private slots:
     });
     QCOMPARE(g.resultado, ResultadoREDF::PeriodoInvertido);
     QVERIFY(!perguntou);
-    QCOMPARE(mensagemREDF(g.resultado, 2).texto,
+    QCOMPARE(desfechoREDF(g.resultado, 2).recusa().mensagem,
              QStringLiteral("A Data Inicial é posterior à Data Final! Corrija o período."));
   }
 

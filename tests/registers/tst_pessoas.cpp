@@ -1,12 +1,10 @@
 #include "BancoTeste.h"
-#include "RespostasTeste.h"
 #include "Testes.h"
 #include "registers/Pessoas.h"
 
 #include <QTest>
 
 Q_DECLARE_METATYPE(SituacaoDocumento)
-Q_DECLARE_METATYPE(CampoPessoa)
 Q_DECLARE_METATYPE(FiltrosPessoas)
 
 namespace {
@@ -103,26 +101,26 @@ private slots:
 
   void camposObrigatoriosEmOrdem_data() {
     QTest::addColumn<QStringList>("vazios");
-    QTest::addColumn<CampoPessoa>("campo");
+    QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("todos") << QStringList{"nome", "endereco", "numero", "bairro", "municipio"} << CampoPessoa::Nome
+    QTest::newRow("todos") << QStringList{"nome", "endereco", "numero", "bairro", "municipio"} << CamposPessoa::Nome
                            << QStringLiteral("O Campo \"Nome\" deve ser preenchido!");
-    QTest::newRow("nome em branco") << QStringList{"nome-brancos"} << CampoPessoa::Nome
+    QTest::newRow("nome em branco") << QStringList{"nome-brancos"} << CamposPessoa::Nome
                                     << QStringLiteral("O Campo \"Nome\" deve ser preenchido!");
-    QTest::newRow("endereço e bairro") << QStringList{"endereco", "bairro"} << CampoPessoa::Endereco
+    QTest::newRow("endereço e bairro") << QStringList{"endereco", "bairro"} << CamposPessoa::Endereco
                                        << QStringLiteral("O Campo \"Endereço\" deve ser preenchido!");
-    QTest::newRow("número") << QStringList{"numero", "municipio"} << CampoPessoa::Numero
+    QTest::newRow("número") << QStringList{"numero", "municipio"} << CamposPessoa::Numero
                             << QStringLiteral("O Campo \"Número\" deve ser preenchido!");
-    QTest::newRow("bairro") << QStringList{"bairro"} << CampoPessoa::Bairro
+    QTest::newRow("bairro") << QStringList{"bairro"} << CamposPessoa::Bairro
                             << QStringLiteral("O Campo \"Bairro\" deve ser preenchido!");
-    QTest::newRow("município") << QStringList{"municipio"} << CampoPessoa::Nenhum
+    QTest::newRow("município") << QStringList{"municipio"} << QString()
                                << QStringLiteral("O Campo \"Município\" deve ser preenchido!");
-    QTest::newRow("código") << QStringList{"codigo", "nome"} << CampoPessoa::Codigo
+    QTest::newRow("código") << QStringList{"codigo", "nome"} << CamposPessoa::Codigo
                             << QStringLiteral("O Campo \"Código\" deve ser preenchido!");
   }
   void camposObrigatoriosEmOrdem() {
     QFETCH(QStringList, vazios);
-    QFETCH(CampoPessoa, campo);
+    QFETCH(QString, campo);
     QFETCH(QString, texto);
     Pessoa p = completa(1, municipio(*banco, "Campinas", "SP"));
     p.cpfCnpj = QStringLiteral("123"); // wrong, but the required fields come first
@@ -142,12 +140,14 @@ private slots:
       if (v == u"municipio")
         p.municipioID = 0;
     }
-    const auto falha = preparaPessoa(banco->banco(), p, true);
-    QVERIFY(falha);
-    QCOMPARE(falha->campo, campo);
-    QCOMPARE(falha->texto, texto);
-    QCOMPARE(falha->titulo, QStringLiteral("Atenção"));
-    QCOMPARE(falha->icone, Icone::Aviso);
+    const auto preparada = preparaPessoa(banco->banco(), p, true);
+    QVERIFY(!preparada);
+    const Recusa &falha = preparada.recusa();
+    QCOMPARE(falha.campo, campo);
+    QCOMPARE(falha.mensagem, texto);
+    QCOMPARE(falha.titulo, QStringLiteral("Atenção"));
+    QCOMPARE(falha.icone, Icone::Aviso);
+    QCOMPARE(falha.motivo, Motivo::Invalido);
     QCOMPARE(p.cpfCnpj, QStringLiteral("123"));
   }
 
@@ -190,18 +190,19 @@ private slots:
     QVERIFY(insere(*banco, 5, QStringLiteral("Nova Ltda"), QStringLiteral("12.ABC.345/01DE-35")));
     Pessoa p = completa(inserindo ? 4 : 2, municipio(*banco, "Campinas", "SP"));
     p.cpfCnpj = digitado;
-    const auto falha = preparaPessoa(banco->banco(), p, inserindo);
+    const auto preparada = preparaPessoa(banco->banco(), p, inserindo);
     QCOMPARE(p.cpfCnpj, guardado);
     if (erro.isEmpty()) {
-      QVERIFY2(!falha, falha ? qPrintable(falha->texto) : "");
+      QVERIFY2(preparada, preparada ? "" : qPrintable(preparada.recusa().mensagem));
       return;
     }
-    QVERIFY(falha);
-    QCOMPARE(falha->texto, erro);
-    QCOMPARE(falha->campo, CampoPessoa::CpfCnpj);
-    QCOMPARE(falha->documentoIncorreto, !erro.startsWith(QStringLiteral("CPF ou CNPJ já")));
-    QCOMPARE(falha->icone, Icone::Erro);
-    QCOMPARE(falha->titulo, QStringLiteral("Atenção"));
+    QVERIFY(!preparada);
+    const Recusa &falha = preparada.recusa();
+    QCOMPARE(falha.mensagem, erro);
+    QCOMPARE(falha.campo, CamposPessoa::CpfCnpj);
+    QCOMPARE(falha.motivo, erro.startsWith(QStringLiteral("CPF ou CNPJ já")) ? Motivo::Repetido : Motivo::Invalido);
+    QCOMPARE(falha.icone, Icone::Erro);
+    QCOMPARE(falha.titulo, QStringLiteral("Atenção"));
   }
 
   void gravaLeEAltera() {

@@ -1,5 +1,4 @@
 #include "BancoTeste.h"
-#include "RespostasTeste.h"
 #include "Testes.h"
 #include "registers/Produtos.h"
 
@@ -118,10 +117,10 @@ private slots:
     QCOMPARE(banco->valor(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt(), 0);
   }
 
-  // The database's refusal comes back as its text; showing it is the screen's work.
+  // The database's refusal comes back as its text; showing it is the screen's work (the rules have no message box
+  // to open: quarela_core holds none).
   void recusaDoBancoVoltaComOTexto() {
     criaProdutos({"1:1"});
-    RespostasTeste respostas;
     Produto p;
     p.empresaID = 1;
     p.produtoID = 1;
@@ -132,7 +131,6 @@ private slots:
     p.empresaID = 7; // no such company
     QVERIFY(!GravaProduto(banco->banco(), p, std::nullopt, &erro));
     QVERIFY2(erro.contains(QStringLiteral("FOREIGN KEY")), qPrintable(erro));
-    QVERIFY(respostas.mensagens().isEmpty());
     QCOMPARE(banco->valor(QStringLiteral("SELECT Descricao FROM Produtos")).toString(), QStringLiteral("Produto 1"));
   }
 
@@ -184,12 +182,10 @@ private slots:
     p.empresaID = empresa;
     p.codigo = codigo;
     p.descricao = descricao;
-    RespostasTeste respostas;
     QCOMPARE(int(ConfereProduto(banco->banco(), p, chave).recusa), recusa);
     const int antes = banco->valor(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt();
     const ResultadoProduto salvo = SalvaProduto(banco->banco(), p, chave, PerfilInstalacao::Outra);
     QCOMPARE(int(salvo.recusa), recusa);
-    QVERIFY(respostas.mensagens().isEmpty());
     const int depois = banco->valor(QStringLiteral("SELECT COUNT(*) FROM Produtos")).toInt();
     QCOMPARE(depois, antes + (salvo.aceito() && !editado ? 1 : 0));
     if (salvo.aceito()) {

@@ -1,6 +1,6 @@
 #include "core/telas/CampoObrigatorio.h"
 
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

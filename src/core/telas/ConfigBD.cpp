@@ -2,7 +2,7 @@
 
 #include "core/BancoDados.h"
 #include "core/Configuracao.h"
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 #include "ui_ConfigBD.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/telas/DialogosPadrao.h"
 
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "core/telas/Janelas.h"
 
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 
 #include <QApplication>
 

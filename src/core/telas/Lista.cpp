@@ -2,9 +2,9 @@
 
 #include "core/Dados.h"
 #include "core/Dialeto.h"
-#include "core/Mensagem.h"
 #include "core/Texto.h"
 #include "core/telas/Grades.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TeclasPesquisa.h"
 #include "ui_Lista.h"
 

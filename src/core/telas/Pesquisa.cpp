@@ -1,9 +1,9 @@
 #include "core/telas/Pesquisa.h"
 
 #include "core/Busca.h"
-#include "core/Mensagem.h"
 #include "core/Texto.h"
 #include "core/telas/Grades.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TeclasPesquisa.h"
 #include "ui_Pesquisa.h"
 

@@ -1,8 +1,8 @@
 #include "core/telas/TelaRegistro.h"
 
-#include "core/Mensagem.h"
 #include "core/telas/CampoObrigatorio.h"
 #include "core/telas/Campos.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TiposCampo.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "core/telas/TiposCampo.h"
 
-#include "core/Mensagem.h"
 #include "core/telas/CampoObrigatorio.h"
 #include "core/telas/Campos.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TelaRegistro.h"
 
 #include <QCalendarWidget>

@@ -3,13 +3,13 @@
 
 #include "core/Formatacao.h"
 #include "core/FuncoesBanco.h"
-#include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
 #include "core/Validacao.h"
 #include "core/telas/CampoObrigatorio.h"
 #include "core/telas/Campos.h"
 #include "core/telas/EscolheEmpresa.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TiposCampo.h"
 #include "ecf/telas/PesqCupomFiscal.h"
 #include "notas/ItensNota.h"
@@ -508,10 +508,8 @@ bool TfrmCupomFiscal::incluiRegistro() {
 bool TfrmCupomFiscal::gravaRegistro() {
   for (const EtapaCupom &etapa : etapasGravacaoCupom()) {
     if (etapa.regra) {
-      if (const auto falha = verificaRegraCupom(*etapa.regra, m_documento.cupom)) {
-        mostraFalha(*falha);
+      if (!mostraRecusa(verificaRegraCupom(*etapa.regra, m_documento.cupom), this))
         return false;
-      }
       continue;
     }
     auto *controle = findChild<QWidget *>(etapa.campo);
@@ -526,10 +524,8 @@ bool TfrmCupomFiscal::gravaRegistro() {
   }
   const std::optional<ChaveCupom> original = estado() == EstadoRegistro::Inserindo ? std::nullopt : m_original;
   // Another cupom with this key: the COO is corrected on the screen, where the typed cupom stays.
-  if (const auto falha = verificaCOOLivre(m_dados.conPrincipal, m_documento.cupom, original)) {
-    mostraFalha(*falha);
+  if (!mostraRecusa(verificaCOOLivre(m_dados.conPrincipal, m_documento.cupom, original), this))
     return false;
-  }
   QString erro;
   if (!gravaCupom(m_dados.conPrincipal, m_documento, original, &erro)) {
     // Nothing typed is lost: the cupom stays in editing with every pending change, and the reason is shown.
@@ -649,13 +645,6 @@ bool TfrmCupomFiscal::teclaEnter(QWidget *receptor) {
   }
   focusNextPrevChild(true);
   return true;
-}
-
-void TfrmCupomFiscal::mostraFalha(const FalhaCupom &falha) {
-  Mensagem(falha.texto, falha.titulo, falha.icone);
-  if (!falha.campo.isEmpty())
-    if (auto *controle = findChild<QWidget *>(falha.campo))
-      controle->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- field events
@@ -809,10 +798,8 @@ bool TfrmCupomFiscal::preparaInclusao() {
 }
 
 void TfrmCupomFiscal::btnIncluiClick() {
-  if (const auto falha = verificaInclusaoCupom(m_documento.cupom)) {
-    mostraFalha(*falha);
+  if (!mostraRecusa(verificaInclusaoCupom(m_documento.cupom), this))
     return;
-  }
   for (QLineEdit *campo : {ui->txtQtde, ui->txtVlUnit, ui->txtDescUnit, ui->txtAcrescUnit})
     if (!CampoTipado::de(campo)->confere())
       return;
@@ -852,10 +839,8 @@ void TfrmCupomFiscal::btnIncluiClick() {
 }
 
 void TfrmCupomFiscal::btnIncFormaPgtoClick() {
-  if (const auto falha = verificaInclusaoCupom(m_documento.cupom)) {
-    mostraFalha(*falha);
+  if (!mostraRecusa(verificaInclusaoCupom(m_documento.cupom), this))
     return;
-  }
   if (!CampoTipado::de(ui->txtValorPgto)->confere() ||
       !exigeCampo(ui->txtFormaPgto, QStringLiteral("Forma de Pagamento"), false) ||
       !exigeCampo(ui->txtValorPgto, QStringLiteral("Valor do Pagamento"), true))

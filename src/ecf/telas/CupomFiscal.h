@@ -88,7 +88,6 @@ private:
   void limpaEntrada();
   bool entradaItemVazia() const;
   bool teclaEnter(QWidget *receptor);
-  void mostraFalha(const FalhaCupom &falha);
   // Step 4 of adding an item or a payment: a browsed cupom goes into editing.
   bool preparaInclusao();
 

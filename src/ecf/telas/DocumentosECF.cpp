@@ -2,11 +2,11 @@
 #include "ecf/telas/PainelEmpresaECF.h"
 
 #include "core/Formatacao.h"
-#include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Validacao.h"
 #include "core/telas/Campos.h"
 #include "core/telas/EscolheEmpresa.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TiposCampo.h"
 #include "ecf/telas/PesqDocECF.h"
 #include "ui_DocumentosECF.h"

@@ -1,8 +1,8 @@
 #include "ecf/telas/GeraECF.h"
 
-#include "core/Mensagem.h"
 #include "core/telas/CursorOcupado.h"
 #include "core/telas/Lista.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/Progresso.h"
 #include "ecf/ArquivoECF.h"
 #include "ui_GeraECF.h"
@@ -124,8 +124,7 @@ void TfrmGeraECF::GeraArquivoECF() {
   const PedidoECF pedido = pedidoDaTela();
   // The period and the key are checked before the folder is asked for.
   if (const ResultadoECF conferido = confereECF(pedido); conferido.situacao != SituacaoECF::Sucesso) {
-    const PedidoMensagem mensagem = mensagemECF(conferido);
-    Mensagem(mensagem.texto, mensagem.titulo, mensagem.icone);
+    mostra(desfechoECF(conferido));
     if (conferido.situacao != SituacaoECF::ChaveRecusada)
       ui->dtIni->setFocus();
     return;
@@ -146,8 +145,7 @@ void TfrmGeraECF::GeraArquivoECF() {
                         [&progresso](int feitos, int total) { progresso.passo(feitos, total); });
     progresso.termina();
   }
-  const PedidoMensagem mensagem = mensagemECF(resultado);
-  Mensagem(mensagem.texto, mensagem.titulo, mensagem.icone);
+  mostra(desfechoECF(resultado));
 }
 
 PedidoECF TfrmGeraECF::pedidoDaTela() const {

@@ -1,6 +1,6 @@
 #include "ecf/telas/PesqCupomFiscal.h"
 
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TeclasPesquisa.h"
 #include "ui_PesqCupomFiscal.h"
 

@@ -1,7 +1,7 @@
 #include "ecf/telas/PesqDocECF.h"
 
-#include "core/Mensagem.h"
 #include "core/telas/Campos.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TeclasPesquisa.h"
 #include "ui_PesqDocECF.h"
 

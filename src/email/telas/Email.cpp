@@ -1,6 +1,6 @@
 #include "email/telas/Email.h"
 
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 #include "email/Email.h"
 
 #include <QApplication>

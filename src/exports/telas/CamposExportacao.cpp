@@ -1,9 +1,9 @@
 #include "exports/telas/CamposExportacao.h"
 
-#include "core/Mensagem.h"
 #include "core/telas/Campos.h"
 #include "core/telas/CursorOcupado.h"
 #include "core/telas/Lista.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/Progresso.h"
 
 #include <QAbstractItemView>
@@ -61,6 +61,5 @@ void executaExportacao(
       [&progresso](int feitas, int total) { progresso.passo(feitas, total); });
   ocupado.reset();
   progresso.termina();
-  const PedidoMensagem mensagem = mensagemExportacao(resultado.resultado, programa, resultado.erro);
-  Mensagem(mensagem.texto, mensagem.titulo, mensagem.icone);
+  mostra(desfechoExportacao(resultado.resultado, programa, resultado.erro));
 }

@@ -1,7 +1,7 @@
 #include "exports/telas/ExportaPelorio.h"
 
-#include "core/Mensagem.h"
 #include "core/telas/CampoObrigatorio.h"
+#include "core/telas/Mensagem.h"
 #include "exports/ArquivosContabeis.h"
 #include "exports/telas/CamposExportacao.h"
 

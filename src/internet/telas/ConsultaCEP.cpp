@@ -1,10 +1,10 @@
 #include "internet/telas/ConsultaCEP.h"
 
 #include "core/Dados.h"
-#include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
 #include "core/telas/CursorOcupado.h"
+#include "core/telas/Mensagem.h"
 #include "internet/Internet.h"
 #include "internet/telas/VerificaInternet.h"
 

@@ -1,8 +1,8 @@
 #include "maintenance/telas/BackupRest.h"
 
 #include "core/DestinoArquivo.h"
-#include "core/Mensagem.h"
 #include "core/telas/CursorOcupado.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/Progresso.h"
 #include "maintenance/BackupBanco.h"
 #include "maintenance/ConfereBanco.h"
@@ -10,6 +10,7 @@
 #include "ui_BackupRest.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -70,7 +71,13 @@ TfrmBackupRest::TfrmBackupRest(TdmDados &dados, Modo modo, QWidget *parent)
   Backup.SaveFileID = false;
   Backup.OnProgress = [this](const QString &arquivo, TPercentage percentual, bool &) {
     BackupProgress(arquivo, percentual);
+    // The screen stays responsive with its events handled a few dozen times a second; more only costs time.
+    if (!m_eventos.isValid() || m_eventos.elapsed() >= 40) {
+      m_eventos.start();
+      QCoreApplication::processEvents();
+    }
   };
+  Backup.Perguntas = &m_interlocutor;
   Backup.OnNeedDisk = [](int disco, bool &continua) {
     continua = Mensagem(TextosBackup::ColoqueDisco(disco), QStringLiteral("Confirmação"), Icone::Pergunta,
                         BotaoOk | BotaoCancelar, BotaoOk) == BotaoOk;
@@ -140,10 +147,10 @@ void TfrmBackupRest::btnCopiaClick() {
     return;
   }
   trabalhando(true);
-  m_dados.AbreFechaBanco(false);
+  mostraRecusa(m_dados.AbreFechaBanco(false));
   QString motivo;
   const bool ok = FazBackupBanco(Backup, m_dados.CaminhoBanco, nome, &motivo);
-  m_dados.AbreFechaBanco(true);
+  mostraRecusa(m_dados.AbreFechaBanco(true));
   trabalhando(false);
   cursor.restaura();
   if (ok)
@@ -173,7 +180,7 @@ void TfrmBackupRest::btnRestauraClick() {
   CursorOcupado cursor;
   trabalhando(true);
   ui->barProgresso->setValue(0);
-  m_dados.AbreFechaBanco(false);
+  mostraRecusa(m_dados.AbreFechaBanco(false));
   const Restauracao resultado = RestauraBanco(Backup, nome, m_dados.CaminhoBanco);
   Dos = resultado.dos;
   trabalhando(false);
@@ -198,6 +205,6 @@ void TfrmBackupRest::btnRestauraClick() {
     break; // the engine has shown its error, or the user stopped at a disk prompt
   }
   // Nothing was replaced: the program goes on with its database.
-  m_dados.AbreFechaBanco(true);
+  mostraRecusa(m_dados.AbreFechaBanco(true));
   ui->barProgresso->setValue(0);
 }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "core/Dados.h"
+#include "core/telas/Mensagem.h"
 #include "maintenance/ArquivoBackup.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <memory>
 
 class Progresso;
@@ -48,4 +50,6 @@ private:
   std::unique_ptr<Progresso> m_progresso; // on barProgresso
   TdmDados &m_dados;
   bool m_trabalhando = false;
+  InterlocutorTela m_interlocutor; // the archive's errors in a message box
+  QElapsedTimer m_eventos;         // since the screen's events were last handled during the work
 };

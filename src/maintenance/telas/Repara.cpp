@@ -1,6 +1,6 @@
 #include "maintenance/telas/Repara.h"
 
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/Progresso.h"
 #include "maintenance/BackupBanco.h"
 #include "ui_Repara.h"
@@ -56,7 +56,7 @@ bool TfrmRepara::repara() {
   m_trabalhando = true;
   ui->btnRepara->setEnabled(false);
   ui->btnSai->setEnabled(false);
-  m_dados.AbreFechaBanco(false);
+  mostraRecusa(m_dados.AbreFechaBanco(false));
   ui->Gauge1->setValue(15);
 
   // The compaction runs beside the interface thread so that the screen stays painted.
@@ -78,7 +78,7 @@ bool TfrmRepara::repara() {
     moveGauge(15, 0);
     Mensagem(TextosBackup::ReparoFalha, QStringLiteral("Reparar e Compactar"), Icone::Erro);
   }
-  m_dados.AbreFechaBanco(true);
+  mostraRecusa(m_dados.AbreFechaBanco(true));
   ui->btnRepara->setEnabled(true);
   ui->btnSai->setEnabled(true);
   m_trabalhando = false;

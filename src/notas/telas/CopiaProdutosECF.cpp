@@ -1,6 +1,6 @@
 #include "notas/telas/CopiaProdutosECF.h"
 
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 #include "notas/ItensNota.h"
 #include "ui_CopiaProdutosECF.h"
 

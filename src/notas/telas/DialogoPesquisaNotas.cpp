@@ -1,6 +1,6 @@
 #include "notas/telas/DialogoPesquisaNotas.h"
 
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TeclasPesquisa.h"
 
 #include <QAbstractButton>

@@ -3,12 +3,12 @@
 #include "core/Extenso.h"
 #include "core/Formatacao.h"
 #include "core/FuncoesBanco.h"
-#include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
 #include "core/Validacao.h"
 #include "core/telas/CampoObrigatorio.h"
 #include "core/telas/Campos.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TiposCampo.h"
 #include "notas/ImpostosNota.h"
 #include "notas/ImpressaoNota.h"
@@ -625,8 +625,8 @@ void TfrmNotaFiscalMod1::txtCodProdF2() {
 void TfrmNotaFiscalMod1::txtCFOPF2() { m_partes->cfopF2(ui->txtCFOP); }
 
 void TfrmNotaFiscalMod1::btnIncProdClick() {
-  if (const auto falha = verificaInclusaoItem(m_documento, m_perfil, ui->txtNCM->text())) {
-    m_partes->mostraFalha(*falha);
+  if (const auto falha = verificaInclusaoItem(m_documento, m_perfil, ui->txtNCM->text()); !falha) {
+    m_partes->mostraFalha(falha.recusa());
     return;
   }
   const QList<std::pair<QWidget *, QString>> obrigatorios{{ui->txtCodProd, QStringLiteral("Código do Produto")},

@@ -3,12 +3,12 @@
 #include "core/Dialeto.h"
 #include "core/Formatacao.h"
 #include "core/FuncoesBanco.h"
-#include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
 #include "core/telas/CampoObrigatorio.h"
 #include "core/telas/Campos.h"
 #include "core/telas/CursorOcupado.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TiposCampo.h"
 #include "notas/ImpostosNota.h"
 #include "notas/ItensNota.h"
@@ -380,8 +380,8 @@ void TfrmNotaFiscalMod2::atualizaTotalEntrada() {
 }
 
 void TfrmNotaFiscalMod2::btnIncluiClick() {
-  if (const auto falha = falhaSemEmpresa(m_documento.nota)) {
-    m_partes->mostraFalha(*falha);
+  if (const auto empresa = falhaSemEmpresa(m_documento.nota); !empresa) {
+    m_partes->mostraFalha(empresa.recusa());
     return;
   }
   const QList<std::pair<QWidget *, QString>> obrigatorios{{ui->txtNotaFiscal, QStringLiteral("Número da Nota Fiscal")},

@@ -2,7 +2,6 @@
 
 #include "core/Formatacao.h"
 #include "core/FuncoesBanco.h"
-#include "core/Mensagem.h"
 #include "core/Parametros.h"
 #include "core/Texto.h"
 #include "core/Validacao.h"
@@ -10,6 +9,7 @@
 #include "core/telas/Campos.h"
 #include "core/telas/EscolheEmpresa.h"
 #include "core/telas/Lista.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/Pesquisa.h"
 #include "core/telas/TelaRegistro.h"
 #include "core/telas/TiposCampo.h"
@@ -308,9 +308,9 @@ void PartesNota::cepExit() {
 void PartesNota::inscEstadualExit() {
   if (!m_tela.editando() || QApplication::focusWidget() == m_c.txtUF)
     return;
-  if (const auto falha = falhaInscEstadual(m_documento.nota)) {
+  if (const auto inscricao = falhaInscEstadual(m_documento.nota); !inscricao) {
     m_tela.recusaSaida();
-    mostraFalha(*falha);
+    mostraFalha(inscricao.recusa());
   }
 }
 
@@ -418,9 +418,4 @@ bool PartesNota::confereItem(const QList<QLineEdit *> &tipados,
   return false;
 }
 
-void PartesNota::mostraFalha(const FalhaNota &falha) {
-  Mensagem(falha.texto, falha.titulo, falha.icone);
-  if (!falha.campo.isEmpty())
-    if (auto *controle = m_tela.findChild<QWidget *>(falha.campo))
-      controle->setFocus(Qt::OtherFocusReason);
-}
+void PartesNota::mostraFalha(const Recusa &falha) { mostra(falha, &m_tela); }

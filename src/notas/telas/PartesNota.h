@@ -139,7 +139,7 @@ public:
                    QLineEdit *cfop);
 
   // Shows a failed check and puts the cursor on its control.
-  void mostraFalha(const FalhaNota &falha);
+  void mostraFalha(const Recusa &falha);
 
 private:
   struct Ligacao {

@@ -1,6 +1,6 @@
 #include "notas/telas/PreviewFormulario.h"
 
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 #include "notas/ImpressaoNota.h"
 #include "notas/impressao/DesenhoFormulario.h"
 

@@ -1,7 +1,7 @@
 #include "notas/telas/TelaNota.h"
 
-#include "core/Mensagem.h"
 #include "core/telas/CampoObrigatorio.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TiposCampo.h"
 
 #include <QAbstractButton>
@@ -126,9 +126,9 @@ bool TelaNota::confereGravacao(const QList<EtapaGravacao> &etapas) {
     const auto *controle = findChild<QWidget *>(e.campo);
     return controle && controle->isVisibleTo(this) ? campoVazio(controle) : campoVazioNota(m_documento.nota, e.campo);
   });
-  if (falha)
-    m_partes->mostraFalha(*falha);
-  return !falha;
+  if (!falha)
+    m_partes->mostraFalha(falha.recusa());
+  return falha.ok();
 }
 
 bool TelaNota::gravaDocumento(QString *erro) {

@@ -1,7 +1,7 @@
 #include "redf/telas/EscolheNFRetificacao.h"
 
 #include "core/Formatacao.h"
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 #include "redf/ArquivoREDF.h"
 #include "ui_EscolheNFRetificacao.h"
 

@@ -1,8 +1,8 @@
 #include "redf/telas/GeraREDF.h"
 
-#include "core/Mensagem.h"
 #include "core/telas/CursorOcupado.h"
 #include "core/telas/Lista.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/Progresso.h"
 #include "redf/ArquivoREDF.h"
 #include "redf/telas/EscolheNFRetificacao.h"
@@ -147,6 +147,5 @@ void TfrmGeraREDF::gera(int modelo, char tipo, const QList<int> &notas) {
       [&progresso](int feitas, int total) { progresso.passo(feitas, total); });
   ocupado.reset();
   progresso.termina();
-  const PedidoMensagem mensagem = mensagemREDF(resultado.resultado, modelo, resultado.erro);
-  Mensagem(mensagem.texto, mensagem.titulo, mensagem.icone);
+  mostra(desfechoREDF(resultado.resultado, modelo, resultado.erro));
 }

@@ -1,8 +1,8 @@
 #include "registers/telas/AliqECF.h"
 
 #include "core/Formatacao.h"
-#include "core/Mensagem.h"
 #include "core/telas/CampoObrigatorio.h"
+#include "core/telas/Mensagem.h"
 #include "ui_AliqECF.h"
 
 #include <QKeyEvent>

@@ -2,11 +2,11 @@
 
 #include "core/Formatacao.h"
 #include "core/FuncoesBanco.h"
-#include "core/Mensagem.h"
 #include "core/Texto.h"
 #include "core/Validacao.h"
 #include "core/telas/CampoObrigatorio.h"
 #include "core/telas/Campos.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/Pesquisa.h"
 #include "core/telas/TiposCampo.h"
 #include "internet/telas/ConsultaCEP.h"

@@ -2,9 +2,9 @@
 #include "reports/telas/RelProdutos.h"
 
 #include "core/FuncoesBanco.h"
-#include "core/Mensagem.h"
 #include "core/Texto.h"
 #include "core/telas/Campos.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/Pesquisa.h"
 #include "core/telas/TiposCampo.h"
 #include "registers/telas/PesqPessoas.h"
@@ -186,28 +186,6 @@ int TfrmCadPessoas::municipioEscolhido() const {
   return m_dados.qrPesqCidades.record(linha).value(QStringLiteral("MunicipioID")).toInt();
 }
 
-QWidget *TfrmCadPessoas::campoDe(CampoPessoa campo) const {
-  switch (campo) {
-  case CampoPessoa::Codigo:
-    return ui->txtCodigo;
-  case CampoPessoa::Nome:
-    return ui->txtNome;
-  case CampoPessoa::Endereco:
-    return ui->txtEndereco;
-  case CampoPessoa::Numero:
-    return ui->txtNumero;
-  case CampoPessoa::Bairro:
-    return ui->txtBairro;
-  case CampoPessoa::Municipio:
-    return ui->lkMunicipio;
-  case CampoPessoa::CpfCnpj:
-    return ui->txtCNPJCPF;
-  case CampoPessoa::Nenhum:
-    break;
-  }
-  return nullptr;
-}
-
 void TfrmCadPessoas::campoEditado() {
   if (editando())
     return;
@@ -248,15 +226,11 @@ bool TfrmCadPessoas::gravaRegistro() {
   const bool inserindo = estado() == EstadoRegistro::Inserindo;
   Pessoa pessoa = pessoaDosCampos();
   const QString documentoDigitado = pessoa.cpfCnpj;
-  const auto falha = preparaPessoa(m_dados.conPrincipal, pessoa, inserindo);
+  const Resultado<void> preparada = preparaPessoa(m_dados.conPrincipal, pessoa, inserindo);
   if (pessoa.cpfCnpj != documentoDigitado)
     ui->txtCNPJCPF->setText(pessoa.cpfCnpj);
-  if (falha) {
-    Mensagem(falha->texto, falha->titulo, falha->icone);
-    if (QWidget *campo = campoDe(falha->campo))
-      campo->setFocus();
+  if (!mostraRecusa(preparada, this))
     return false;
-  }
 
   QString erro;
   const std::optional<int> original = inserindo ? std::nullopt : pessoaAtual();

@@ -62,7 +62,6 @@ private:
   bool txtCodigoExit();
   void txtCEPExit();
   void lkMunicipioF2();
-  QWidget *campoDe(CampoPessoa campo) const;
 
   std::unique_ptr<Ui::TfrmCadPessoas> ui;
   TdmDados &m_dados;

@@ -2,9 +2,9 @@
 #include "reports/telas/RelProdutos.h"
 
 #include "core/Formatacao.h"
-#include "core/Mensagem.h"
 #include "core/telas/CampoObrigatorio.h"
 #include "core/telas/Campos.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/Pesquisa.h"
 #include "core/telas/TiposCampo.h"
 #include "registers/telas/PesqProdutos.h"

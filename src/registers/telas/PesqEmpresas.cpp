@@ -1,6 +1,6 @@
 #include "registers/telas/PesqEmpresas.h"
 
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TeclasPesquisa.h"
 #include "registers/Empresas.h"
 #include "ui_PesqEmpresas.h"

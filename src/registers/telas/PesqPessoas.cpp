@@ -1,6 +1,6 @@
 #include "registers/telas/PesqPessoas.h"
 
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TeclasPesquisa.h"
 #include "registers/Pessoas.h"
 #include "ui_PesqPessoas.h"

@@ -1,6 +1,6 @@
 #include "registers/telas/PesqProdutos.h"
 
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/TeclasPesquisa.h"
 #include "ui_PesqProdutos.h"
 

@@ -1,6 +1,6 @@
 #include "reports/telas/RelPessoas.h"
 
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 #include "core/telas/VelmoraListView.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "reports/telas/RelProdutos.h"
 
-#include "core/Mensagem.h"
 #include "core/telas/Janelas.h"
+#include "core/telas/Mensagem.h"
 #include "reports/telas/RelPessoas.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "reports/telas/TelaRelatorio.h"
 
-#include "core/Mensagem.h"
 #include "core/telas/CampoObrigatorio.h"
+#include "core/telas/Mensagem.h"
 #include "exports/telas/CamposExportacao.h"
 #include "reports/impressao/DesenhoRelatorio.h"
 #include "reports/telas/ImprimeRelatorio.h"
@@ -113,11 +113,7 @@ void TelaRelatorio::ordemTabulacao(const QList<QWidget *> &campos) {
 }
 
 bool TelaRelatorio::linhasProntas(SituacaoRelatorio situacao, const QString &erro) {
-  if (const auto mensagem = mensagemSituacao(situacao, erro)) {
-    Mensagem(mensagem->texto, mensagem->titulo, mensagem->icone);
-    return false;
-  }
-  return true;
+  return mostraRecusa(confereSituacao(situacao, erro));
 }
 
 void TelaRelatorio::keyPressEvent(QKeyEvent *evento) {

@@ -1,7 +1,7 @@
 #include "updates/telas/ChecarVersao.h"
 
 #include "core/Dados.h"
-#include "core/Mensagem.h"
+#include "core/telas/Mensagem.h"
 #include "internet/telas/VerificaInternet.h"
 #include "updates/telas/DownloadNovaVersao.h"
 

@@ -1,24 +1,39 @@
 #include "FixturasECF.h"
 
 #include "BancoTeste.h"
+#include "Construtores.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 bool preparaDiaECF(BancoTeste &banco) {
+  const QString empresa = umaEmpresa(1)
+                              .razaoSocial(QStringLiteral("Mercado São João Ltda"))
+                              .endereco(QStringLiteral("Rua das Acácias"), 120)
+                              .inscEstadual(QStringLiteral("110.042.490.114"))
+                              .grava(banco.banco());
+  const QString impressora =
+      umECF(1, 1)
+          .serie(QStringLiteral("BE050875610000012345"))
+          .usuario(1)
+          .softwareBasico(QStringLiteral("A"), QStringLiteral("01.00.01"), QDate(2016, 5, 10), QTime(9, 15, 30))
+          .cadastroUsuario(3, 1, QDate(2016, 5, 11), QTime(10, 20, 0))
+          .tipo(QStringLiteral("ECF-IF"))
+          .tributacao(QStringLiteral("01T1800"), 18)
+          .tributacao(QStringLiteral("02T0700"), 7)
+          .grava(banco.banco());
+  const QString outra = umECF(1, 2)
+                            .modelo(2)
+                            .serie(QStringLiteral("DR000000000000099999"))
+                            .modoOperacao(QStringLiteral("T"))
+                            .grava(banco.banco());
+  for (const QString &erro : {empresa, impressora, outra})
+    if (!erro.isEmpty()) {
+      qWarning("%s", qPrintable(erro));
+      return false;
+    }
   const QStringList comandos = {
-      "INSERT INTO Empresas (EmpresaID, RazaoSocial, Endereco, Numero, MunicipioID, CNPJ, InscEstadual, "
-      "SimplesNacional) VALUES (1, 'Mercado São João Ltda', 'Rua das Acácias', 120, 3550308, '11.222.333/0001-81', "
-      "'110.042.490.114', 1)",
-      "INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, NroUsuario, MFAdicional, VersaoSB, DataSB, "
-      "HoraSB, CROUsuario, NroECFEstabelecimento, DataCadastroUsuario, HoraCadastroUsuario, TipoECF, ModoOperacao) "
-      "VALUES (1, 1, 1, 'BE050875610000012345', 1, 'A', '01.00.01', '2016-05-10', '09:15:30', 3, 1, '2016-05-11', "
-      "'10:20:00', 'ECF-IF', 'A')",
-      "INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, ModoOperacao) "
-      "VALUES (1, 2, 2, 'DR000000000000099999', 'T')",
-      "INSERT INTO TributacaoECFsEmpresas (EmpresaID, ECFEmpresaID, Tributacao, Aliquota) VALUES (1, 1, '01T1800', 18)",
-      "INSERT INTO TributacaoECFsEmpresas (EmpresaID, ECFEmpresaID, Tributacao, Aliquota) VALUES (1, 1, '02T0700', 7)",
       // Stored out of order: the file orders cupons by COO and their lines by Sequencia.
       "INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, CCF, GNF, DataEmissao, HoraEmissao, Acrescimo, "
       "Cancelada) VALUES (1, 1, 102, 52, 7, '2016-11-05', '11:00:00', 3500, 1)",

@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
 #include "Teclado.h"
@@ -32,14 +33,18 @@ class TesteTelaCupomFiscal : public QObject {
     base = std::make_unique<DadosTeste>();
     QVERIFY(base->ok());
     for (int empresa : duasEmpresas ? QList<int>{1, 2} : QList<int>{1})
-      QVERIFY2(base->executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, "
-                                            "SimplesNacional, Endereco, Numero, Bairro) VALUES (%1, 'Empresa %1', "
-                                            "3550308, '11.222.333/0001-81', 0, 'Rua X', 5, 'Centro')")
-                                 .arg(empresa)),
-               qPrintable(base->ultimoErro()));
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
-                                         "ModoOperacao) VALUES (1, 1, 1, 'BE0001', 'A'), (1, 2, 2, 'DR0002', 'T')")));
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO TributacaoECFsEmpresas VALUES (1, 1, 'T18', 18)")));
+      QCOMPARE(umaEmpresa(empresa)
+                   .simplesNacional(false)
+                   .endereco(QStringLiteral("Rua X"), 5, QStringLiteral("Centro"))
+                   .grava(base->dados().conPrincipal),
+               QString());
+    QCOMPARE(umECF(1, 1).tributacao(QStringLiteral("T18"), 18).grava(base->dados().conPrincipal), QString());
+    QCOMPARE(umECF(1, 2)
+                 .modelo(2)
+                 .serie(QStringLiteral("DR0002"))
+                 .modoOperacao(QStringLiteral("T"))
+                 .grava(base->dados().conPrincipal),
+             QString());
     QVERIFY(base->executa(QStringLiteral("UPDATE Parametros SET RepetirDados = %1").arg(repetir ? 1 : 0)));
     base->dados().notificaAlteracao(Cadastro::Empresa);
     base->dados().atualizaListas();

@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "FixturasNotas.h"
 #include "RespostasTeste.h"
@@ -45,8 +46,8 @@ private slots:
     QFETCH(QString, aviso);
     DadosTeste d;
     QVERIFY(d.ok());
-    QVERIFY(d.executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, "
-                                     "SimplesNacional) VALUES (1, 'Loja', 3550308, '11.222.333/0001-81', 0)")));
+    QCOMPARE(umaEmpresa(1).razaoSocial(QStringLiteral("Loja")).simplesNacional(false).grava(d.dados().conPrincipal),
+             QString());
     QVERIFY(d.executa(QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome) VALUES (1, 'Ana')")));
     QVERIFY(d.executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao) "
                                      "VALUES (1, 1, 'A', 'Areia')")));

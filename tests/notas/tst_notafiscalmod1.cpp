@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "FixturasNotas.h"
 #include "RespostasTeste.h"
@@ -50,13 +51,11 @@ class TesteNotaFiscalMod1 : public QObject, TelaNotaTeste<TfrmNotaFiscalMod1> {
                                         "\nCnpjEspecialB=" + CnpjB.toUtf8() + "\n");
     QVERIFY(base->ok());
     for (int empresa : empresas) {
-      QSqlQuery q(base->dados().conPrincipal);
-      q.prepare(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional) "
-                               "VALUES (:e, 'Empresa ' || :e, 3550308, :cnpj, 0)"));
-      q.bindValue(QStringLiteral(":e"), empresa);
-      q.bindValue(QStringLiteral(":cnpj"),
-                  empresa == empresas.first() ? cnpjDoPerfil(perfil) : QStringLiteral("34.028.316/0001-03"));
-      QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+      QCOMPARE(umaEmpresa(empresa)
+                   .cnpj(empresa == empresas.first() ? cnpjDoPerfil(perfil) : QStringLiteral("34.028.316/0001-03"))
+                   .simplesNacional(false)
+                   .grava(base->dados().conPrincipal),
+               QString());
     }
     base->dados().CNPJ = cnpjDoPerfil(perfil);
     preparaBase(QStringLiteral("('5.102', 'Venda')"));

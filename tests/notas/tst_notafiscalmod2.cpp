@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "TelaNotaTeste.h"
 #include "Testes.h"
 #include "app/BarraGrupos.h"
@@ -39,11 +40,14 @@ class TesteNotaFiscalMod2 : public QObject, TelaNotaTeste<TfrmNotaFiscalMod2> {
     base = std::make_unique<DadosTeste>("[Dados]\nUtilizaPL=0\n[Instalacao]\nCnpjEspecialA=" + CnpjA.toUtf8() + "\n");
     QVERIFY(base->ok());
     const QString cnpj = instalacaoA ? CnpjA : QStringLiteral("11.222.333/0001-81");
+    QCOMPARE(umaEmpresa(1)
+                 .razaoSocial(QStringLiteral("Loja Um"))
+                 .cnpj(cnpj)
+                 .simplesNacional(false)
+                 .grava(base->dados().conPrincipal),
+             QString());
     for (const QString &sql :
-         {QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional) "
-                         "VALUES (1, 'Loja Um', 3550308, '%1', 0)")
-              .arg(cnpj),
-          QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, STID) VALUES "
+         {QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, STID) VALUES "
                          "(1, 1, 'P1', 'Caderno', '000'), (1, 2, 'P60', 'Refrigerante', '060')")})
       QVERIFY2(base->executa(sql), qPrintable(base->ultimoErro()));
     base->dados().CNPJ = cnpj;

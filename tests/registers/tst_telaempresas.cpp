@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
@@ -108,18 +109,21 @@ class TesteTelaEmpresas : public QObject {
     return q.value(0);
   }
   void empresa(int codigo, const QString &razao = {}, int municipio = SaoPaulo) {
-    executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, Endereco, Bairro, MunicipioID, CNPJ, "
-                           "SimplesNacional) VALUES (%1, '%2', 'Rua Digitada', 'Centro', %3, '11.222.333/0001-81', 1)")
-                .arg(codigo)
-                .arg(razao.isEmpty() ? QStringLiteral("Empresa %1").arg(codigo) : razao)
-                .arg(municipio));
+    ConstrutorEmpresa construtor =
+        umaEmpresa(codigo).endereco(QStringLiteral("Rua Digitada"), std::nullopt, QStringLiteral("Centro"));
+    if (!razao.isEmpty())
+      construtor.razaoSocial(razao);
+    const QString erro = construtor.municipio(municipio).grava(d->dados().conPrincipal);
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
   }
   void impressora(int empresa, int ecf, const QString &serie) {
-    executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, NroUsuario, "
-                           "HoraSB, ModoOperacao) VALUES (%1, %2, 1, '%3', 1, '09:10:11', 'T')")
-                .arg(empresa)
-                .arg(ecf)
-                .arg(serie));
+    const QString erro = umECF(empresa, ecf)
+                             .serie(serie)
+                             .usuario(1)
+                             .horaSoftwareBasico(QTime(9, 10, 11))
+                             .modoOperacao(QStringLiteral("T"))
+                             .grava(d->dados().conPrincipal);
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
   }
   std::unique_ptr<TfrmCadEmpresas> abre() {
     auto tela = std::make_unique<TfrmCadEmpresas>(d->dados());
@@ -875,7 +879,7 @@ private slots:
   void procurar() {
     inicia();
     empresa(1, QStringLiteral("Zebu"));
-    empresa(2, QStringLiteral("d''Ávila 100%"), Maceio);
+    empresa(2, QStringLiteral("d'Ávila 100%"), Maceio);
     empresa(3, QStringLiteral("Dávila"));
     auto tela = abre();
     QCOMPARE(tela->empresaAtual(), 3);

@@ -1,0 +1,139 @@
+#include "Construtores.h"
+
+ConstrutorEmpresa::ConstrutorEmpresa(int codigo) {
+  m_empresa.empresaID = codigo;
+  m_empresa.razaoSocial = QStringLiteral("Empresa %1").arg(codigo);
+  m_empresa.municipioID = SaoPauloIBGE;
+  m_empresa.cnpj = QStringLiteral("11.222.333/0001-81");
+  m_empresa.simplesNacional = true;
+}
+
+ConstrutorEmpresa umaEmpresa(int codigo) { return ConstrutorEmpresa(codigo); }
+
+ConstrutorEmpresa &ConstrutorEmpresa::razaoSocial(const QString &texto) {
+  m_empresa.razaoSocial = texto;
+  return *this;
+}
+
+ConstrutorEmpresa &ConstrutorEmpresa::fantasia(const QString &texto) {
+  m_empresa.fantasia = texto;
+  return *this;
+}
+
+ConstrutorEmpresa &ConstrutorEmpresa::cnpj(const QString &texto) {
+  m_empresa.cnpj = texto;
+  return *this;
+}
+
+ConstrutorEmpresa &ConstrutorEmpresa::municipio(int municipioID) {
+  m_empresa.municipioID = municipioID;
+  return *this;
+}
+
+ConstrutorEmpresa &ConstrutorEmpresa::endereco(const QString &rua, std::optional<int> numero, const QString &bairro) {
+  m_empresa.endereco = rua;
+  m_empresa.numero = numero;
+  m_empresa.bairro = bairro;
+  return *this;
+}
+
+ConstrutorEmpresa &ConstrutorEmpresa::cep(const QString &texto) {
+  m_empresa.cep = texto;
+  return *this;
+}
+
+ConstrutorEmpresa &ConstrutorEmpresa::telefone(const QString &texto) {
+  m_empresa.telefone = texto;
+  return *this;
+}
+
+ConstrutorEmpresa &ConstrutorEmpresa::inscEstadual(const QString &texto) {
+  m_empresa.inscEstadual = texto;
+  return *this;
+}
+
+ConstrutorEmpresa &ConstrutorEmpresa::simplesNacional(bool sim) {
+  m_empresa.simplesNacional = sim;
+  return *this;
+}
+
+QString ConstrutorEmpresa::grava(const QSqlDatabase &banco) const {
+  return gravaEmpresa(banco, m_empresa, std::nullopt);
+}
+
+ConstrutorECF::ConstrutorECF(int empresa, int numero) {
+  m_ecf.empresaID = empresa;
+  m_ecf.ecfEmpresaID = numero;
+  m_ecf.ecfID = 1;
+  m_ecf.nroSerie = QStringLiteral("BE%1").arg(numero, 4, 10, QLatin1Char('0'));
+  m_ecf.modoOperacao = QStringLiteral("A");
+}
+
+ConstrutorECF umECF(int empresa, int numero) { return ConstrutorECF(empresa, numero); }
+
+ConstrutorECF &ConstrutorECF::modelo(int ecfID) {
+  m_ecf.ecfID = ecfID;
+  return *this;
+}
+
+ConstrutorECF &ConstrutorECF::serie(const QString &texto) {
+  m_ecf.nroSerie = texto;
+  return *this;
+}
+
+ConstrutorECF &ConstrutorECF::modoOperacao(const QString &modo) {
+  m_ecf.modoOperacao = modo;
+  return *this;
+}
+
+ConstrutorECF &ConstrutorECF::usuario(int nroUsuario) {
+  m_ecf.nroUsuario = nroUsuario;
+  return *this;
+}
+
+ConstrutorECF &ConstrutorECF::softwareBasico(const QString &mfAdicional, const QString &versao, const QDate &data,
+                                             const QTime &hora) {
+  m_ecf.mfAdicional = mfAdicional;
+  m_ecf.versaoSB = versao;
+  m_ecf.dataSB = data;
+  m_ecf.horaSB = hora;
+  return *this;
+}
+
+ConstrutorECF &ConstrutorECF::horaSoftwareBasico(const QTime &hora) {
+  m_ecf.horaSB = hora;
+  return *this;
+}
+
+ConstrutorECF &ConstrutorECF::cadastroUsuario(int cro, int nroEstabelecimento, const QDate &data, const QTime &hora) {
+  m_ecf.croUsuario = cro;
+  m_ecf.nroECFEstabelecimento = nroEstabelecimento;
+  m_ecf.dataCadastroUsuario = data;
+  m_ecf.horaCadastroUsuario = hora;
+  return *this;
+}
+
+ConstrutorECF &ConstrutorECF::tipo(const QString &tipoECF) {
+  m_ecf.tipoECF = tipoECF;
+  return *this;
+}
+
+ConstrutorECF &ConstrutorECF::tributacao(const QString &codigo, std::optional<double> aliquota) {
+  m_tributacoes.append({codigo, aliquota});
+  return *this;
+}
+
+QString ConstrutorECF::grava(const QSqlDatabase &banco) const {
+  const ResultadoGravacaoECF gravacao = gravaECFEmpresa(banco, m_ecf);
+  if (!gravacao.ok)
+    return gravacao.erro;
+  if (gravacao.ecfEmpresaID != m_ecf.ecfEmpresaID)
+    return QStringLiteral("O ECF %1 da empresa %2 foi gravado com o número %3.")
+        .arg(m_ecf.ecfEmpresaID)
+        .arg(m_ecf.empresaID)
+        .arg(gravacao.ecfEmpresaID);
+  for (const TributacaoECF &tributacao : m_tributacoes)
+    if (QString erro = incluiTributacaoECF(banco, m_ecf.empresaID, m_ecf.ecfEmpresaID, tributacao); !erro.isEmpty())
+      return erro;
+  return {};
+}

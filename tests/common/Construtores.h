@@ -1,0 +1,61 @@
+// Builders of the tests' data: a company, a printer of a company, ... with ordinary values that a test changes where
+// it matters, saved through the program's own rule for that entity.
+#pragma once
+
+#include "registers/Empresas.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+// The municipality of the tests' companies unless one says otherwise.
+inline constexpr int SaoPauloIBGE = 3550308;
+
+// A company "Empresa <código>" of São Paulo, CNPJ 11.222.333/0001-81, in the Simples Nacional.
+class ConstrutorEmpresa {
+public:
+  explicit ConstrutorEmpresa(int codigo);
+  ConstrutorEmpresa &razaoSocial(const QString &texto);
+  ConstrutorEmpresa &fantasia(const QString &texto);
+  ConstrutorEmpresa &cnpj(const QString &texto);
+  ConstrutorEmpresa &municipio(int municipioID);
+  ConstrutorEmpresa &endereco(const QString &rua, std::optional<int> numero = std::nullopt, const QString &bairro = {});
+  ConstrutorEmpresa &cep(const QString &texto);
+  ConstrutorEmpresa &telefone(const QString &texto);
+  ConstrutorEmpresa &inscEstadual(const QString &texto);
+  ConstrutorEmpresa &simplesNacional(bool sim);
+  const Empresa &valor() const { return m_empresa; }
+  // Saves the company through the register; the database's text, empty on success.
+  QString grava(const QSqlDatabase &banco) const;
+
+private:
+  Empresa m_empresa;
+};
+ConstrutorEmpresa umaEmpresa(int codigo = 1);
+
+// Printer <número> of a company: model 1 of the printers' table, serial number "BE" and the number in four digits,
+// operation mode "A", without tax codes.
+class ConstrutorECF {
+public:
+  ConstrutorECF(int empresa, int numero);
+  ConstrutorECF &modelo(int ecfID);
+  ConstrutorECF &serie(const QString &texto);
+  ConstrutorECF &modoOperacao(const QString &modo);
+  ConstrutorECF &usuario(int nroUsuario);
+  ConstrutorECF &softwareBasico(const QString &mfAdicional, const QString &versao, const QDate &data,
+                                const QTime &hora);
+  ConstrutorECF &horaSoftwareBasico(const QTime &hora);
+  ConstrutorECF &cadastroUsuario(int cro, int nroEstabelecimento, const QDate &data, const QTime &hora);
+  ConstrutorECF &tipo(const QString &tipoECF);
+  ConstrutorECF &tributacao(const QString &codigo, std::optional<double> aliquota = std::nullopt);
+  const ECFEmpresa &valor() const { return m_ecf; }
+  // Saves the printer and then its tax codes through the register; the database's text (or why the printer got
+  // another number than the one asked), empty on success.
+  QString grava(const QSqlDatabase &banco) const;
+
+private:
+  ECFEmpresa m_ecf;
+  QList<TributacaoECF> m_tributacoes;
+};
+ConstrutorECF umECF(int empresa = 1, int numero = 1);

@@ -137,3 +137,96 @@ QString ConstrutorECF::grava(const QSqlDatabase &banco) const {
       return erro;
   return {};
 }
+
+ConstrutorParticipante::ConstrutorParticipante(int codigo) {
+  m_pessoa.pessoaID = codigo;
+  m_pessoa.nome = QStringLiteral("Participante %1").arg(codigo);
+}
+
+ConstrutorParticipante umParticipante(int codigo) { return ConstrutorParticipante(codigo); }
+
+ConstrutorParticipante &ConstrutorParticipante::nome(const QString &texto) {
+  m_pessoa.nome = texto;
+  return *this;
+}
+
+ConstrutorParticipante &ConstrutorParticipante::documento(const QString &cpfCnpj, const QString &ie) {
+  m_pessoa.cpfCnpj = cpfCnpj;
+  m_pessoa.ie = ie;
+  return *this;
+}
+
+ConstrutorParticipante &ConstrutorParticipante::endereco(const QString &rua, std::optional<int> numero,
+                                                         const QString &bairro, const QString &complemento) {
+  m_pessoa.endereco = rua;
+  m_pessoa.numero = numero;
+  m_pessoa.bairro = bairro;
+  m_pessoa.complemento = complemento;
+  return *this;
+}
+
+ConstrutorParticipante &ConstrutorParticipante::municipio(int municipioID) {
+  m_pessoa.municipioID = municipioID;
+  return *this;
+}
+
+ConstrutorParticipante &ConstrutorParticipante::cep(const QString &texto) {
+  m_pessoa.cep = texto;
+  return *this;
+}
+
+ConstrutorParticipante &ConstrutorParticipante::telefone(const QString &texto) {
+  m_pessoa.telefone = texto;
+  return *this;
+}
+
+QString ConstrutorParticipante::grava(const QSqlDatabase &banco) const {
+  QString erro;
+  if (!gravaPessoa(banco, m_pessoa, std::nullopt, &erro) && erro.isEmpty())
+    erro = QStringLiteral("O participante %1 não foi gravado.").arg(m_pessoa.pessoaID.value_or(0));
+  return erro;
+}
+
+ConstrutorProduto::ConstrutorProduto(int empresa, int numero) {
+  m_produto.empresaID = empresa;
+  m_produto.produtoID = numero;
+  codigo(QString::number(numero));
+}
+
+ConstrutorProduto umProduto(int empresa, int numero) { return ConstrutorProduto(empresa, numero); }
+
+ConstrutorProduto &ConstrutorProduto::codigo(const QString &texto) {
+  m_produto.codigo = texto;
+  if (!m_descricaoDada)
+    m_produto.descricao = QStringLiteral("Produto ") + texto;
+  return *this;
+}
+
+ConstrutorProduto &ConstrutorProduto::descricao(const QString &texto) {
+  m_produto.descricao = texto;
+  m_descricaoDada = true;
+  return *this;
+}
+
+ConstrutorProduto &ConstrutorProduto::unidade(const QString &texto) {
+  m_produto.unidade = texto;
+  return *this;
+}
+
+ConstrutorProduto &ConstrutorProduto::situacaoTributaria(const QString &stid) {
+  m_produto.stid = stid;
+  return *this;
+}
+
+ConstrutorProduto &ConstrutorProduto::ncm(const QString &texto) {
+  m_produto.ncm = texto;
+  return *this;
+}
+
+QString ConstrutorProduto::grava(const QSqlDatabase &banco) const {
+  QString erro;
+  if (!GravaProduto(banco, m_produto, std::nullopt, &erro) && erro.isEmpty())
+    erro =
+        QStringLiteral("O produto %1 da empresa %2 não foi gravado.").arg(m_produto.produtoID).arg(m_produto.empresaID);
+  return erro;
+}

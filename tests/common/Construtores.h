@@ -1,8 +1,10 @@
-// Builders of the tests' data: a company, a printer of a company, ... with ordinary values that a test changes where
-// it matters, saved through the program's own rule for that entity.
+// Builders of the tests' data: a company, a printer of a company, a participant, a product, ... with ordinary values
+// that a test changes where it matters, saved through the program's own rule for that entity.
 #pragma once
 
 #include "registers/Empresas.h"
+#include "registers/Pessoas.h"
+#include "registers/Produtos.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -59,3 +61,44 @@ private:
   QList<TributacaoECF> m_tributacoes;
 };
 ConstrutorECF umECF(int empresa = 1, int numero = 1);
+
+// Participant <código> named "Participante <código>", without address, municipality or documents.
+class ConstrutorParticipante {
+public:
+  explicit ConstrutorParticipante(int codigo);
+  ConstrutorParticipante &nome(const QString &texto);
+  ConstrutorParticipante &documento(const QString &cpfCnpj, const QString &ie = {});
+  ConstrutorParticipante &endereco(const QString &rua, std::optional<int> numero, const QString &bairro,
+                                   const QString &complemento = {});
+  ConstrutorParticipante &municipio(int municipioID);
+  ConstrutorParticipante &cep(const QString &texto);
+  ConstrutorParticipante &telefone(const QString &texto);
+  const Pessoa &valor() const { return m_pessoa; }
+  // Saves the participant through the register, without its checks (a test may store what the screen refuses);
+  // the database's text, empty on success.
+  QString grava(const QSqlDatabase &banco) const;
+
+private:
+  Pessoa m_pessoa;
+};
+ConstrutorParticipante umParticipante(int codigo = 1);
+
+// Product <número> of a company, code <número>, described "Produto <código>", without unit, tax situation, NCM or
+// price.
+class ConstrutorProduto {
+public:
+  ConstrutorProduto(int empresa, int numero);
+  ConstrutorProduto &codigo(const QString &texto); // the description follows the code unless given
+  ConstrutorProduto &descricao(const QString &texto);
+  ConstrutorProduto &unidade(const QString &texto);
+  ConstrutorProduto &situacaoTributaria(const QString &stid);
+  ConstrutorProduto &ncm(const QString &texto);
+  const Produto &valor() const { return m_produto; }
+  // Saves the product through the register, without its checks; the database's text, empty on success.
+  QString grava(const QSqlDatabase &banco) const;
+
+private:
+  Produto m_produto;
+  bool m_descricaoDada = false;
+};
+ConstrutorProduto umProduto(int empresa = 1, int numero = 1);

@@ -178,8 +178,11 @@ private slots:
   // A search dialog (F2) gives the activation back to the screen when it closes: without it, on a desktop with
   // no window manager, the next fields are left without their exit checks and the screen takes no Tab.
   void checagemDepoisDaPesquisa() {
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, CPF_CNPJ) VALUES (1, 'Fulano', "
-                                         "'123.456.789-09')")));
+    QCOMPARE(umParticipante(1)
+                 .nome(QStringLiteral("Fulano"))
+                 .documento(QStringLiteral("123.456.789-09"))
+                 .grava(base->dados().conPrincipal),
+             QString());
     QVERIFY(base->executa(
         QStringLiteral("UPDATE Parametros SET RepetirDados = 0, CadastraProduto = 0, BuscaCep = 0, CadCliente = 0")));
     base->dados().atualizaListas();

@@ -58,8 +58,14 @@ private slots:
                                          "(10, 'Ana', '529.982.247-25', '110.042.490.114', 3550308), "
                                          "(11, 'Bruno', '12.345.678/0001-95', 'ISENTO', 3550308), "
                                          "(12, 'Carla', '', '', 3550308)")));
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao) VALUES "
-                                         "(1, 1, '001', 'Arroz'), (1, 2, '002', 'Feijão'), (1, 3, '003', 'Milho')")));
+    for (const auto &[numero, descricao] :
+         {std::pair{1, QStringLiteral("Arroz")}, std::pair{2, QStringLiteral("Feijão")},
+          std::pair{3, QStringLiteral("Milho")}})
+      QCOMPARE(umProduto(1, numero)
+                   .codigo(QStringLiteral("00%1").arg(numero))
+                   .descricao(descricao)
+                   .grava(base->dados().conPrincipal),
+               QString());
     base->dados().notificaAlteracao(Cadastro::Empresa);
     base->dados().atualizaListas();
   }

@@ -48,9 +48,10 @@ private slots:
     QVERIFY(d.ok());
     QCOMPARE(umaEmpresa(1).razaoSocial(QStringLiteral("Loja")).simplesNacional(false).grava(d.dados().conPrincipal),
              QString());
-    QVERIFY(d.executa(QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome) VALUES (1, 'Ana')")));
-    QVERIFY(d.executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao) "
-                                     "VALUES (1, 1, 'A', 'Areia')")));
+    QCOMPARE(umParticipante(1).nome(QStringLiteral("Ana")).grava(d.dados().conPrincipal), QString());
+    QCOMPARE(
+        umProduto(1, 1).codigo(QStringLiteral("A")).descricao(QStringLiteral("Areia")).grava(d.dados().conPrincipal),
+        QString());
     QString erro;
     QVERIFY2(gravaNota(d.dados().conPrincipal, documentoValido(5), std::nullopt, &erro), qPrintable(erro));
     d.dados().notificaAlteracao(Cadastro::Empresa);

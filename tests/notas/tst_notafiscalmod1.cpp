@@ -402,14 +402,22 @@ private slots:
     QFETCH(QString, guardado);
     QFETCH(QString, mensagem);
     prepara();
-    QVERIFY(base->executa(
-        QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, CPF_CNPJ, Endereco, Numero, Bairro, MunicipioID, CEP, IE) "
-                       "VALUES (1, 'Ana Souza', '529.982.247-25', 'Rua Dois', 22, 'Vila', 3550308, '01310100', "
-                       "'ISENTO')")));
-    QVERIFY(base->executa(
-        QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, CPF_CNPJ, Endereco, Numero, Bairro, MunicipioID, CEP, IE) "
-                       "VALUES (2, 'Nova Ltda', '12.ABC.345/01DE-35', 'Rua Tres', 3, 'Centro', 3550308, '01310100', "
-                       "'ISENTO')")));
+    QCOMPARE(umParticipante(1)
+                 .nome(QStringLiteral("Ana Souza"))
+                 .documento(QStringLiteral("529.982.247-25"), QStringLiteral("ISENTO"))
+                 .endereco(QStringLiteral("Rua Dois"), 22, QStringLiteral("Vila"))
+                 .municipio(SaoPauloIBGE)
+                 .cep(QStringLiteral("01310100"))
+                 .grava(base->dados().conPrincipal),
+             QString());
+    QCOMPARE(umParticipante(2)
+                 .nome(QStringLiteral("Nova Ltda"))
+                 .documento(QStringLiteral("12.ABC.345/01DE-35"), QStringLiteral("ISENTO"))
+                 .endereco(QStringLiteral("Rua Tres"), 3, QStringLiteral("Centro"))
+                 .municipio(SaoPauloIBGE)
+                 .cep(QStringLiteral("01310100"))
+                 .grava(base->dados().conPrincipal),
+             QString());
     abre();
     bt("btNovo")->click();
     preenche("txtCNPJCPF", digitado);
@@ -800,9 +808,13 @@ private slots:
   // On installation A the invoice follows the nota: number, emission date, value and the customer's code.
   void faturaAutomaticaNaInstalacaoA() {
     prepara(PerfilInstalacao::A);
-    QVERIFY(base->executa(
-        QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, CPF_CNPJ, Endereco, Numero, Bairro, MunicipioID) "
-                       "VALUES (7, 'Ana Souza', '529.982.247-25', 'Rua Dois', 22, 'Vila', 3550308)")));
+    QCOMPARE(umParticipante(7)
+                 .nome(QStringLiteral("Ana Souza"))
+                 .documento(QStringLiteral("529.982.247-25"))
+                 .endereco(QStringLiteral("Rua Dois"), 22, QStringLiteral("Vila"))
+                 .municipio(SaoPauloIBGE)
+                 .grava(base->dados().conPrincipal),
+             QString());
     abre();
     novaNotaCompleta(QStringLiteral("05032024"));
     preenche("txtCNPJCPF", QStringLiteral("52998224725"));

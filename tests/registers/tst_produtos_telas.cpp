@@ -47,16 +47,11 @@ class TesteCadProdutos : public QObject {
                  .simplesNacional(false)
                  .grava(base->dados().conPrincipal),
              QString());
-    QSqlQuery q(base->dados().conPrincipal);
     QHash<int, int> numeros;
     for (const QString &p : produtos) {
       const int empresa = p.section(u':', 0, 0).toInt();
-      q.prepare(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao) "
-                               "VALUES (:e, :p, :c, 'Produto ' || :c)"));
-      q.bindValue(QStringLiteral(":e"), empresa);
-      q.bindValue(QStringLiteral(":p"), ++numeros[empresa]);
-      q.bindValue(QStringLiteral(":c"), p.section(u':', 1));
-      QVERIFY(q.exec());
+      QCOMPARE(umProduto(empresa, ++numeros[empresa]).codigo(p.section(u':', 1)).grava(base->dados().conPrincipal),
+               QString());
     }
     base->dados().CNPJ = cnpjPrimeira;
     base->dados().notificaAlteracao(Cadastro::Empresa);

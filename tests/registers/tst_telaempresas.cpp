@@ -1,6 +1,7 @@
 #include "Construtores.h"
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
+#include "Teclado.h"
 #include "Testes.h"
 #include "core/Texto.h"
 #include "core/telas/CampoData.h"
@@ -48,11 +49,10 @@ template <class T> T *campo(QWidget &tela, const char *nome) {
 
 QLineEdit *edit(QWidget &tela, const char *nome) { return campo<QLineEdit>(tela, nome); }
 
-// Types the text as the user would, accented letters included.
-void digita(QWidget *w, const QString &texto) {
+// Gives the field the focus and types the text, accented letters included.
+void digitaNoCampo(QWidget *w, const QString &texto) {
   w->setFocus();
-  for (QChar c : texto)
-    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  digitaTexto(w, texto);
 }
 
 void escolhe(QComboBox *lista, const QVariant &valor) { lista->setCurrentIndex(lista->findData(valor)); }
@@ -162,7 +162,7 @@ private slots:
     QCOMPARE(edit(*tela, "txtCodigo")->text(), QStringLiteral("1"));
     QVERIFY(campo<QCheckBox>(*tela, "chkSimplesNacional")->isChecked());
     QCOMPARE(QApplication::focusWidget(), edit(*tela, "txtRazaoSocial"));
-    digita(edit(*tela, "txtRazaoSocial"), QString::fromUtf8("Açougue São Jorge"));
+    digitaNoCampo(edit(*tela, "txtRazaoSocial"), QString::fromUtf8("Açougue São Jorge"));
     QTest::keyClicks(edit(*tela, "txtCNPJ"), QStringLiteral("11222333000181"));
     QTest::keyClicks(edit(*tela, "txtTelefone"), QStringLiteral("11987654321"));
     escolhe(campo<QComboBox>(*tela, "lkMunicipio"), SaoPaulo);
@@ -189,7 +189,7 @@ private slots:
     RespostasTeste respostas;
     auto tela = abre();
     botao(*tela, "btNovo")->click();
-    digita(edit(*tela, "txtRazaoSocial"), QStringLiteral("Nova Ltda"));
+    digitaNoCampo(edit(*tela, "txtRazaoSocial"), QStringLiteral("Nova Ltda"));
     QLineEdit *cnpj = edit(*tela, "txtCNPJ");
     cnpj->setFocus();
     cnpj->setCursorPosition(0);
@@ -895,7 +895,7 @@ private slots:
       });
       QCOMPARE(pesquisa->windowTitle(), QStringLiteral("Pesquisa de Empresas"));
       QCOMPARE(pesquisa->quantidade(), 3);
-      digita(campo<QLineEdit>(*pesquisa, "txtRazaoSocial"), QString::fromUtf8("D'á"));
+      digitaNoCampo(campo<QLineEdit>(*pesquisa, "txtRazaoSocial"), QString::fromUtf8("D'á"));
       QCOMPARE(pesquisa->quantidade(), 1);
       auto *grade = campo<QTableView>(*pesquisa, "grdEmpresas");
       QTest::keyClick(campo<QLineEdit>(*pesquisa, "txtRazaoSocial"), Qt::Key_PageDown);

@@ -223,6 +223,11 @@ ConstrutorProduto &ConstrutorProduto::ncm(const QString &texto) {
   return *this;
 }
 
+ConstrutorProduto &ConstrutorProduto::preco(Dinheiro valorUnitario) {
+  m_produto.valorUnit = valorUnitario;
+  return *this;
+}
+
 QString ConstrutorProduto::grava(const QSqlDatabase &banco) const {
   QString erro;
   if (!GravaProduto(banco, m_produto, std::nullopt, &erro) && erro.isEmpty())

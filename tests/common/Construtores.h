@@ -93,6 +93,7 @@ public:
   ConstrutorProduto &unidade(const QString &texto);
   ConstrutorProduto &situacaoTributaria(const QString &stid);
   ConstrutorProduto &ncm(const QString &texto);
+  ConstrutorProduto &preco(Dinheiro valorUnitario);
   const Produto &valor() const { return m_produto; }
   // Saves the product through the register, without its checks; the database's text, empty on success.
   QString grava(const QSqlDatabase &banco) const;

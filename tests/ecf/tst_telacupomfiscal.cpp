@@ -381,8 +381,12 @@ private slots:
   // and fills the description only; Esc asks before dropping the cupom.
   void linhasVoltamAEntrada() {
     prepara();
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, Unidade) "
-                                         "VALUES (1, 1, 'P-9', 'Macarrão', 'PC')")));
+    QCOMPARE(umProduto(1, 1)
+                 .codigo(QStringLiteral("P-9"))
+                 .descricao(QStringLiteral("Macarrão"))
+                 .unidade(QStringLiteral("PC"))
+                 .grava(base->dados().conPrincipal),
+             QString());
     abre();
     novoCupom(1, QStringLiteral("3"));
     incluiItem(QStringLiteral("2"), QStringLiteral("1,25"), QStringLiteral("T18"), QStringLiteral("Um"));

@@ -728,11 +728,15 @@ private slots:
     QFETCH(QString, st);
     QFETCH(QString, cfop);
     prepara();
-    QSqlQuery q(base->dados().conPrincipal);
-    q.prepare(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, Unidade, STID, NCM, "
-                             "ValorUnit) VALUES (1, 1, 'P9', 'Porca', 'CX', :st, '12345678', 25000)"));
-    q.bindValue(QStringLiteral(":st"), st);
-    QVERIFY(q.exec());
+    QCOMPARE(umProduto(1, 1)
+                 .codigo(QStringLiteral("P9"))
+                 .descricao(QStringLiteral("Porca"))
+                 .unidade(QStringLiteral("CX"))
+                 .situacaoTributaria(st)
+                 .ncm(QStringLiteral("12345678"))
+                 .preco(Dinheiro::deBruto(25000))
+                 .grava(base->dados().conPrincipal),
+             QString());
     abre();
     bt("btNovo")->click();
     preenche("txtSerie", QStringLiteral("1"));

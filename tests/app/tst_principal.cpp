@@ -412,8 +412,11 @@ private slots:
                  .grava(dados.dados().conPrincipal),
              QString());
     QCOMPARE(umECF(1, 1).modelo(2).serie(serie).grava(dados.dados().conPrincipal), QString());
-    QVERIFY(dados.executa(QStringLiteral("INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, Denominacao, "
-                                         "DataFinal) VALUES (1, 1, 7, 'RZ', '2024-05-13')")));
+    QCOMPARE(umDocumentoECF(1, 1, 7)
+                 .tipo(QStringLiteral("RZ"))
+                 .dataFinal(QDate(2024, 5, 13))
+                 .grava(dados.dados().conPrincipal),
+             QString());
     DocumentoCupom cupom;
     cupom.cupom.empresaID = 1;
     cupom.cupom.ecfEmpresaID = 1;

@@ -235,3 +235,62 @@ QString ConstrutorProduto::grava(const QSqlDatabase &banco) const {
         QStringLiteral("O produto %1 da empresa %2 não foi gravado.").arg(m_produto.produtoID).arg(m_produto.empresaID);
   return erro;
 }
+
+ConstrutorDocumentoECF::ConstrutorDocumentoECF(int empresa, int ecf, int coo) {
+  m_documento.empresaID = empresa;
+  m_documento.ecfEmpresaID = ecf;
+  m_documento.coo = coo;
+}
+
+ConstrutorDocumentoECF umDocumentoECF(int empresa, int ecf, int coo) {
+  return ConstrutorDocumentoECF(empresa, ecf, coo);
+}
+
+ConstrutorDocumentoECF &ConstrutorDocumentoECF::tipo(const QString &sigla) {
+  m_documento.denominacao = sigla;
+  return *this;
+}
+
+ConstrutorDocumentoECF &ConstrutorDocumentoECF::dataFinal(const QDate &data, const QTime &hora) {
+  m_documento.dataFinal = data;
+  m_documento.horaFinal = hora;
+  return *this;
+}
+
+ConstrutorDocumentoECF &ConstrutorDocumentoECF::dataMovimento(const QDate &data) {
+  m_documento.dataMovimento = data;
+  return *this;
+}
+
+ConstrutorDocumentoECF &ConstrutorDocumentoECF::contadores(std::optional<int> gnf, std::optional<int> grg,
+                                                           std::optional<int> cdc, std::optional<int> crz,
+                                                           std::optional<int> cro) {
+  m_documento.gnf = gnf;
+  m_documento.grg = grg;
+  m_documento.cdc = cdc;
+  m_documento.crz = crz;
+  m_documento.cro = cro;
+  return *this;
+}
+
+ConstrutorDocumentoECF &ConstrutorDocumentoECF::totalGeral(Dinheiro valor) {
+  m_documento.totalGeral = valor;
+  return *this;
+}
+
+ConstrutorDocumentoECF &ConstrutorDocumentoECF::vendaBrutaDiaria(Dinheiro valor) {
+  m_documento.vendaBrutaDiaria = valor;
+  return *this;
+}
+
+ConstrutorDocumentoECF &ConstrutorDocumentoECF::cancelamentoICMS(Dinheiro valor) {
+  m_documento.cancelamentoICMS = valor;
+  return *this;
+}
+
+QString ConstrutorDocumentoECF::grava(const QSqlDatabase &banco) const {
+  QString erro;
+  if (!gravaDocumentoECF(banco, m_documento, std::nullopt, &erro) && erro.isEmpty())
+    erro = QStringLiteral("O documento %1 não foi gravado.").arg(m_documento.coo);
+  return erro;
+}

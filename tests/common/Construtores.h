@@ -1,7 +1,8 @@
-// Builders of the tests' data: a company, a printer of a company, a participant, a product, ... with ordinary values
-// that a test changes where it matters, saved through the program's own rule for that entity.
+// Builders of the tests' data: a company, a printer of a company, a participant, a product, an ECF document, ... with
+// ordinary values that a test changes where it matters, saved through the program's own rule for that entity.
 #pragma once
 
+#include "ecf/DocumentosECF.h"
 #include "registers/Empresas.h"
 #include "registers/Pessoas.h"
 #include "registers/Produtos.h"
@@ -103,3 +104,25 @@ private:
   bool m_descricaoDada = false;
 };
 ConstrutorProduto umProduto(int empresa = 1, int numero = 1);
+
+// Document <coo> of printer <ecf> of a company, of no kind, without dates, counters or amounts.
+class ConstrutorDocumentoECF {
+public:
+  ConstrutorDocumentoECF(int empresa, int ecf, int coo);
+  ConstrutorDocumentoECF &tipo(const QString &sigla);
+  ConstrutorDocumentoECF &dataFinal(const QDate &data, const QTime &hora = {});
+  ConstrutorDocumentoECF &dataMovimento(const QDate &data);
+  ConstrutorDocumentoECF &contadores(std::optional<int> gnf, std::optional<int> grg = std::nullopt,
+                                     std::optional<int> cdc = std::nullopt, std::optional<int> crz = std::nullopt,
+                                     std::optional<int> cro = std::nullopt);
+  ConstrutorDocumentoECF &totalGeral(Dinheiro valor);
+  ConstrutorDocumentoECF &vendaBrutaDiaria(Dinheiro valor);
+  ConstrutorDocumentoECF &cancelamentoICMS(Dinheiro valor);
+  const DocumentoECF &valor() const { return m_documento; }
+  // Saves the document through the ECF documents' rule; the database's text, empty on success.
+  QString grava(const QSqlDatabase &banco) const;
+
+private:
+  DocumentoECF m_documento;
+};
+ConstrutorDocumentoECF umDocumentoECF(int empresa, int ecf, int coo);

@@ -51,18 +51,36 @@ bool preparaDiaECF(BancoTeste &banco) {
       "INSERT INTO FormasPagtoCF (EmpresaID, ECFEmpresaID, COO, Sequencia, FormaPagto, Valor) VALUES "
       "(1, 1, 101, 3, 'Troco', -36600), (1, 1, 101, 1, 'Dinheiro', 436600), "
       "(1, 1, 101, 2, 'Cartão de Crédito', 116500), (1, 1, 102, 1, 'Dinheiro', 200000)",
-      "INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, GNF, GRG, CDC, CRZ, CRO, Denominacao, DataFinal, "
-      "HoraFinal, DataMovimento, TotalGeral, VendaBrutaDiaria) VALUES "
-      "(1, 1, 110, 8, NULL, NULL, 45, 3, 'RZ', '2016-11-06', '00:05:10', '2016-11-05', 1234567800, 681400), "
-      "(1, 1, 90, 6, NULL, NULL, 44, 3, 'RZ', '2016-11-04', '23:50:00', '2016-11-04', 1233886400, 100000), "
-      "(1, 1, 105, 11, 6, 4, NULL, NULL, 'LX', '2016-11-05', NULL, NULL, NULL, NULL), "
-      "(1, 1, 104, 10, 5, 3, NULL, NULL, 'CC', '2016-11-05', '15:00:00', NULL, NULL, NULL), "
-      "(1, 1, 103, 9, 4, 2, NULL, NULL, 'RG', '2016-11-05', '14:30:00', NULL, NULL, NULL), "
-      "(1, 2, 103, 9, 4, 2, NULL, NULL, 'RG', '2016-11-05', '14:30:00', NULL, NULL, NULL)",
   };
   for (const QString &comando : comandos)
     if (!banco.executa(comando))
       return false;
+  const QDate dia(2016, 11, 5);
+  const QList<ConstrutorDocumentoECF> documentos = {
+      umDocumentoECF(1, 1, 110)
+          .tipo(QStringLiteral("RZ"))
+          .contadores(8, std::nullopt, std::nullopt, 45, 3)
+          .dataFinal(QDate(2016, 11, 6), QTime(0, 5, 10))
+          .dataMovimento(dia)
+          .totalGeral(Dinheiro::deBruto(1234567800))
+          .vendaBrutaDiaria(Dinheiro::deBruto(681400)),
+      umDocumentoECF(1, 1, 90)
+          .tipo(QStringLiteral("RZ"))
+          .contadores(6, std::nullopt, std::nullopt, 44, 3)
+          .dataFinal(QDate(2016, 11, 4), QTime(23, 50))
+          .dataMovimento(QDate(2016, 11, 4))
+          .totalGeral(Dinheiro::deBruto(1233886400))
+          .vendaBrutaDiaria(Dinheiro::deBruto(100000)),
+      umDocumentoECF(1, 1, 105).tipo(QStringLiteral("LX")).contadores(11, 6, 4).dataFinal(dia),
+      umDocumentoECF(1, 1, 104).tipo(QStringLiteral("CC")).contadores(10, 5, 3).dataFinal(dia, QTime(15, 0)),
+      umDocumentoECF(1, 1, 103).tipo(QStringLiteral("RG")).contadores(9, 4, 2).dataFinal(dia, QTime(14, 30)),
+      umDocumentoECF(1, 2, 103).tipo(QStringLiteral("RG")).contadores(9, 4, 2).dataFinal(dia, QTime(14, 30)),
+  };
+  for (const ConstrutorDocumentoECF &documento : documentos)
+    if (const QString erro = documento.grava(banco.banco()); !erro.isEmpty()) {
+      qWarning("%s", qPrintable(erro));
+      return false;
+    }
   return true;
 }
 

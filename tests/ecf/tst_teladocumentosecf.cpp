@@ -281,8 +281,7 @@ private slots:
   // the document stays as typed, with the cursor on "COO".
   void cooOcupadoRecusado() {
     prepara();
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, Denominacao) "
-                                         "VALUES (1, 2, 7, 'LX')")));
+    QCOMPARE(umDocumentoECF(1, 2, 7).tipo(QStringLiteral("LX")).grava(base->dados().conPrincipal), QString());
     abre();
     novo("RZ", QStringLiteral("7"));
     QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
@@ -305,11 +304,7 @@ private slots:
   void pesquisaPorTipo() {
     prepara();
     for (const auto &[coo, tipo] : {std::pair{1, "RZ"}, std::pair{2, "LX"}, std::pair{3, "RZ"}})
-      QVERIFY(base->executa(
-          QStringLiteral(
-              "INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, Denominacao) VALUES (1, 1, %1, '%2')")
-              .arg(coo)
-              .arg(QLatin1String(tipo))));
+      QCOMPARE(umDocumentoECF(1, 1, coo).tipo(QLatin1String(tipo)).grava(base->dados().conPrincipal), QString());
     TfrmPesqDocECF dialogo(base->dados());
     QCOMPARE(dialogo.resultado().rowCount(), 3);
     auto *tipo = dialogo.findChild<QComboBox *>(QStringLiteral("lkTipoDocumento"));

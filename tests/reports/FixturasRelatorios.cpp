@@ -46,17 +46,38 @@ bool preparaRelatorios(BancoTeste &banco) {
                      "VALUES (2, 1, 7, '2024-03-01', 'Cliente Dois', 0)"),
       QStringLiteral("INSERT INTO ProdutosCF (EmpresaID, ECFEmpresaID, COO, Sequencia, Quantidade, Valor) "
                      "VALUES (2, 1, 7, 1, 1, 500000)"),
-      // ECF documents
-      QStringLiteral("INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, Denominacao, DataFinal, DataMovimento, "
-                     "VendaBrutaDiaria, CancelamentoICMS) VALUES "
-                     "(1, 1, 200, 'RZ', '2024-03-31', '2024-03-31', 10000000, 250000), "
-                     "(1, 1, 201, 'RZ', '2024-04-01', '2024-03-31', 5000000, NULL), "
-                     "(1, 2, 300, 'LX', '2024-03-10', '2024-03-10', NULL, NULL), "
-                     "(2, 1, 50, 'RZ', '2024-03-15', '2024-03-15', 2000000, NULL)"),
   };
   for (const QString &comando : comandos)
     if (!banco.executa(comando))
       return false;
+  const QString rz = QStringLiteral("RZ");
+  const QList<ConstrutorDocumentoECF> documentos = {
+      umDocumentoECF(1, 1, 200)
+          .tipo(rz)
+          .dataFinal(QDate(2024, 3, 31))
+          .dataMovimento(QDate(2024, 3, 31))
+          .vendaBrutaDiaria(Dinheiro::deBruto(10000000))
+          .cancelamentoICMS(Dinheiro::deBruto(250000)),
+      umDocumentoECF(1, 1, 201)
+          .tipo(rz)
+          .dataFinal(QDate(2024, 4, 1))
+          .dataMovimento(QDate(2024, 3, 31))
+          .vendaBrutaDiaria(Dinheiro::deBruto(5000000)),
+      umDocumentoECF(1, 2, 300)
+          .tipo(QStringLiteral("LX"))
+          .dataFinal(QDate(2024, 3, 10))
+          .dataMovimento(QDate(2024, 3, 10)),
+      umDocumentoECF(2, 1, 50)
+          .tipo(rz)
+          .dataFinal(QDate(2024, 3, 15))
+          .dataMovimento(QDate(2024, 3, 15))
+          .vendaBrutaDiaria(Dinheiro::deBruto(2000000)),
+  };
+  for (const ConstrutorDocumentoECF &documento : documentos)
+    if (const QString erro = documento.grava(banco.banco()); !erro.isEmpty()) {
+      qWarning("%s", qPrintable(erro));
+      return false;
+    }
   const QList<ConstrutorParticipante> participantes = {
       umParticipante(1)
           .nome(QStringLiteral("Ana"))

@@ -514,8 +514,7 @@ private slots:
   // a COO already stored for the printer is refused at save with a message naming it, and the cupom stays.
   void cooPropostoPelaImpressora() {
     prepara(true, true);
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
-                                         "ModoOperacao) VALUES (2, 1, 1, 'BE0009', 'A')")));
+    QCOMPARE(umECF(2, 1).serie(QStringLiteral("BE0009")).grava(base->dados().conPrincipal), QString());
     QString erro;
     for (const ChaveCupom &chave : {ChaveCupom{1, 2, 41}, ChaveCupom{2, 1, 42}}) {
       DocumentoCupom d;

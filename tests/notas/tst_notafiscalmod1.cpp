@@ -762,8 +762,7 @@ private slots:
   // Copying the same cupom twice appends its items twice with free sequence numbers, and the nota saves.
   void copiaDoECFDuasVezes() {
     prepara();
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
-                                         "ModoOperacao) VALUES (1, 1, 1, 'BE0001', 'A')")));
+    QCOMPARE(umECF(1, 1).grava(base->dados().conPrincipal), QString());
     QVERIFY(base->executa(QStringLiteral("INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, DataEmissao, "
                                          "Cancelada) VALUES (1, 1, 77, '2024-03-05', 0)")));
     QVERIFY(base->executa(

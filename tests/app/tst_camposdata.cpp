@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
@@ -125,12 +126,14 @@ private slots:
   void initTestCase() {
     base = std::make_unique<DadosTeste>();
     QVERIFY(base->ok());
+    QCOMPARE(umaEmpresa(1)
+                 .simplesNacional(false)
+                 .endereco(QStringLiteral("Rua X"), 5, QStringLiteral("Centro"))
+                 .grava(base->dados().conPrincipal),
+             QString());
+    QCOMPARE(umECF(1, 1).grava(base->dados().conPrincipal), QString());
     for (const char *sql :
-         {"INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional, Endereco, Numero, "
-          "Bairro) VALUES (1, 'Empresa 1', 3550308, '11.222.333/0001-81', 0, 'Rua X', 5, 'Centro')",
-          "INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, ModoOperacao) "
-          "VALUES (1, 1, 1, 'BE0001', 'A')",
-          "INSERT OR REPLACE INTO TabelaContabil (ContabilID, Tipo, Descricao) VALUES (101, 2, 'Venda')",
+         {"INSERT OR REPLACE INTO TabelaContabil (ContabilID, Tipo, Descricao) VALUES (101, 2, 'Venda')",
           "UPDATE Parametros SET RepetirDados = 0, CadastraProduto = 0, BuscaCep = 0, CadCliente = 0"})
       QVERIFY2(base->executa(QString::fromLatin1(sql)), qPrintable(base->ultimoErro()));
     base->dados().CNPJ = QStringLiteral("11.222.333/0001-81");

@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
@@ -229,9 +230,12 @@ private slots:
     DadosTeste dados;
     QVERIFY(dados.ok());
     if (!cnpj.isEmpty()) {
-      QVERIFY(dados.executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ) "
-                                           "VALUES (1, 'Empresa', 3550308, '%1')")
-                                .arg(cnpj)));
+      QCOMPARE(umaEmpresa(1)
+                   .razaoSocial(QStringLiteral("Empresa"))
+                   .cnpj(cnpj)
+                   .simplesNacional(false)
+                   .grava(dados.dados().conPrincipal),
+               QString());
       dados.dados().CNPJ = cnpj; // as read at start
     }
     TfrmPrincipal principal(dados.dados());
@@ -403,14 +407,17 @@ private slots:
     DadosTeste dados;
     QVERIFY(dados.ok());
     const QString serie = QStringLiteral("DR0123456789ABCDEFGH");
-    QVERIFY(dados.executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, "
-                                         "SimplesNacional) VALUES (1, 'Comércio de Materiais de Construção Irmãos "
-                                         "Albuquerque e Filhos Ltda', 3550308, '11.222.333/0001-81', 0)")));
-    QVERIFY(dados.executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
-                                         "ModoOperacao) VALUES (1, 1, 2, '%1', 'A')")
-                              .arg(serie)));
-    QVERIFY(dados.executa(QStringLiteral("INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, Denominacao, "
-                                         "DataFinal) VALUES (1, 1, 7, 'RZ', '2024-05-13')")));
+    QCOMPARE(umaEmpresa(1)
+                 .razaoSocial(QStringLiteral("Comércio de Materiais de Construção Irmãos Albuquerque e Filhos Ltda"))
+                 .simplesNacional(false)
+                 .grava(dados.dados().conPrincipal),
+             QString());
+    QCOMPARE(umECF(1, 1).modelo(2).serie(serie).grava(dados.dados().conPrincipal), QString());
+    QCOMPARE(umDocumentoECF(1, 1, 7)
+                 .tipo(QStringLiteral("RZ"))
+                 .dataFinal(QDate(2024, 5, 13))
+                 .grava(dados.dados().conPrincipal),
+             QString());
     DocumentoCupom cupom;
     cupom.cupom.empresaID = 1;
     cupom.cupom.ecfEmpresaID = 1;

@@ -1,5 +1,6 @@
 #include "BancoTeste.h"
 
+#include "Construtores.h"
 #include "core/BancoDados.h"
 #include "core/Conexao.h"
 
@@ -47,11 +48,12 @@ QVariant BancoTeste::valor(const QString &sql, const QVariantMap &valores) {
 }
 
 bool BancoTeste::insereEmpresa(int empresa, const QString &cnpj) {
-  return executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional) "
-                                "VALUES (:e, 'Empresa ' || :e, 3550308, :cnpj, 1)"),
-                 {{QStringLiteral("e"), empresa}, {QStringLiteral("cnpj"), cnpj}});
+  m_ultimoErro = umaEmpresa(empresa).cnpj(cnpj).grava(m_banco);
+  return m_ultimoErro.isEmpty();
 }
 
+// Raw, because printers of one company here may share a serial number, which the register would take for the same
+// printer.
 bool BancoTeste::insereECF(int empresa, int ecf) {
   return executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, ModoOperacao) "
                                 "VALUES (:e, :ecf, 1, 'BE0001', 'A')"),

@@ -25,7 +25,7 @@ public:
   QVariant valor(const QString &sql, const QVariantMap &valores = {});
   QString ultimoErro() const { return m_ultimoErro; }
 
-  // A company (with the municipality of São Paulo), one of its printers and a tax code of that printer.
+  // umaEmpresa(empresa) with that CNPJ (Construtores.h); a printer of model 1, serial number BE0001, mode A.
   bool insereEmpresa(int empresa, const QString &cnpj = QStringLiteral("11.222.333/0001-81"));
   bool insereECF(int empresa, int ecf);
 

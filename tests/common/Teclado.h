@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 
@@ -15,6 +16,17 @@ inline void digita(QWidget *campo, const QString &texto) {
     else
       QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
   }
+}
+
+// Types a text as an input method delivers it: each character as text only, without a key code.
+inline void digitaTexto(QWidget *campo, const QString &texto) {
+  for (QChar c : texto)
+    QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Clicks the tool button of that object name in a window.
+inline void clicaBotao(QWidget *janela, const char *botao) {
+  QTest::mouseClick(janela->findChild<QToolButton *>(QLatin1String(botao)), Qt::LeftButton);
 }
 
 // Runs `acao` on the first visible modal window of type T once the modal loop started by the caller

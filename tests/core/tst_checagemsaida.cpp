@@ -1,6 +1,7 @@
 // The checks run when the user leaves a field, on every screen that has them: a value refused once is refused
 // again however often it is typed, a corrected value is kept in its final form, and the save checks the field
 // whatever control it starts from. The messages are real modal boxes answered with Enter, as the user does.
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "Teclado.h"
 #include "Testes.h"
@@ -83,11 +84,12 @@ private slots:
   void init() {
     base = std::make_unique<DadosTeste>();
     QVERIFY(base->ok());
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, "
-                                         "SimplesNacional, Endereco, Numero, Bairro) VALUES (1, 'Empresa 1', 3550308, "
-                                         "'11.222.333/0001-81', 0, 'Rua X', 5, 'Centro')")));
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
-                                         "ModoOperacao) VALUES (1, 1, 1, 'BE0001', 'A')")));
+    QCOMPARE(umaEmpresa(1)
+                 .simplesNacional(false)
+                 .endereco(QStringLiteral("Rua X"), 5, QStringLiteral("Centro"))
+                 .grava(base->dados().conPrincipal),
+             QString());
+    QCOMPARE(umECF(1, 1).grava(base->dados().conPrincipal), QString());
     base->dados().notificaAlteracao(Cadastro::Empresa);
     base->dados().atualizaListas();
   }
@@ -176,8 +178,11 @@ private slots:
   // A search dialog (F2) gives the activation back to the screen when it closes: without it, on a desktop with
   // no window manager, the next fields are left without their exit checks and the screen takes no Tab.
   void checagemDepoisDaPesquisa() {
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, CPF_CNPJ) VALUES (1, 'Fulano', "
-                                         "'123.456.789-09')")));
+    QCOMPARE(umParticipante(1)
+                 .nome(QStringLiteral("Fulano"))
+                 .documento(QStringLiteral("123.456.789-09"))
+                 .grava(base->dados().conPrincipal),
+             QString());
     QVERIFY(base->executa(
         QStringLiteral("UPDATE Parametros SET RepetirDados = 0, CadastraProduto = 0, BuscaCep = 0, CadCliente = 0")));
     base->dados().atualizaListas();

@@ -1,4 +1,5 @@
 #include "BancoTeste.h"
+#include "Construtores.h"
 #include "InterlocutorTeste.h"
 #include "Testes.h"
 #include "core/BancoDados.h"
@@ -130,9 +131,12 @@ private slots:
       QCOMPARE(amb.config(QStringLiteral("Dados/Caminho")), amb.pastaDados);
       QCOMPARE(dados.AvisoInicio, QStringLiteral("Banco de dados criado em ") + amb.pastaDados);
       QCOMPARE(dados.VersaoBanco, 5220);
-      QSqlQuery q(dados.conPrincipal);
-      QVERIFY(q.exec(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ) "
-                                    "VALUES (1, 'Primeira Ltda', 3550308, '11.444.777/0001-61')")));
+      QCOMPARE(umaEmpresa(1)
+                   .razaoSocial(QStringLiteral("Primeira Ltda"))
+                   .cnpj(QStringLiteral("11.444.777/0001-61"))
+                   .simplesNacional(false)
+                   .grava(dados.conPrincipal),
+               QString());
     }
     QVERIFY(QFileInfo(QDir(amb.pastaDados).filePath(QStringLiteral("Dados.db"))).isFile());
     QVERIFY(!QFileInfo::exists(amb.programa.filePath(QStringLiteral("Dados.db"))));
@@ -239,14 +243,19 @@ private slots:
     {
       TdmDados preparo(amb.caminhos());
       QVERIFY(preparo.iniciar([](TCaminho) { return false; }, respostas));
-      QSqlQuery q(preparo.conPrincipal);
-      QVERIFY(q.exec(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, Endereco, "
-                                    "Numero, Bairro, CEP) VALUES (2, 'Zeta Ltda', 2704302, '11.444.777/0001-61', "
-                                    "'Rua A', 10, 'Centro', '57000-000')")));
-      QVERIFY(q.exec(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ) "
-                                    "VALUES (5, 'alfa ME', 3550308, '11.222.333/0001-81')")));
-      QVERIFY(q.exec(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
-                                    "ModoOperacao) VALUES (2, 1, 1, 'BE01', 'T')")));
+      QCOMPARE(umaEmpresa(2)
+                   .razaoSocial(QStringLiteral("Zeta Ltda"))
+                   .municipio(2704302)
+                   .cnpj(QStringLiteral("11.444.777/0001-61"))
+                   .endereco(QStringLiteral("Rua A"), 10, QStringLiteral("Centro"))
+                   .cep(QStringLiteral("57000-000"))
+                   .simplesNacional(false)
+                   .grava(preparo.conPrincipal),
+               QString());
+      QCOMPARE(umaEmpresa(5).razaoSocial(QStringLiteral("alfa ME")).simplesNacional(false).grava(preparo.conPrincipal),
+               QString());
+      QCOMPARE(umECF(2, 1).serie(QStringLiteral("BE01")).modoOperacao(QStringLiteral("T")).grava(preparo.conPrincipal),
+               QString());
     }
     TdmDados dados(amb.caminhos());
     QVERIFY(dados.iniciar([](TCaminho) { return false; }, respostas));

@@ -1,5 +1,6 @@
 #include "BancoTeste.h"
 #include "RespostasTeste.h"
+#include "Teclado.h"
 #include "Testes.h"
 #include "core/Dados.h"
 #include "core/telas/EscolheEmpresa.h"
@@ -21,11 +22,6 @@
 namespace {
 
 // Types text with accents too (QTest::keyClicks refuses non-ASCII).
-void digita(QWidget *campo, const QString &texto) {
-  for (QChar c : texto)
-    QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 // A double click on the grid's current row.
 void duploClique(QTableView *grade) {
   const QPoint ponto = grade->visualRect(grade->currentIndex()).center();
@@ -150,7 +146,7 @@ private slots:
     QFETCH(QStringList, nomes);
     TfrmPesquisa tela(banco.banco(), pesquisaMunicipios(dobrada));
     tela.show();
-    digita(tela.findChild<QLineEdit *>(QStringLiteral("txtPesquisa")), texto);
+    digitaTexto(tela.findChild<QLineEdit *>(QStringLiteral("txtPesquisa")), texto);
     QCOMPARE(coluna(tela.findChild<QTableView *>(QStringLiteral("grdPesquisa")), QStringLiteral("Nome")), nomes);
   }
 
@@ -181,7 +177,7 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&tela));
     auto *entrada = tela.findChild<QLineEdit *>(QStringLiteral("txtPesquisa"));
     auto *grade = tela.findChild<QTableView *>(QStringLiteral("grdPesquisa"));
-    digita(entrada, QStringLiteral("São Paulo d"));
+    digitaTexto(entrada, QStringLiteral("São Paulo d"));
     grade->setFocus();
     QTest::keyClick(grade, Qt::Key_Down);
     if (forma == u"enterGrade")
@@ -209,7 +205,7 @@ private slots:
   void okComListaVaziaDevolveVazio() {
     TfrmPesquisa tela(banco.banco(), pesquisaMunicipios());
     tela.show();
-    digita(tela.findChild<QLineEdit *>(QStringLiteral("txtPesquisa")), QStringLiteral("Nenhum lugar"));
+    digitaTexto(tela.findChild<QLineEdit *>(QStringLiteral("txtPesquisa")), QStringLiteral("Nenhum lugar"));
     QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
     QCOMPARE(tela.result(), int(QDialog::Accepted));
     QCOMPARE(tela.resultado(), QString());
@@ -250,7 +246,7 @@ private slots:
       return lista;
     };
     QCOMPARE(lidos(), titulos);
-    digita(tela.findChild<QLineEdit *>(QStringLiteral("txtPesquisa")), QStringLiteral("S"));
+    digitaTexto(tela.findChild<QLineEdit *>(QStringLiteral("txtPesquisa")), QStringLiteral("S"));
     QCOMPARE(lidos(), titulos);
   }
 
@@ -349,7 +345,7 @@ private slots:
     TformLista tela(banco.banco(), pedido);
     QVERIFY(tela.valida());
     tela.show();
-    digita(tela.findChild<QLineEdit *>(QStringLiteral("cNome")), texto);
+    digitaTexto(tela.findChild<QLineEdit *>(QStringLiteral("cNome")), texto);
     QCOMPARE(coluna(tela.findChild<QTableView *>(QStringLiteral("grdLista")), QStringLiteral("Cod")), cods);
     QCOMPARE(tela.resultado(), cods.value(0));
   }
@@ -386,7 +382,7 @@ private slots:
     auto *entrada = tela.findChild<QLineEdit *>(QStringLiteral("cNome"));
     auto *grade = tela.findChild<QTableView *>(QStringLiteral("grdLista"));
     auto *total = tela.findChild<QLabel *>(QStringLiteral("lblTot"));
-    digita(entrada, QStringLiteral("sao paulo d"));
+    digitaTexto(entrada, QStringLiteral("sao paulo d"));
     QCOMPARE(total->text(), QStringLiteral("3"));
     QTest::keyClick(entrada, Qt::Key_PageDown);
     QCOMPARE(QApplication::focusWidget(), grade);

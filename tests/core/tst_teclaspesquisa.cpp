@@ -1,6 +1,7 @@
 // The keys the search dialogs share: from a filter entry, Down and Up move the grid's current row while the
 // cursor stays in the entry, and Enter picks that row. Also F2 on a city list that is open, and the captions of
 // the lists and searches.
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
 #include "Teclado.h"
@@ -44,16 +45,27 @@ private slots:
   void init() {
     base = std::make_unique<DadosTeste>();
     QVERIFY(base->ok());
-    QVERIFY(base->executa(
-        QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional) VALUES "
-                       "(1, 'Alfa', 3550308, '11.222.333/0001-81', 0), (2, 'Beta', 3550308, '34.028.316/0001-03', 0), "
-                       "(3, 'Gama', 3550308, '11.444.777/0001-61', 0)")));
+    for (const auto &[codigo, razao, cnpj] :
+         {std::tuple{1, "Alfa", "11.222.333/0001-81"}, std::tuple{2, "Beta", "34.028.316/0001-03"},
+          std::tuple{3, "Gama", "11.444.777/0001-61"}})
+      QCOMPARE(umaEmpresa(codigo)
+                   .razaoSocial(QString::fromUtf8(razao))
+                   .cnpj(QString::fromUtf8(cnpj))
+                   .simplesNacional(false)
+                   .grava(base->dados().conPrincipal),
+               QString());
     QVERIFY(base->executa(QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, CPF_CNPJ, IE, MunicipioID) VALUES "
                                          "(10, 'Ana', '529.982.247-25', '110.042.490.114', 3550308), "
                                          "(11, 'Bruno', '12.345.678/0001-95', 'ISENTO', 3550308), "
                                          "(12, 'Carla', '', '', 3550308)")));
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao) VALUES "
-                                         "(1, 1, '001', 'Arroz'), (1, 2, '002', 'Feijão'), (1, 3, '003', 'Milho')")));
+    for (const auto &[numero, descricao] :
+         {std::pair{1, QStringLiteral("Arroz")}, std::pair{2, QStringLiteral("Feijão")},
+          std::pair{3, QStringLiteral("Milho")}})
+      QCOMPARE(umProduto(1, numero)
+                   .codigo(QStringLiteral("00%1").arg(numero))
+                   .descricao(descricao)
+                   .grava(base->dados().conPrincipal),
+               QString());
     base->dados().notificaAlteracao(Cadastro::Empresa);
     base->dados().atualizaListas();
   }

@@ -1,24 +1,39 @@
 #include "FixturasECF.h"
 
 #include "BancoTeste.h"
+#include "Construtores.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 bool preparaDiaECF(BancoTeste &banco) {
+  const QString empresa = umaEmpresa(1)
+                              .razaoSocial(QStringLiteral("Mercado São João Ltda"))
+                              .endereco(QStringLiteral("Rua das Acácias"), 120)
+                              .inscEstadual(QStringLiteral("110.042.490.114"))
+                              .grava(banco.banco());
+  const QString impressora =
+      umECF(1, 1)
+          .serie(QStringLiteral("BE050875610000012345"))
+          .usuario(1)
+          .softwareBasico(QStringLiteral("A"), QStringLiteral("01.00.01"), QDate(2016, 5, 10), QTime(9, 15, 30))
+          .cadastroUsuario(3, 1, QDate(2016, 5, 11), QTime(10, 20, 0))
+          .tipo(QStringLiteral("ECF-IF"))
+          .tributacao(QStringLiteral("01T1800"), 18)
+          .tributacao(QStringLiteral("02T0700"), 7)
+          .grava(banco.banco());
+  const QString outra = umECF(1, 2)
+                            .modelo(2)
+                            .serie(QStringLiteral("DR000000000000099999"))
+                            .modoOperacao(QStringLiteral("T"))
+                            .grava(banco.banco());
+  for (const QString &erro : {empresa, impressora, outra})
+    if (!erro.isEmpty()) {
+      qWarning("%s", qPrintable(erro));
+      return false;
+    }
   const QStringList comandos = {
-      "INSERT INTO Empresas (EmpresaID, RazaoSocial, Endereco, Numero, MunicipioID, CNPJ, InscEstadual, "
-      "SimplesNacional) VALUES (1, 'Mercado São João Ltda', 'Rua das Acácias', 120, 3550308, '11.222.333/0001-81', "
-      "'110.042.490.114', 1)",
-      "INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, NroUsuario, MFAdicional, VersaoSB, DataSB, "
-      "HoraSB, CROUsuario, NroECFEstabelecimento, DataCadastroUsuario, HoraCadastroUsuario, TipoECF, ModoOperacao) "
-      "VALUES (1, 1, 1, 'BE050875610000012345', 1, 'A', '01.00.01', '2016-05-10', '09:15:30', 3, 1, '2016-05-11', "
-      "'10:20:00', 'ECF-IF', 'A')",
-      "INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, ModoOperacao) "
-      "VALUES (1, 2, 2, 'DR000000000000099999', 'T')",
-      "INSERT INTO TributacaoECFsEmpresas (EmpresaID, ECFEmpresaID, Tributacao, Aliquota) VALUES (1, 1, '01T1800', 18)",
-      "INSERT INTO TributacaoECFsEmpresas (EmpresaID, ECFEmpresaID, Tributacao, Aliquota) VALUES (1, 1, '02T0700', 7)",
       // Stored out of order: the file orders cupons by COO and their lines by Sequencia.
       "INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, CCF, GNF, DataEmissao, HoraEmissao, Acrescimo, "
       "Cancelada) VALUES (1, 1, 102, 52, 7, '2016-11-05', '11:00:00', 3500, 1)",
@@ -36,18 +51,36 @@ bool preparaDiaECF(BancoTeste &banco) {
       "INSERT INTO FormasPagtoCF (EmpresaID, ECFEmpresaID, COO, Sequencia, FormaPagto, Valor) VALUES "
       "(1, 1, 101, 3, 'Troco', -36600), (1, 1, 101, 1, 'Dinheiro', 436600), "
       "(1, 1, 101, 2, 'Cartão de Crédito', 116500), (1, 1, 102, 1, 'Dinheiro', 200000)",
-      "INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, GNF, GRG, CDC, CRZ, CRO, Denominacao, DataFinal, "
-      "HoraFinal, DataMovimento, TotalGeral, VendaBrutaDiaria) VALUES "
-      "(1, 1, 110, 8, NULL, NULL, 45, 3, 'RZ', '2016-11-06', '00:05:10', '2016-11-05', 1234567800, 681400), "
-      "(1, 1, 90, 6, NULL, NULL, 44, 3, 'RZ', '2016-11-04', '23:50:00', '2016-11-04', 1233886400, 100000), "
-      "(1, 1, 105, 11, 6, 4, NULL, NULL, 'LX', '2016-11-05', NULL, NULL, NULL, NULL), "
-      "(1, 1, 104, 10, 5, 3, NULL, NULL, 'CC', '2016-11-05', '15:00:00', NULL, NULL, NULL), "
-      "(1, 1, 103, 9, 4, 2, NULL, NULL, 'RG', '2016-11-05', '14:30:00', NULL, NULL, NULL), "
-      "(1, 2, 103, 9, 4, 2, NULL, NULL, 'RG', '2016-11-05', '14:30:00', NULL, NULL, NULL)",
   };
   for (const QString &comando : comandos)
     if (!banco.executa(comando))
       return false;
+  const QDate dia(2016, 11, 5);
+  const QList<ConstrutorDocumentoECF> documentos = {
+      umDocumentoECF(1, 1, 110)
+          .tipo(QStringLiteral("RZ"))
+          .contadores(8, std::nullopt, std::nullopt, 45, 3)
+          .dataFinal(QDate(2016, 11, 6), QTime(0, 5, 10))
+          .dataMovimento(dia)
+          .totalGeral(Dinheiro::deBruto(1234567800))
+          .vendaBrutaDiaria(Dinheiro::deBruto(681400)),
+      umDocumentoECF(1, 1, 90)
+          .tipo(QStringLiteral("RZ"))
+          .contadores(6, std::nullopt, std::nullopt, 44, 3)
+          .dataFinal(QDate(2016, 11, 4), QTime(23, 50))
+          .dataMovimento(QDate(2016, 11, 4))
+          .totalGeral(Dinheiro::deBruto(1233886400))
+          .vendaBrutaDiaria(Dinheiro::deBruto(100000)),
+      umDocumentoECF(1, 1, 105).tipo(QStringLiteral("LX")).contadores(11, 6, 4).dataFinal(dia),
+      umDocumentoECF(1, 1, 104).tipo(QStringLiteral("CC")).contadores(10, 5, 3).dataFinal(dia, QTime(15, 0)),
+      umDocumentoECF(1, 1, 103).tipo(QStringLiteral("RG")).contadores(9, 4, 2).dataFinal(dia, QTime(14, 30)),
+      umDocumentoECF(1, 2, 103).tipo(QStringLiteral("RG")).contadores(9, 4, 2).dataFinal(dia, QTime(14, 30)),
+  };
+  for (const ConstrutorDocumentoECF &documento : documentos)
+    if (const QString erro = documento.grava(banco.banco()); !erro.isEmpty()) {
+      qWarning("%s", qPrintable(erro));
+      return false;
+    }
   return true;
 }
 

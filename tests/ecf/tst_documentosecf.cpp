@@ -1,4 +1,5 @@
 #include "BancoTeste.h"
+#include "Construtores.h"
 #include "Testes.h"
 #include "ecf/DocumentosECF.h"
 
@@ -214,9 +215,10 @@ private slots:
     QFETCH(QString, ordem);
     QFETCH(QString, esperado);
     BancoTeste banco;
-    QVERIFY(preparaBanco(banco) && banco.insereEmpresa(2) && banco.insereECF(2, 1));
+    QVERIFY(preparaBanco(banco));
+    QCOMPARE(umaEmpresa(2).razaoSocial(QStringLiteral("Segunda Ltda")).grava(banco.banco()), QString());
+    QVERIFY(banco.insereECF(2, 1));
     QVERIFY(banco.executa(QStringLiteral("UPDATE ECFsEmpresas SET NroSerie = 'DR0002' WHERE ECFEmpresaID = 2")));
-    QVERIFY(banco.executa(QStringLiteral("UPDATE Empresas SET RazaoSocial = 'Segunda Ltda' WHERE EmpresaID = 2")));
     const std::tuple<int, int, int, const char *> linhas[] = {
         {1, 1, 10, "RZ"}, {1, 2, 20, "LX"}, {1, 2, 30, "RZ"}, {2, 1, 40, "RG"}};
     QString erro;

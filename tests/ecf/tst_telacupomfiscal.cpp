@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
 #include "Teclado.h"
@@ -32,14 +33,18 @@ class TesteTelaCupomFiscal : public QObject {
     base = std::make_unique<DadosTeste>();
     QVERIFY(base->ok());
     for (int empresa : duasEmpresas ? QList<int>{1, 2} : QList<int>{1})
-      QVERIFY2(base->executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, "
-                                            "SimplesNacional, Endereco, Numero, Bairro) VALUES (%1, 'Empresa %1', "
-                                            "3550308, '11.222.333/0001-81', 0, 'Rua X', 5, 'Centro')")
-                                 .arg(empresa)),
-               qPrintable(base->ultimoErro()));
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
-                                         "ModoOperacao) VALUES (1, 1, 1, 'BE0001', 'A'), (1, 2, 2, 'DR0002', 'T')")));
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO TributacaoECFsEmpresas VALUES (1, 1, 'T18', 18)")));
+      QCOMPARE(umaEmpresa(empresa)
+                   .simplesNacional(false)
+                   .endereco(QStringLiteral("Rua X"), 5, QStringLiteral("Centro"))
+                   .grava(base->dados().conPrincipal),
+               QString());
+    QCOMPARE(umECF(1, 1).tributacao(QStringLiteral("T18"), 18).grava(base->dados().conPrincipal), QString());
+    QCOMPARE(umECF(1, 2)
+                 .modelo(2)
+                 .serie(QStringLiteral("DR0002"))
+                 .modoOperacao(QStringLiteral("T"))
+                 .grava(base->dados().conPrincipal),
+             QString());
     QVERIFY(base->executa(QStringLiteral("UPDATE Parametros SET RepetirDados = %1").arg(repetir ? 1 : 0)));
     base->dados().notificaAlteracao(Cadastro::Empresa);
     base->dados().atualizaListas();
@@ -376,8 +381,12 @@ private slots:
   // and fills the description only; Esc asks before dropping the cupom.
   void linhasVoltamAEntrada() {
     prepara();
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, Unidade) "
-                                         "VALUES (1, 1, 'P-9', 'Macarrão', 'PC')")));
+    QCOMPARE(umProduto(1, 1)
+                 .codigo(QStringLiteral("P-9"))
+                 .descricao(QStringLiteral("Macarrão"))
+                 .unidade(QStringLiteral("PC"))
+                 .grava(base->dados().conPrincipal),
+             QString());
     abre();
     novoCupom(1, QStringLiteral("3"));
     incluiItem(QStringLiteral("2"), QStringLiteral("1,25"), QStringLiteral("T18"), QStringLiteral("Um"));
@@ -505,8 +514,7 @@ private slots:
   // a COO already stored for the printer is refused at save with a message naming it, and the cupom stays.
   void cooPropostoPelaImpressora() {
     prepara(true, true);
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
-                                         "ModoOperacao) VALUES (2, 1, 1, 'BE0009', 'A')")));
+    QCOMPARE(umECF(2, 1).serie(QStringLiteral("BE0009")).grava(base->dados().conPrincipal), QString());
     QString erro;
     for (const ChaveCupom &chave : {ChaveCupom{1, 2, 41}, ChaveCupom{2, 1, 42}}) {
       DocumentoCupom d;

@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
 #include "Teclado.h"
@@ -27,15 +28,9 @@ class TesteTelaDocumentosECF : public QObject {
     base = std::make_unique<DadosTeste>();
     QVERIFY(base->ok());
     for (int empresa : duasEmpresas ? QList<int>{1, 2} : QList<int>{1})
-      QVERIFY2(base->executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, "
-                                            "SimplesNacional) VALUES (%1, 'Empresa %1', 3550308, "
-                                            "'11.222.333/0001-81', 0)")
-                                 .arg(empresa)),
-               qPrintable(base->ultimoErro()));
+      QCOMPARE(umaEmpresa(empresa).simplesNacional(false).grava(base->dados().conPrincipal), QString());
     for (int ecf = 1; ecf <= ecfs; ++ecf)
-      QVERIFY(base->executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
-                                           "ModoOperacao) VALUES (1, %1, 1, 'BE000%1', 'A')")
-                                .arg(ecf)));
+      QCOMPARE(umECF(1, ecf).serie(QStringLiteral("BE000%1").arg(ecf)).grava(base->dados().conPrincipal), QString());
     QVERIFY(base->executa(QStringLiteral("UPDATE Parametros SET RepetirDados = 0")));
     base->dados().notificaAlteracao(Cadastro::Empresa);
     base->dados().atualizaListas();
@@ -286,8 +281,7 @@ private slots:
   // the document stays as typed, with the cursor on "COO".
   void cooOcupadoRecusado() {
     prepara();
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, Denominacao) "
-                                         "VALUES (1, 2, 7, 'LX')")));
+    QCOMPARE(umDocumentoECF(1, 2, 7).tipo(QStringLiteral("LX")).grava(base->dados().conPrincipal), QString());
     abre();
     novo("RZ", QStringLiteral("7"));
     QCOMPARE(tela->estado(), EstadoRegistro::Inserindo);
@@ -310,11 +304,7 @@ private slots:
   void pesquisaPorTipo() {
     prepara();
     for (const auto &[coo, tipo] : {std::pair{1, "RZ"}, std::pair{2, "LX"}, std::pair{3, "RZ"}})
-      QVERIFY(base->executa(
-          QStringLiteral(
-              "INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, Denominacao) VALUES (1, 1, %1, '%2')")
-              .arg(coo)
-              .arg(QLatin1String(tipo))));
+      QCOMPARE(umDocumentoECF(1, 1, coo).tipo(QLatin1String(tipo)).grava(base->dados().conPrincipal), QString());
     TfrmPesqDocECF dialogo(base->dados());
     QCOMPARE(dialogo.resultado().rowCount(), 3);
     auto *tipo = dialogo.findChild<QComboBox *>(QStringLiteral("lkTipoDocumento"));

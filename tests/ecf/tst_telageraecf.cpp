@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 #include "FixturasECF.h"
 #include "RespostasTeste.h"
+#include "Teclado.h"
 #include "Testes.h"
 #include "core/Dados.h"
 #include "core/telas/CampoData.h"
@@ -40,10 +41,6 @@ struct Ambiente {
 void defineDatas(TfrmGeraECF &tela, QDate inicio, QDate fim) {
   tela.findChild<CampoData *>(QStringLiteral("dtIni"))->setDate(inicio);
   tela.findChild<CampoData *>(QStringLiteral("dtFim"))->setDate(fim);
-}
-
-void clica(QWidget *janela, const char *botao) {
-  QTest::mouseClick(janela->findChild<QToolButton *>(QLatin1String(botao)), Qt::LeftButton);
 }
 
 QStringList arquivosDa(const QString &pasta) { return QDir(pasta).entryList(QDir::Files | QDir::Hidden); }
@@ -128,7 +125,7 @@ private slots:
       tela.findChild<QComboBox *>(QStringLiteral("lkEmpresa"))->setCurrentIndex(-1);
     defineDatas(tela, inicio, fim);
     RespostasTeste respostas;
-    clica(&tela, "btnGerar");
+    clicaBotao(&tela, "btnGerar");
     QCOMPARE(respostas.textos(), QStringList{mensagem});
     QCOMPARE(respostas.mensagens().value(0).titulo, QStringLiteral("Atenção"));
     QVERIFY(respostas.pedidosArquivo().isEmpty());
@@ -143,7 +140,7 @@ private slots:
     defineDatas(tela, Dia, Dia);
     QTemporaryDir pasta;
     RespostasTeste respostas;
-    clica(&tela, "btnGerar");
+    clicaBotao(&tela, "btnGerar");
     QCOMPARE(respostas.mensagens().size(), 1);
     QVERIFY(respostas.textos()[0].contains(amb.programa.filePath(QStringLiteral("chave-ead.pem"))));
     QVERIFY(respostas.textos()[0].contains(QStringLiteral("não foi encontrada")));
@@ -153,7 +150,7 @@ private slots:
                              amb.programa.filePath(QStringLiteral("publica.pem"))));
     respostas.limpa();
     respostas.respondeArquivo(QString());
-    clica(&tela, "btnGerar");
+    clicaBotao(&tela, "btnGerar");
     QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração cancelada pelo usuário!")});
     QCOMPARE(respostas.pedidosArquivo().value(0).tipo, TipoEscolha::Pasta);
     QCOMPARE(respostas.pedidosArquivo().value(0).titulo,
@@ -194,7 +191,7 @@ private slots:
     QTemporaryDir pasta;
     RespostasTeste respostas;
     respostas.respondeArquivo(pasta.path());
-    clica(&tela, "btnGerar");
+    clicaBotao(&tela, "btnGerar");
     QCOMPARE(respostas.textos(),
              QStringList{QStringLiteral("Geração concluída com sucesso!\n1 arquivo gravado na pasta %1.")
                              .arg(QDir::toNativeSeparators(QDir(pasta.path()).absolutePath()))});

@@ -1,5 +1,7 @@
 #include "FixturasExportacoes.h"
 
+#include "Construtores.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QVariantMap>
@@ -82,10 +84,13 @@ bool cupom(BancoTeste &banco, int coo, const QString &data, int cancelada,
 } // namespace
 
 bool preparaExportacoes(BancoTeste &banco) {
-  bool ok = banco.insereEmpresa(1, QStringLiteral("33.000.167/0001-01")) &&
+  bool ok = umaEmpresa(1)
+                .razaoSocial(QStringLiteral("Comércio Modelo / Filial Ltda"))
+                .cnpj(QStringLiteral("33.000.167/0001-01"))
+                .simplesNacional(false)
+                .grava(banco.banco())
+                .isEmpty() &&
             banco.insereEmpresa(2, QStringLiteral("60.701.190/0001-04")) && banco.insereECF(1, 1) &&
-            banco.executa(QStringLiteral("UPDATE Empresas SET RazaoSocial = 'Comércio Modelo / Filial Ltda', "
-                                         "SimplesNacional = 0 WHERE EmpresaID = 1")) &&
             insere(banco, QStringLiteral("TributacaoECFsEmpresas"),
                    {{"EmpresaID", 1}, {"ECFEmpresaID", 1}, {"Tributacao", "T1800"}, {"Aliquota", 18.0}}) &&
             insere(banco, QStringLiteral("TributacaoECFsEmpresas"),

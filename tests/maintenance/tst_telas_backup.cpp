@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "LeituraBackup.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
@@ -39,9 +40,7 @@ struct Ambiente {
     dados = std::make_unique<TdmDados>(Caminhos{pasta.path(), pasta.filePath(QStringLiteral("Quarela.conf")),
                                                 pasta.filePath(QStringLiteral("velmora.conf"))});
     dados->CaminhoBanco = pasta.path();
-    return dados->AbreFechaBanco(true).ok() &&
-           executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional) "
-                                  "VALUES (1, 'Empresa 1', 3550308, '11.222.333/0001-81', 1)"));
+    return dados->AbreFechaBanco(true).ok() && umaEmpresa(1).grava(dados->conPrincipal).isEmpty();
   }
   QString banco() const { return pasta.filePath(QStringLiteral("Dados.db")); }
   bool executa(const QString &comando) { return QSqlQuery(dados->conPrincipal).exec(comando); }

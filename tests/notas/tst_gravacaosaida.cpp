@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "FixturasNotas.h"
 #include "RespostasTeste.h"
@@ -45,11 +46,12 @@ private slots:
     QFETCH(QString, aviso);
     DadosTeste d;
     QVERIFY(d.ok());
-    QVERIFY(d.executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, "
-                                     "SimplesNacional) VALUES (1, 'Loja', 3550308, '11.222.333/0001-81', 0)")));
-    QVERIFY(d.executa(QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome) VALUES (1, 'Ana')")));
-    QVERIFY(d.executa(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao) "
-                                     "VALUES (1, 1, 'A', 'Areia')")));
+    QCOMPARE(umaEmpresa(1).razaoSocial(QStringLiteral("Loja")).simplesNacional(false).grava(d.dados().conPrincipal),
+             QString());
+    QCOMPARE(umParticipante(1).nome(QStringLiteral("Ana")).grava(d.dados().conPrincipal), QString());
+    QCOMPARE(
+        umProduto(1, 1).codigo(QStringLiteral("A")).descricao(QStringLiteral("Areia")).grava(d.dados().conPrincipal),
+        QString());
     QString erro;
     QVERIFY2(gravaNota(d.dados().conPrincipal, documentoValido(5), std::nullopt, &erro), qPrintable(erro));
     d.dados().notificaAlteracao(Cadastro::Empresa);

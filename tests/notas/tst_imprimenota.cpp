@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "FixturasNotas.h"
 #include "TelaNotaTeste.h"
 #include "Testes.h"
@@ -39,10 +40,12 @@ class TesteImprimeNota : public QObject, TelaNotaTeste<TfrmNotaFiscalMod1> {
     base = std::make_unique<DadosTeste>("[Dados]\nUtilizaPL=0\n[Instalacao]\nCnpjEspecialA=" + CnpjA.toUtf8() +
                                         "\nCnpjEspecialB=" + CnpjB.toUtf8() + "\n");
     QVERIFY(base->ok());
-    QVERIFY2(base->executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, "
-                                          "SimplesNacional) VALUES (1, 'Empresa Um', 3550308, '%1', 0)")
-                               .arg(cnpj)),
-             qPrintable(base->ultimoErro()));
+    QCOMPARE(umaEmpresa(1)
+                 .razaoSocial(QStringLiteral("Empresa Um"))
+                 .cnpj(cnpj)
+                 .simplesNacional(false)
+                 .grava(base->dados().conPrincipal),
+             QString());
     QVERIFY(base->executa(QStringLiteral("INSERT INTO TabelaIBPT VALUES ('22030000', NULL, 0, 13.40, 19.55)")));
     base->dados().CNPJ = cnpj;
     preparaBase(QStringLiteral("('5.102', 'Venda de mercadoria')"));

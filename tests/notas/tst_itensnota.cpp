@@ -1,4 +1,5 @@
 #include "BancoTeste.h"
+#include "Construtores.h"
 #include "FixturasNotas.h"
 #include "Testes.h"
 #include "core/FuncoesBanco.h"
@@ -124,10 +125,22 @@ private slots:
     BancoTeste banco;
     QVERIFY(banco.ok());
     QVERIFY(banco.insereEmpresa(1) && banco.insereEmpresa(2, QStringLiteral("60.701.190/0001-04")));
-    QVERIFY(banco.executa(
-        "INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, Unidade, STID, NCM, ValorUnit) VALUES "
-        "(1, 1, 'A-1', 'Parafuso', 'CX', '060', '73181500', 123456), "
-        "(2, 1, 'B-1', 'Porca', 'UN', '000', NULL, NULL)"));
+    QCOMPARE(umProduto(1, 1)
+                 .codigo(QStringLiteral("A-1"))
+                 .descricao(QStringLiteral("Parafuso"))
+                 .unidade(QStringLiteral("CX"))
+                 .situacaoTributaria(QStringLiteral("060"))
+                 .ncm(QStringLiteral("73181500"))
+                 .preco(Dinheiro::deBruto(123456))
+                 .grava(banco.banco()),
+             QString());
+    QCOMPARE(umProduto(2, 1)
+                 .codigo(QStringLiteral("B-1"))
+                 .descricao(QStringLiteral("Porca"))
+                 .unidade(QStringLiteral("UN"))
+                 .situacaoTributaria(QStringLiteral("000"))
+                 .grava(banco.banco()),
+             QString());
     const auto produto = BuscaProduto(banco.banco(), QStringLiteral("A-1"), 1);
     QVERIFY(produto);
     QCOMPARE(produto->descricao, QStringLiteral("Parafuso"));

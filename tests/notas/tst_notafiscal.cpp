@@ -1,4 +1,5 @@
 #include "BancoTeste.h"
+#include "Construtores.h"
 #include "FixturasNotas.h"
 #include "Testes.h"
 #include "core/FuncoesBanco.h"
@@ -587,10 +588,15 @@ private slots:
   // A CPF typed as bare digits finds the participant stored with punctuation and fills the recipient; a
   // mobile telephone fits the nota's 14 characters and the nota can be saved.
   void buscaParticipantePeloDocumentoFormatado() {
-    QVERIFY(banco->executa(
-        "INSERT INTO Pessoas (PessoaID, Nome, Endereco, Numero, Complemento, Bairro, MunicipioID, CEP, CPF_CNPJ, IE, "
-        "Telefone) VALUES (4, 'Maria Souza', 'Rua B', 15, 'Casa', 'Vila Nova', 3550308, '01310100', "
-        "'111.444.777-35', 'ISENTO', '(11) 98765-4321')"));
+    QCOMPARE(umParticipante(4)
+                 .nome(QStringLiteral("Maria Souza"))
+                 .endereco(QStringLiteral("Rua B"), 15, QStringLiteral("Vila Nova"), QStringLiteral("Casa"))
+                 .municipio(SaoPauloIBGE)
+                 .cep(QStringLiteral("01310100"))
+                 .documento(QStringLiteral("111.444.777-35"), QStringLiteral("ISENTO"))
+                 .telefone(QStringLiteral("(11) 98765-4321"))
+                 .grava(banco->banco()),
+             QString());
     const DocumentoDigitado digitado = ::verificaDocumento(QStringLiteral("11144477735"));
     QVERIFY(!BuscaParticipante(banco->banco(), digitado.digitos));
     const auto participante = BuscaParticipante(banco->banco(), digitado.formatado);
@@ -651,9 +657,14 @@ private slots:
 
   // A participant chosen by its code fills the recipient or the carrier.
   void participantePeloCodigo() {
-    QVERIFY(banco->executa(
-        "INSERT INTO Pessoas (PessoaID, Nome, Endereco, Numero, Bairro, MunicipioID, CEP, CPF_CNPJ, IE) "
-        "VALUES (7, 'Transportes Rio', 'Rua C', 42, 'Centro', 3550308, '01310100', '11.222.333/0001-81', '123')"));
+    QCOMPARE(umParticipante(7)
+                 .nome(QStringLiteral("Transportes Rio"))
+                 .endereco(QStringLiteral("Rua C"), 42, QStringLiteral("Centro"))
+                 .municipio(SaoPauloIBGE)
+                 .cep(QStringLiteral("01310100"))
+                 .documento(QStringLiteral("11.222.333/0001-81"), QStringLiteral("123"))
+                 .grava(banco->banco()),
+             QString());
     QVERIFY(!leParticipante(banco->banco(), 8));
     const auto participante = leParticipante(banco->banco(), 7);
     QVERIFY(participante);

@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "FixturasNotas.h"
 #include "RespostasTeste.h"
@@ -50,13 +51,11 @@ class TesteNotaFiscalMod1 : public QObject, TelaNotaTeste<TfrmNotaFiscalMod1> {
                                         "\nCnpjEspecialB=" + CnpjB.toUtf8() + "\n");
     QVERIFY(base->ok());
     for (int empresa : empresas) {
-      QSqlQuery q(base->dados().conPrincipal);
-      q.prepare(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional) "
-                               "VALUES (:e, 'Empresa ' || :e, 3550308, :cnpj, 0)"));
-      q.bindValue(QStringLiteral(":e"), empresa);
-      q.bindValue(QStringLiteral(":cnpj"),
-                  empresa == empresas.first() ? cnpjDoPerfil(perfil) : QStringLiteral("34.028.316/0001-03"));
-      QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+      QCOMPARE(umaEmpresa(empresa)
+                   .cnpj(empresa == empresas.first() ? cnpjDoPerfil(perfil) : QStringLiteral("34.028.316/0001-03"))
+                   .simplesNacional(false)
+                   .grava(base->dados().conPrincipal),
+               QString());
     }
     base->dados().CNPJ = cnpjDoPerfil(perfil);
     preparaBase(QStringLiteral("('5.102', 'Venda')"));
@@ -403,14 +402,22 @@ private slots:
     QFETCH(QString, guardado);
     QFETCH(QString, mensagem);
     prepara();
-    QVERIFY(base->executa(
-        QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, CPF_CNPJ, Endereco, Numero, Bairro, MunicipioID, CEP, IE) "
-                       "VALUES (1, 'Ana Souza', '529.982.247-25', 'Rua Dois', 22, 'Vila', 3550308, '01310100', "
-                       "'ISENTO')")));
-    QVERIFY(base->executa(
-        QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, CPF_CNPJ, Endereco, Numero, Bairro, MunicipioID, CEP, IE) "
-                       "VALUES (2, 'Nova Ltda', '12.ABC.345/01DE-35', 'Rua Tres', 3, 'Centro', 3550308, '01310100', "
-                       "'ISENTO')")));
+    QCOMPARE(umParticipante(1)
+                 .nome(QStringLiteral("Ana Souza"))
+                 .documento(QStringLiteral("529.982.247-25"), QStringLiteral("ISENTO"))
+                 .endereco(QStringLiteral("Rua Dois"), 22, QStringLiteral("Vila"))
+                 .municipio(SaoPauloIBGE)
+                 .cep(QStringLiteral("01310100"))
+                 .grava(base->dados().conPrincipal),
+             QString());
+    QCOMPARE(umParticipante(2)
+                 .nome(QStringLiteral("Nova Ltda"))
+                 .documento(QStringLiteral("12.ABC.345/01DE-35"), QStringLiteral("ISENTO"))
+                 .endereco(QStringLiteral("Rua Tres"), 3, QStringLiteral("Centro"))
+                 .municipio(SaoPauloIBGE)
+                 .cep(QStringLiteral("01310100"))
+                 .grava(base->dados().conPrincipal),
+             QString());
     abre();
     bt("btNovo")->click();
     preenche("txtCNPJCPF", digitado);
@@ -721,11 +728,15 @@ private slots:
     QFETCH(QString, st);
     QFETCH(QString, cfop);
     prepara();
-    QSqlQuery q(base->dados().conPrincipal);
-    q.prepare(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, Unidade, STID, NCM, "
-                             "ValorUnit) VALUES (1, 1, 'P9', 'Porca', 'CX', :st, '12345678', 25000)"));
-    q.bindValue(QStringLiteral(":st"), st);
-    QVERIFY(q.exec());
+    QCOMPARE(umProduto(1, 1)
+                 .codigo(QStringLiteral("P9"))
+                 .descricao(QStringLiteral("Porca"))
+                 .unidade(QStringLiteral("CX"))
+                 .situacaoTributaria(st)
+                 .ncm(QStringLiteral("12345678"))
+                 .preco(Dinheiro::deBruto(25000))
+                 .grava(base->dados().conPrincipal),
+             QString());
     abre();
     bt("btNovo")->click();
     preenche("txtSerie", QStringLiteral("1"));
@@ -751,8 +762,7 @@ private slots:
   // Copying the same cupom twice appends its items twice with free sequence numbers, and the nota saves.
   void copiaDoECFDuasVezes() {
     prepara();
-    QVERIFY(base->executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, "
-                                         "ModoOperacao) VALUES (1, 1, 1, 'BE0001', 'A')")));
+    QCOMPARE(umECF(1, 1).grava(base->dados().conPrincipal), QString());
     QVERIFY(base->executa(QStringLiteral("INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, DataEmissao, "
                                          "Cancelada) VALUES (1, 1, 77, '2024-03-05', 0)")));
     QVERIFY(base->executa(
@@ -801,9 +811,13 @@ private slots:
   // On installation A the invoice follows the nota: number, emission date, value and the customer's code.
   void faturaAutomaticaNaInstalacaoA() {
     prepara(PerfilInstalacao::A);
-    QVERIFY(base->executa(
-        QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, CPF_CNPJ, Endereco, Numero, Bairro, MunicipioID) "
-                       "VALUES (7, 'Ana Souza', '529.982.247-25', 'Rua Dois', 22, 'Vila', 3550308)")));
+    QCOMPARE(umParticipante(7)
+                 .nome(QStringLiteral("Ana Souza"))
+                 .documento(QStringLiteral("529.982.247-25"))
+                 .endereco(QStringLiteral("Rua Dois"), 22, QStringLiteral("Vila"))
+                 .municipio(SaoPauloIBGE)
+                 .grava(base->dados().conPrincipal),
+             QString());
     abre();
     novaNotaCompleta(QStringLiteral("05032024"));
     preenche("txtCNPJCPF", QStringLiteral("52998224725"));

@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "TelaNotaTeste.h"
 #include "Testes.h"
 #include "app/BarraGrupos.h"
@@ -39,13 +40,24 @@ class TesteNotaFiscalMod2 : public QObject, TelaNotaTeste<TfrmNotaFiscalMod2> {
     base = std::make_unique<DadosTeste>("[Dados]\nUtilizaPL=0\n[Instalacao]\nCnpjEspecialA=" + CnpjA.toUtf8() + "\n");
     QVERIFY(base->ok());
     const QString cnpj = instalacaoA ? CnpjA : QStringLiteral("11.222.333/0001-81");
-    for (const QString &sql :
-         {QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional) "
-                         "VALUES (1, 'Loja Um', 3550308, '%1', 0)")
-              .arg(cnpj),
-          QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, STID) VALUES "
-                         "(1, 1, 'P1', 'Caderno', '000'), (1, 2, 'P60', 'Refrigerante', '060')")})
-      QVERIFY2(base->executa(sql), qPrintable(base->ultimoErro()));
+    QCOMPARE(umaEmpresa(1)
+                 .razaoSocial(QStringLiteral("Loja Um"))
+                 .cnpj(cnpj)
+                 .simplesNacional(false)
+                 .grava(base->dados().conPrincipal),
+             QString());
+    QCOMPARE(umProduto(1, 1)
+                 .codigo(QStringLiteral("P1"))
+                 .descricao(QStringLiteral("Caderno"))
+                 .situacaoTributaria(QStringLiteral("000"))
+                 .grava(base->dados().conPrincipal),
+             QString());
+    QCOMPARE(umProduto(1, 2)
+                 .codigo(QStringLiteral("P60"))
+                 .descricao(QStringLiteral("Refrigerante"))
+                 .situacaoTributaria(QStringLiteral("060"))
+                 .grava(base->dados().conPrincipal),
+             QString());
     base->dados().CNPJ = cnpj;
     preparaBase(QStringLiteral("('5.102', 'Venda'), ('6.102', 'Venda'), ('5.405', 'Venda ST'), ('6.404', 'Venda ST')"));
   }
@@ -340,9 +352,14 @@ private slots:
   void instalacaoASemFatura() {
     prepara(true);
     QCOMPARE(base->dados().perfil(), PerfilInstalacao::A);
-    QVERIFY(base->executa(QStringLiteral(
-        "INSERT INTO Pessoas (PessoaID, Nome, Endereco, Numero, Bairro, MunicipioID, CEP, CPF_CNPJ, IE) "
-        "VALUES (4, 'Maria Souza', 'Rua B', 15, 'Centro', 3550308, '01310-100', '111.444.777-35', 'ISENTO')")));
+    QCOMPARE(umParticipante(4)
+                 .nome(QStringLiteral("Maria Souza"))
+                 .endereco(QStringLiteral("Rua B"), 15, QStringLiteral("Centro"))
+                 .municipio(SaoPauloIBGE)
+                 .cep(QStringLiteral("01310-100"))
+                 .documento(QStringLiteral("111.444.777-35"), QStringLiteral("ISENTO"))
+                 .grava(base->dados().conPrincipal),
+             QString());
     abre();
     bt("btNovo")->click();
     escolheSerie(SerieUnica);

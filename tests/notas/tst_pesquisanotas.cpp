@@ -1,5 +1,7 @@
 #include "BancoTeste.h"
+#include "Construtores.h"
 #include "RespostasTeste.h"
+#include "Teclado.h"
 #include "Testes.h"
 #include "notas/telas/PesqNotaFiscalMod1.h"
 #include "notas/telas/PesqNotaFiscalMod2.h"
@@ -16,11 +18,6 @@
 namespace {
 
 // Types text with accents too (QTest::keyClicks refuses non-ASCII).
-void digita(QWidget *campo, const QString &texto) {
-  for (QChar c : texto)
-    QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 // The numbers of the notas the dialog lists, in its order.
 QList<int> numeros(const DialogoPesquisaNotas &tela) {
   QList<int> lista;
@@ -79,9 +76,12 @@ private slots:
     banco = std::make_unique<BancoTeste>();
     respostas = std::make_unique<RespostasTeste>();
     QVERIFY(banco->ok());
-    QVERIFY(banco->insereEmpresa(1) && banco->insereEmpresa(2, QStringLiteral("60.701.190/0001-04")));
-    QVERIFY(banco->executa("UPDATE Empresas SET RazaoSocial = 'Ômega Comércio' WHERE EmpresaID = 1"));
-    QVERIFY(banco->executa("UPDATE Empresas SET RazaoSocial = 'Alfa Indústria' WHERE EmpresaID = 2"));
+    QCOMPARE(umaEmpresa(1).razaoSocial(QStringLiteral("Ômega Comércio")).grava(banco->banco()), QString());
+    QCOMPARE(umaEmpresa(2)
+                 .razaoSocial(QStringLiteral("Alfa Indústria"))
+                 .cnpj(QStringLiteral("60.701.190/0001-04"))
+                 .grava(banco->banco()),
+             QString());
     QVERIFY(insereNota(*banco, 30, 1, 1, 1, 0, 1, QStringLiteral("SILVA & Filhos")));
     QVERIFY(insereNota(*banco, 10, 1, 1, 1, 0, 0, QStringLiteral("Souza Ltda")));
     QVERIFY(insereNota(*banco, 20, 2, 1, 2, 0, 1, QStringLiteral("silveira Ltda")));
@@ -176,9 +176,9 @@ private slots:
     QFETCH(QList<int>, esperado);
     TfrmPesqNotaFiscalMod1 tela(banco->banco());
     tela.show();
-    digita(tela.findChild<QLineEdit *>(QStringLiteral("txtNotaFiscal")), numero);
-    digita(tela.findChild<QLineEdit *>(QStringLiteral("txtRazao")), cliente);
-    digita(tela.findChild<QLineEdit *>(QStringLiteral("txtEmpresa")), empresa);
+    digitaTexto(tela.findChild<QLineEdit *>(QStringLiteral("txtNotaFiscal")), numero);
+    digitaTexto(tela.findChild<QLineEdit *>(QStringLiteral("txtRazao")), cliente);
+    digitaTexto(tela.findChild<QLineEdit *>(QStringLiteral("txtEmpresa")), empresa);
     if (!tipo.isEmpty())
       clicaOpcao(tela.findChild<QRadioButton *>(tipo));
     QCOMPARE(numeros(tela), esperado);
@@ -211,7 +211,7 @@ private slots:
     QCOMPARE(numeros(tela), (QList<int>{10, 20, 30, 40, 50}));
     clicaTitulo(grade, QStringLiteral("Empresa"));
     QCOMPARE(numeros(tela), (QList<int>{20, 40, 10, 30, 50})); // Alfa before Ômega, then by number
-    digita(tela.findChild<QLineEdit *>(QStringLiteral("txtRazao")), QStringLiteral("s"));
+    digitaTexto(tela.findChild<QLineEdit *>(QStringLiteral("txtRazao")), QStringLiteral("s"));
     QCOMPARE(numeros(tela), (QList<int>{20, 40, 10, 30}));
     clicaTitulo(grade, QStringLiteral("Série"));
     QCOMPARE(numeros(tela), (QList<int>{10, 30, 40, 20}));
@@ -262,7 +262,7 @@ private slots:
   void resultadoVazio() {
     TfrmPesqNotaFiscalMod1 tela(banco->banco());
     tela.show();
-    digita(tela.findChild<QLineEdit *>(QStringLiteral("txtRazao")), QStringLiteral("ZZZ"));
+    digitaTexto(tela.findChild<QLineEdit *>(QStringLiteral("txtRazao")), QStringLiteral("ZZZ"));
     auto *grade = tela.findChild<QTableView *>(QStringLiteral("grdNotas"));
     QCOMPARE(grade->model()->rowCount(), 0);
     grade->setFocus();
@@ -286,7 +286,7 @@ private slots:
     QCOMPARE(titulosVisiveis(grade), (QStringList{"Nota Fiscal", "Empresa", "Cliente", "Série"}));
     QCOMPARE(numeros(tela), (QList<int>{6, 5}));
     QVERIFY(!tela.findChild<QWidget *>(QStringLiteral("rgTipo")));
-    digita(tela.findChild<QLineEdit *>(QStringLiteral("txtEmpresa")), QStringLiteral("ôm"));
+    digitaTexto(tela.findChild<QLineEdit *>(QStringLiteral("txtEmpresa")), QStringLiteral("ôm"));
     QCOMPARE(numeros(tela), (QList<int>{5}));
     grade->setFocus();
     QTest::keyClick(grade, Qt::Key_Return);
@@ -294,9 +294,9 @@ private slots:
 
     TfrmPesqNotaFiscalMod2 outra(banco->banco());
     outra.show();
-    digita(outra.findChild<QLineEdit *>(QStringLiteral("txtCliente")), QStringLiteral("b"));
+    digitaTexto(outra.findChild<QLineEdit *>(QStringLiteral("txtCliente")), QStringLiteral("b"));
     QCOMPARE(numeros(outra), (QList<int>{6}));
-    digita(outra.findChild<QLineEdit *>(QStringLiteral("txtNotaFiscal")), QStringLiteral("5"));
+    digitaTexto(outra.findChild<QLineEdit *>(QStringLiteral("txtNotaFiscal")), QStringLiteral("5"));
     QCOMPARE(numeros(outra), QList<int>{});
     clicaTitulo(outra.findChild<QTableView *>(QStringLiteral("grdNotas")), QStringLiteral("Nota Fiscal"));
     QCOMPARE(outra.Ordem(), QStringLiteral("NotaFiscalID"));

@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 #include "FixturasREDF.h"
 #include "RespostasTeste.h"
+#include "Teclado.h"
 #include "Testes.h"
 #include "core/Dados.h"
 #include "core/telas/CampoData.h"
@@ -60,10 +61,6 @@ void escolheEmpresa(TfrmGeraREDF &tela, const QString &razao) {
 void defineDatas(TfrmGeraREDF &tela, QDate inicio, QDate fim) {
   tela.findChild<CampoData *>(QStringLiteral("dtIni"))->setDate(inicio);
   tela.findChild<CampoData *>(QStringLiteral("dtFim"))->setDate(fim);
-}
-
-void clica(QWidget *janela, const char *botao) {
-  QTest::mouseClick(janela->findChild<QToolButton *>(QLatin1String(botao)), Qt::LeftButton);
 }
 
 } // namespace
@@ -144,7 +141,7 @@ private slots:
     QTemporaryDir pasta;
     RespostasTeste respostas;
     respostas.respondeArquivo(pasta.filePath(QStringLiteral("REDF.txt")));
-    clica(&tela, "btnGerar");
+    clicaBotao(&tela, "btnGerar");
     QCOMPARE(respostas.textos(),
              QStringList{QStringLiteral("Não existem lançamentos da empresa selecionada no período informado!")});
   }
@@ -210,7 +207,7 @@ private slots:
     QTemporaryDir pasta;
     RespostasTeste respostas;
     respostas.respondeArquivo(pasta.filePath(QStringLiteral("REDF.txt")));
-    clica(&tela, "btnGerar");
+    clicaBotao(&tela, "btnGerar");
     QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!")});
   }
 
@@ -255,7 +252,7 @@ private slots:
     const QString destino = pasta.filePath(QStringLiteral("REDF - Inclusao.txt"));
     RespostasTeste respostas;
     respostas.respondeArquivo(destino);
-    clica(&tela, "btnGerar");
+    clicaBotao(&tela, "btnGerar");
     QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!")});
     const QString arquivo = QString::fromUtf8(leArquivo(destino));
     QVERIFY2(arquivo.contains(QStringLiteral("|01/12/2026|")), qPrintable(arquivo));
@@ -281,7 +278,7 @@ private slots:
     QCOMPARE(QApplication::focusWidget(), fim);
     QCOMPARE(fim->text(), QStringLiteral("31/11/2026"));
     respostas.limpa();
-    clica(&tela, "btnGerar");
+    clicaBotao(&tela, "btnGerar");
     QCOMPARE(respostas.textos(), QStringList{mensagem});
     QVERIFY(respostas.pedidosArquivo().isEmpty());
   }
@@ -314,7 +311,7 @@ private slots:
       auto *fim = tela.findChild<CampoData *>(QStringLiteral("dtFim"));
       ini->setDate(comInicio ? QDate(2024, 3, 1) : QDate());
       fim->setDate(comFim ? QDate(2024, 3, 31) : QDate());
-      clica(&tela, "btnGerar");
+      clicaBotao(&tela, "btnGerar");
       QCOMPARE(respostas.textos(), QStringList{mensagem});
       QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Atenção"));
       QCOMPARE(respostas.mensagens().first().icone, Icone::Aviso);
@@ -364,7 +361,7 @@ private slots:
     const QString destino = pasta.filePath(QStringLiteral("saida.txt"));
     RespostasTeste respostas;
     respostas.respondeArquivo(destino);
-    clica(&tela, "btnGerar");
+    clicaBotao(&tela, "btnGerar");
     QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!")});
     QCOMPARE(respostas.mensagens().first().icone, Icone::Informacao);
     QCOMPARE(respostas.pedidosArquivo().size(), 1);
@@ -402,7 +399,7 @@ private slots:
       sobreODialogo = outrasJanelas();
       return destino;
     });
-    clica(&tela, "btnGerar");
+    clicaBotao(&tela, "btnGerar");
     instalaTratadorArquivo(anterior);
     QCOMPARE(sobreODialogo, QStringList());
     QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração concluída com sucesso!")});
@@ -420,7 +417,7 @@ private slots:
     defineDatas(tela, {2024, 1, 1}, {2024, 1, 31});
     {
       RespostasTeste respostas;
-      clica(&tela, "btnGerar");
+      clicaBotao(&tela, "btnGerar");
       QCOMPARE(respostas.textos(),
                QStringList{QStringLiteral("Não existem lançamentos da empresa selecionada no período informado!")});
       QVERIFY(respostas.pedidosArquivo().isEmpty());
@@ -429,7 +426,7 @@ private slots:
     defineDatas(tela, {2024, 3, 1}, {2024, 3, 31});
     {
       RespostasTeste respostas; // the save dialog is closed without a name
-      clica(&tela, "btnGerar");
+      clicaBotao(&tela, "btnGerar");
       QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Geração cancelada pelo usuário!")});
       QCOMPARE(respostas.pedidosArquivo().size(), 1);
     }
@@ -438,7 +435,7 @@ private slots:
       QTemporaryDir pasta;
       const QString destino = pasta.filePath(QStringLiteral("falta/REDF.txt"));
       respostas.respondeArquivo(destino);
-      clica(&tela, "btnGerar");
+      clicaBotao(&tela, "btnGerar");
       QCOMPARE(respostas.mensagens().size(), 1);
       QCOMPARE(respostas.mensagens().first().titulo, QStringLiteral("Erro"));
       QCOMPARE(respostas.mensagens().first().icone, Icone::Erro);
@@ -474,14 +471,14 @@ private slots:
         linhasLista << QStringLiteral("%1|%2|%3")
                            .arg(lista->item(linha, 0)->text(), lista->item(linha, 1)->text(),
                                 lista->item(linha, 2)->text());
-      clica(janela, "btnConfirma");
+      clicaBotao(janela, "btnConfirma");
       ficouAberta = janela->isVisible();
       for (int linha = 0; linha < lista->rowCount(); ++linha)
         if (lista->item(linha, 0)->text() != u"20")
           lista->item(linha, 0)->setCheckState(Qt::Checked);
-      clica(janela, "btnConfirma");
+      clicaBotao(janela, "btnConfirma");
     });
-    clica(&tela, "btnGerar");
+    clicaBotao(&tela, "btnGerar");
 
     // Nota 31 of series 2 is cancelled; the one of series 1 is not.
     QCOMPARE(linhasLista,
@@ -510,15 +507,15 @@ private slots:
       // April holds only cancelled notas: the chooser is not shown.
       defineDatas(tela, {2024, 4, 1}, {2024, 4, 30});
       RespostasTeste respostas;
-      clica(&tela, "btnGerar");
+      clicaBotao(&tela, "btnGerar");
       QCOMPARE(respostas.textos(), QStringList{QStringLiteral("Não existem Notas Fiscais no período selecionado!")});
       QVERIFY(respostas.pedidosArquivo().isEmpty());
     }
     {
       QVERIFY(insereNota(amb.banco, {{"NotaFiscalID", 50}, {"DataEmissao", "2024-04-10"}}));
       RespostasTeste respostas;
-      naProximaJanela([](QWidget *janela) { clica(janela, "btnCancela"); });
-      clica(&tela, "btnGerar");
+      naProximaJanela([](QWidget *janela) { clicaBotao(janela, "btnCancela"); });
+      clicaBotao(&tela, "btnGerar");
       QVERIFY(respostas.textos().isEmpty());
       QVERIFY(respostas.pedidosArquivo().isEmpty());
     }
@@ -544,7 +541,7 @@ private slots:
     lista->item(0, 0)->setCheckState(Qt::Checked);
     escolha.show();
     RespostasTeste respostas;
-    clica(&escolha, "btnConfirma");
+    clicaBotao(&escolha, "btnConfirma");
     QCOMPARE(escolha.result(), int(QDialog::Accepted));
     QCOMPARE(escolha.Selecionados, (QList<int>{12, 15}));
     QVERIFY(respostas.textos().isEmpty());

@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
 #include "Teclado.h"
@@ -40,21 +41,17 @@ class TesteCadProdutos : public QObject {
     base = std::make_unique<DadosTeste>("[Dados]\nUtilizaPL=0\n[Instalacao]\nCnpjEspecialA=" + CnpjA.toUtf8() +
                                         "\nCnpjEspecialB=" + CnpjB.toUtf8() + "\n");
     QVERIFY(base->ok());
-    QSqlQuery q(base->dados().conPrincipal);
-    q.prepare(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ, SimplesNacional) "
-                             "VALUES (1, 'Empresa 1', 3550308, :cnpj, 1), (2, 'Empresa 2', 3550308, :outro, 0)"));
-    q.bindValue(QStringLiteral(":cnpj"), cnpjPrimeira);
-    q.bindValue(QStringLiteral(":outro"), QStringLiteral("34.028.316/0001-03"));
-    QVERIFY(q.exec());
+    QCOMPARE(umaEmpresa(1).cnpj(cnpjPrimeira).grava(base->dados().conPrincipal), QString());
+    QCOMPARE(umaEmpresa(2)
+                 .cnpj(QStringLiteral("34.028.316/0001-03"))
+                 .simplesNacional(false)
+                 .grava(base->dados().conPrincipal),
+             QString());
     QHash<int, int> numeros;
     for (const QString &p : produtos) {
       const int empresa = p.section(u':', 0, 0).toInt();
-      q.prepare(QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao) "
-                               "VALUES (:e, :p, :c, 'Produto ' || :c)"));
-      q.bindValue(QStringLiteral(":e"), empresa);
-      q.bindValue(QStringLiteral(":p"), ++numeros[empresa]);
-      q.bindValue(QStringLiteral(":c"), p.section(u':', 1));
-      QVERIFY(q.exec());
+      QCOMPARE(umProduto(empresa, ++numeros[empresa]).codigo(p.section(u':', 1)).grava(base->dados().conPrincipal),
+               QString());
     }
     base->dados().CNPJ = cnpjPrimeira;
     base->dados().notificaAlteracao(Cadastro::Empresa);
@@ -565,9 +562,14 @@ private slots:
   void filtrosOrdemEEscolha() {
     DadosTeste base;
     QVERIFY(base.ok());
-    QVERIFY(base.executa(
-        QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, MunicipioID, CNPJ) VALUES "
-                       "(1, 'Um', 3550308, '11.222.333/0001-81'), (2, 'Dois', 3550308, '34.028.316/0001-03')")));
+    QCOMPARE(umaEmpresa(1).razaoSocial(QStringLiteral("Um")).simplesNacional(false).grava(base.dados().conPrincipal),
+             QString());
+    QCOMPARE(umaEmpresa(2)
+                 .razaoSocial(QStringLiteral("Dois"))
+                 .cnpj(QStringLiteral("34.028.316/0001-03"))
+                 .simplesNacional(false)
+                 .grava(base.dados().conPrincipal),
+             QString());
     QVERIFY(base.executa(
         QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, Unidade, STID) VALUES "
                        "(1, 1, 'Z9', 'Caixa d''água', 'UN', '000'), (1, 2, 'A1', 'Caixa dagua', 'CX', NULL), "

@@ -1,5 +1,7 @@
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
+#include "Teclado.h"
 #include "Testes.h"
 #include "core/Texto.h"
 #include "core/telas/CampoData.h"
@@ -47,11 +49,10 @@ template <class T> T *campo(QWidget &tela, const char *nome) {
 
 QLineEdit *edit(QWidget &tela, const char *nome) { return campo<QLineEdit>(tela, nome); }
 
-// Types the text as the user would, accented letters included.
-void digita(QWidget *w, const QString &texto) {
+// Gives the field the focus and types the text, accented letters included.
+void digitaNoCampo(QWidget *w, const QString &texto) {
   w->setFocus();
-  for (QChar c : texto)
-    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  digitaTexto(w, texto);
 }
 
 void escolhe(QComboBox *lista, const QVariant &valor) { lista->setCurrentIndex(lista->findData(valor)); }
@@ -108,18 +109,21 @@ class TesteTelaEmpresas : public QObject {
     return q.value(0);
   }
   void empresa(int codigo, const QString &razao = {}, int municipio = SaoPaulo) {
-    executa(QStringLiteral("INSERT INTO Empresas (EmpresaID, RazaoSocial, Endereco, Bairro, MunicipioID, CNPJ, "
-                           "SimplesNacional) VALUES (%1, '%2', 'Rua Digitada', 'Centro', %3, '11.222.333/0001-81', 1)")
-                .arg(codigo)
-                .arg(razao.isEmpty() ? QStringLiteral("Empresa %1").arg(codigo) : razao)
-                .arg(municipio));
+    ConstrutorEmpresa construtor =
+        umaEmpresa(codigo).endereco(QStringLiteral("Rua Digitada"), std::nullopt, QStringLiteral("Centro"));
+    if (!razao.isEmpty())
+      construtor.razaoSocial(razao);
+    const QString erro = construtor.municipio(municipio).grava(d->dados().conPrincipal);
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
   }
   void impressora(int empresa, int ecf, const QString &serie) {
-    executa(QStringLiteral("INSERT INTO ECFsEmpresas (EmpresaID, ECFEmpresaID, ECFID, NroSerie, NroUsuario, "
-                           "HoraSB, ModoOperacao) VALUES (%1, %2, 1, '%3', 1, '09:10:11', 'T')")
-                .arg(empresa)
-                .arg(ecf)
-                .arg(serie));
+    const QString erro = umECF(empresa, ecf)
+                             .serie(serie)
+                             .usuario(1)
+                             .horaSoftwareBasico(QTime(9, 10, 11))
+                             .modoOperacao(QStringLiteral("T"))
+                             .grava(d->dados().conPrincipal);
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
   }
   std::unique_ptr<TfrmCadEmpresas> abre() {
     auto tela = std::make_unique<TfrmCadEmpresas>(d->dados());
@@ -158,7 +162,7 @@ private slots:
     QCOMPARE(edit(*tela, "txtCodigo")->text(), QStringLiteral("1"));
     QVERIFY(campo<QCheckBox>(*tela, "chkSimplesNacional")->isChecked());
     QCOMPARE(QApplication::focusWidget(), edit(*tela, "txtRazaoSocial"));
-    digita(edit(*tela, "txtRazaoSocial"), QString::fromUtf8("Açougue São Jorge"));
+    digitaNoCampo(edit(*tela, "txtRazaoSocial"), QString::fromUtf8("Açougue São Jorge"));
     QTest::keyClicks(edit(*tela, "txtCNPJ"), QStringLiteral("11222333000181"));
     QTest::keyClicks(edit(*tela, "txtTelefone"), QStringLiteral("11987654321"));
     escolhe(campo<QComboBox>(*tela, "lkMunicipio"), SaoPaulo);
@@ -185,7 +189,7 @@ private slots:
     RespostasTeste respostas;
     auto tela = abre();
     botao(*tela, "btNovo")->click();
-    digita(edit(*tela, "txtRazaoSocial"), QStringLiteral("Nova Ltda"));
+    digitaNoCampo(edit(*tela, "txtRazaoSocial"), QStringLiteral("Nova Ltda"));
     QLineEdit *cnpj = edit(*tela, "txtCNPJ");
     cnpj->setFocus();
     cnpj->setCursorPosition(0);
@@ -875,7 +879,7 @@ private slots:
   void procurar() {
     inicia();
     empresa(1, QStringLiteral("Zebu"));
-    empresa(2, QStringLiteral("d''Ávila 100%"), Maceio);
+    empresa(2, QStringLiteral("d'Ávila 100%"), Maceio);
     empresa(3, QStringLiteral("Dávila"));
     auto tela = abre();
     QCOMPARE(tela->empresaAtual(), 3);
@@ -891,7 +895,7 @@ private slots:
       });
       QCOMPARE(pesquisa->windowTitle(), QStringLiteral("Pesquisa de Empresas"));
       QCOMPARE(pesquisa->quantidade(), 3);
-      digita(campo<QLineEdit>(*pesquisa, "txtRazaoSocial"), QString::fromUtf8("D'á"));
+      digitaNoCampo(campo<QLineEdit>(*pesquisa, "txtRazaoSocial"), QString::fromUtf8("D'á"));
       QCOMPARE(pesquisa->quantidade(), 1);
       auto *grade = campo<QTableView>(*pesquisa, "grdEmpresas");
       QTest::keyClick(campo<QLineEdit>(*pesquisa, "txtRazaoSocial"), Qt::Key_PageDown);

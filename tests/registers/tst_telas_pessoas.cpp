@@ -1,3 +1,4 @@
+#include "Construtores.h"
 #include "DadosTeste.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
@@ -45,14 +46,17 @@ int municipio(DadosTeste &d, const QString &nome) {
 int participantes(DadosTeste &d) { return valor(d, QStringLiteral("SELECT COUNT(*) FROM Pessoas")).toInt(); }
 
 // A stored participant: Rua A, 1, Jardim, Santana de Parnaíba.
-bool insere(DadosTeste &d, int codigo, const QString &nome, const QString &documento = QStringLiteral("NULL")) {
-  return d.executa(
-      QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, Endereco, Numero, Bairro, MunicipioID, "
-                     "CPF_CNPJ, Telefone) VALUES (%1, '%2', 'Rua A', 1, 'Jardim', %3, %4, '(11) 4444-5555')")
-          .arg(codigo)
-          .arg(nome)
-          .arg(municipio(d, QStringLiteral("Santana de Parnaíba")))
-          .arg(documento));
+bool insere(DadosTeste &d, int codigo, const QString &nome, const QString &documento = {}) {
+  const QString erro = umParticipante(codigo)
+                           .nome(nome)
+                           .endereco(QStringLiteral("Rua A"), 1, QStringLiteral("Jardim"))
+                           .municipio(municipio(d, QStringLiteral("Santana de Parnaíba")))
+                           .documento(documento)
+                           .telefone(QStringLiteral("(11) 4444-5555"))
+                           .grava(d.dados().conPrincipal);
+  if (!erro.isEmpty())
+    qWarning("%s", qPrintable(erro));
+  return erro.isEmpty();
 }
 
 // Fills every required field of the row being typed.
@@ -236,8 +240,8 @@ private slots:
   void documentoRepetidoSoNaInclusao() {
     DadosTeste d;
     QVERIFY(d.ok());
-    QVERIFY(insere(d, 1, QStringLiteral("Ana"), QStringLiteral("'529.982.247-25'")));
-    QVERIFY(insere(d, 2, QStringLiteral("Bar do Zé"), QStringLiteral("'11.222.333/0001-81'")));
+    QVERIFY(insere(d, 1, QStringLiteral("Ana"), QStringLiteral("529.982.247-25")));
+    QVERIFY(insere(d, 2, QStringLiteral("Bar do Zé"), QStringLiteral("11.222.333/0001-81")));
     RespostasTeste respostas;
     TfrmCadPessoas tela(d.dados());
     tela.show();
@@ -657,7 +661,7 @@ private slots:
   void cnpjComLetrasDigitadoEPesquisado() {
     DadosTeste d;
     QVERIFY(d.ok());
-    QVERIFY(insere(d, 1, QStringLiteral("Antiga Ltda"), QStringLiteral("'11.222.333/0001-81'")));
+    QVERIFY(insere(d, 1, QStringLiteral("Antiga Ltda"), QStringLiteral("11.222.333/0001-81")));
     RespostasTeste respostas;
     {
       TfrmCadPessoas tela(d.dados());
@@ -693,7 +697,7 @@ private slots:
   void tituloOrdenaEEnterEscolhe() {
     DadosTeste d;
     QVERIFY(d.ok());
-    QVERIFY(insere(d, 1, QStringLiteral("Zélia"), QStringLiteral("'529.982.247-25'")));
+    QVERIFY(insere(d, 1, QStringLiteral("Zélia"), QStringLiteral("529.982.247-25")));
     QVERIFY(insere(d, 2, QStringLiteral("Ana")));
     QVERIFY(insere(d, 3, QStringLiteral("Mara")));
     TfrmPesqPessoas pesquisa(d.dados());

@@ -1,5 +1,7 @@
 #include "FixturasRelatorios.h"
 
+#include "Construtores.h"
+
 #include <QProcess>
 #include <QStringList>
 
@@ -44,27 +46,68 @@ bool preparaRelatorios(BancoTeste &banco) {
                      "VALUES (2, 1, 7, '2024-03-01', 'Cliente Dois', 0)"),
       QStringLiteral("INSERT INTO ProdutosCF (EmpresaID, ECFEmpresaID, COO, Sequencia, Quantidade, Valor) "
                      "VALUES (2, 1, 7, 1, 1, 500000)"),
-      // ECF documents
-      QStringLiteral("INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, Denominacao, DataFinal, DataMovimento, "
-                     "VendaBrutaDiaria, CancelamentoICMS) VALUES "
-                     "(1, 1, 200, 'RZ', '2024-03-31', '2024-03-31', 10000000, 250000), "
-                     "(1, 1, 201, 'RZ', '2024-04-01', '2024-03-31', 5000000, NULL), "
-                     "(1, 2, 300, 'LX', '2024-03-10', '2024-03-10', NULL, NULL), "
-                     "(2, 1, 50, 'RZ', '2024-03-15', '2024-03-15', 2000000, NULL)"),
-      // participants
-      QStringLiteral("INSERT INTO Pessoas (PessoaID, Nome, Endereco, Numero, Bairro, MunicipioID, CPF_CNPJ, IE, "
-                     "Telefone) VALUES (1, 'Ana', 'Rua A', 12, 'Centro', 3550308, '111.444.777-35', 'ISENTO', "
-                     "'(11) 5555-0001'), (2, 'Bruno', NULL, 5, 'Mooca', 3550308, NULL, NULL, NULL), "
-                     "(3, 'Carla', 'Av. B', NULL, 'Lapa', 3304557, NULL, NULL, NULL), "
-                     "(4, 'Davi', 'Rua C', 1, NULL, NULL, NULL, NULL, NULL)"),
-      // products
-      QStringLiteral("INSERT INTO Produtos (EmpresaID, ProdutoID, Codigo, Descricao, Unidade) VALUES "
-                     "(1, 1, '002', 'Arroz', 'KG'), (1, 2, '001', 'Feijão', 'KG'), (1, 3, '003', 'açúcar', 'PC'), "
-                     "(2, 1, '9', 'Sal', 'UN')"),
   };
   for (const QString &comando : comandos)
     if (!banco.executa(comando))
       return false;
+  const QString rz = QStringLiteral("RZ");
+  const QList<ConstrutorDocumentoECF> documentos = {
+      umDocumentoECF(1, 1, 200)
+          .tipo(rz)
+          .dataFinal(QDate(2024, 3, 31))
+          .dataMovimento(QDate(2024, 3, 31))
+          .vendaBrutaDiaria(Dinheiro::deBruto(10000000))
+          .cancelamentoICMS(Dinheiro::deBruto(250000)),
+      umDocumentoECF(1, 1, 201)
+          .tipo(rz)
+          .dataFinal(QDate(2024, 4, 1))
+          .dataMovimento(QDate(2024, 3, 31))
+          .vendaBrutaDiaria(Dinheiro::deBruto(5000000)),
+      umDocumentoECF(1, 2, 300)
+          .tipo(QStringLiteral("LX"))
+          .dataFinal(QDate(2024, 3, 10))
+          .dataMovimento(QDate(2024, 3, 10)),
+      umDocumentoECF(2, 1, 50)
+          .tipo(rz)
+          .dataFinal(QDate(2024, 3, 15))
+          .dataMovimento(QDate(2024, 3, 15))
+          .vendaBrutaDiaria(Dinheiro::deBruto(2000000)),
+  };
+  for (const ConstrutorDocumentoECF &documento : documentos)
+    if (const QString erro = documento.grava(banco.banco()); !erro.isEmpty()) {
+      qWarning("%s", qPrintable(erro));
+      return false;
+    }
+  const QList<ConstrutorParticipante> participantes = {
+      umParticipante(1)
+          .nome(QStringLiteral("Ana"))
+          .endereco(QStringLiteral("Rua A"), 12, QStringLiteral("Centro"))
+          .municipio(SaoPauloIBGE)
+          .documento(QStringLiteral("111.444.777-35"), QStringLiteral("ISENTO"))
+          .telefone(QStringLiteral("(11) 5555-0001")),
+      umParticipante(2).nome(QStringLiteral("Bruno")).endereco({}, 5, QStringLiteral("Mooca")).municipio(SaoPauloIBGE),
+      umParticipante(3)
+          .nome(QStringLiteral("Carla"))
+          .endereco(QStringLiteral("Av. B"), std::nullopt, QStringLiteral("Lapa"))
+          .municipio(3304557),
+      umParticipante(4).nome(QStringLiteral("Davi")).endereco(QStringLiteral("Rua C"), 1, {}),
+  };
+  for (const ConstrutorParticipante &participante : participantes)
+    if (const QString erro = participante.grava(banco.banco()); !erro.isEmpty()) {
+      qWarning("%s", qPrintable(erro));
+      return false;
+    }
+  const QList<ConstrutorProduto> produtos = {
+      umProduto(1, 1).codigo(QStringLiteral("002")).descricao(QStringLiteral("Arroz")).unidade(QStringLiteral("KG")),
+      umProduto(1, 2).codigo(QStringLiteral("001")).descricao(QStringLiteral("Feijão")).unidade(QStringLiteral("KG")),
+      umProduto(1, 3).codigo(QStringLiteral("003")).descricao(QStringLiteral("açúcar")).unidade(QStringLiteral("PC")),
+      umProduto(2, 1).codigo(QStringLiteral("9")).descricao(QStringLiteral("Sal")).unidade(QStringLiteral("UN")),
+  };
+  for (const ConstrutorProduto &produto : produtos)
+    if (const QString erro = produto.grava(banco.banco()); !erro.isEmpty()) {
+      qWarning("%s", qPrintable(erro));
+      return false;
+    }
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "BancoTeste.h"
+#include "Construtores.h"
 #include "FixturasRelatorios.h"
 #include "Testes.h"
 #include "reports/RelatorioNotas.h"
@@ -253,11 +254,17 @@ private slots:
   // One printer's documents of a day follow their time: the 07:00 leitura X before the 23:00 redução Z, whatever
   // their COOs.
   void documentosDoDiaPelaHora() {
-    QVERIFY(m_banco.executa(
-        QStringLiteral("INSERT INTO DocumentosECF (EmpresaID, ECFEmpresaID, COO, Denominacao, DataFinal, HoraFinal, "
-                       "VendaBrutaDiaria) VALUES (2, 1, 60, 'RZ', '2024-03-20', '23:00:00', 1000000), "
-                       "(2, 1, 61, 'LX', '2024-03-20', '07:00:00', NULL), "
-                       "(2, 1, 62, 'LX', '2024-03-20', '12:30:00', NULL)")));
+    const QDate dia(2024, 3, 20);
+    QCOMPARE(umDocumentoECF(2, 1, 60)
+                 .tipo(QStringLiteral("RZ"))
+                 .dataFinal(dia, QTime(23, 0))
+                 .vendaBrutaDiaria(Dinheiro::deBruto(1000000))
+                 .grava(m_banco.banco()),
+             QString());
+    QCOMPARE(umDocumentoECF(2, 1, 61).tipo(QStringLiteral("LX")).dataFinal(dia, QTime(7, 0)).grava(m_banco.banco()),
+             QString());
+    QCOMPARE(umDocumentoECF(2, 1, 62).tipo(QStringLiteral("LX")).dataFinal(dia, QTime(12, 30)).grava(m_banco.banco()),
+             QString());
     QStringList coos;
     for (const auto &l : consultaRelatorioDocumentos(m_banco.banco(), {Inicio, Fim, 2, QString()}).linhas)
       coos.append(QString::number(l.coo));

@@ -1,4 +1,5 @@
 #include "BancoTeste.h"
+#include "Construtores.h"
 #include "FixturasRelatorios.h"
 #include "RespostasTeste.h"
 #include "Testes.h"
@@ -329,12 +330,14 @@ private slots:
   // PDF is proposed under a name without the "/" of its title, in the Desktop (or home) folder.
   void participantesInteirosEmPdf() {
     const QString nome = QStringLiteral("Comércio de Materiais de Construção Albuquerque");
-    QVERIFY(m_ambiente.banco.executa(
-        QStringLiteral(
-            "INSERT INTO Pessoas (PessoaID, Nome, Endereco, Numero, Bairro, MunicipioID, Telefone, CPF_CNPJ) "
-            "VALUES (9, :nome, 'Avenida Brigadeiro Faria Lima', 1234, 'Jardim Paulistano', 3550308, "
-            "'(11) 98765-4321', '11.222.333/0001-81')"),
-        {{QStringLiteral("nome"), nome}}));
+    QCOMPARE(umParticipante(9)
+                 .nome(nome)
+                 .endereco(QStringLiteral("Avenida Brigadeiro Faria Lima"), 1234, QStringLiteral("Jardim Paulistano"))
+                 .municipio(SaoPauloIBGE)
+                 .telefone(QStringLiteral("(11) 98765-4321"))
+                 .documento(QStringLiteral("11.222.333/0001-81"))
+                 .grava(m_ambiente.banco.banco()),
+             QString());
     TFrmRelPessoas tela(*m_ambiente.dados);
     tela.CheckBox1->setChecked(true);
     RespostasTeste respostas;

@@ -285,15 +285,25 @@ bool temSobras(const QDir &pasta) {
               .isEmpty();
 }
 
-// The first folder on the way to `nome` (or `nome` itself, for a folder) that is a link or not a folder.
-QString caminhoImpedido(const QDir &pasta, const QString &nome, bool incluiUltimo, QString *motivo) {
+// The folders on the way to the entry `nome` ("a/b/c.so" gives "a" and "a/b"), and the entry itself when
+// `incluiUltimo` (an entry that is a folder).
+QStringList pastasNoCaminho(const QString &nome, bool incluiUltimo) {
   QString caminho = nome;
   if (caminho.endsWith(u'/'))
     caminho.chop(1);
   const QStringList partes = caminho.split(u'/');
+  QStringList pastas;
   QString parcial;
   for (qsizetype i = 0; i < partes.size() - (incluiUltimo ? 0 : 1); ++i) {
     parcial += (i ? QStringLiteral("/") : QString()) + partes[i];
+    pastas.append(parcial);
+  }
+  return pastas;
+}
+
+// The first folder on the way to `nome` (or `nome` itself, for a folder) that is a link or not a folder.
+QString caminhoImpedido(const QDir &pasta, const QString &nome, bool incluiUltimo, QString *motivo) {
+  for (const QString &parcial : pastasNoCaminho(nome, incluiUltimo)) {
     const auto tipo = tipoDe(pasta.filePath(parcial));
     if (tipo == std::filesystem::file_type::symlink) {
       if (motivo)
@@ -352,13 +362,7 @@ bool recuperaTravado(const QDir &pasta, QString *erro) {
 
 // The folders on the way to `nome` that do not exist yet, parents first, added to `pastas` once each.
 void pastasNovas(const QDir &pasta, const QString &nome, bool incluiUltimo, QStringList *pastas) {
-  QString caminho = nome;
-  if (caminho.endsWith(u'/'))
-    caminho.chop(1);
-  const QStringList partes = caminho.split(u'/');
-  QString parcial;
-  for (qsizetype i = 0; i < partes.size() - (incluiUltimo ? 0 : 1); ++i) {
-    parcial += (i ? QStringLiteral("/") : QString()) + partes[i];
+  for (const QString &parcial : pastasNoCaminho(nome, incluiUltimo)) {
     if (!existe(pasta.filePath(parcial)) && !pastas->contains(parcial))
       pastas->append(parcial);
   }

@@ -22,6 +22,11 @@ std::optional<int> leCodigo(const QString &texto) {
   return codigo > 0 ? std::optional<int>(codigo) : std::nullopt;
 }
 
+int destinoNaoIndicado(const QString &opcao, bool pasta) {
+  return usoCli(pasta ? QStringLiteral("A pasta de saída não foi indicada em %1.").arg(opcao)
+                      : QStringLiteral("O arquivo de saída não foi indicado em %1.").arg(opcao));
+}
+
 ConexaoCli::ConexaoCli(const QString &arquivo, const QString &prefixo)
     : m_nome(prefixo + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
   m_banco = abreConexao(arquivo, m_nome, &m_erro);

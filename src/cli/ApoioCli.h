@@ -14,6 +14,9 @@
 std::optional<QDate> leData(const QString &texto);
 // A code of 1 to 9 digits greater than zero.
 std::optional<int> leCodigo(const QString &texto);
+// The usage error of an option that names what to write but was given empty ("--saida ''"): the file (or the
+// folder, when `pasta`) was not given. Returns SaidaErroUso.
+int destinoNaoIndicado(const QString &opcao, bool pasta = false);
 
 // Opens Dados.db under its own connection name (`prefixo` + a unique suffix) and closes it when the command ends.
 class ConexaoCli {

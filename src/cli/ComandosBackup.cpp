@@ -37,6 +37,8 @@ int comandoBackup(const QStringList &args) {
   const QString volume = QStringLiteral("--volume");
   if (!leOpcoes(args, {banco, saida, volume}, opcoes) || !opcoes.contains(banco) || !opcoes.contains(saida))
     return usoCli();
+  if (opcoes[saida].isEmpty())
+    return destinoNaoIndicado(saida);
   if (!QFileInfo(opcoes[banco]).isDir())
     return recusaCli(QStringLiteral("Pasta inexistente: %1").arg(opcoes[banco]));
 
@@ -109,7 +111,11 @@ int comandoRestaurar(const QStringList &args) {
   const Restauracao resultado = RestauraBanco(backup, origem, QFileInfo(opcoes[banco]).absoluteFilePath());
   switch (resultado.resultado) {
   case ResultadoRestauracao::Restaurado:
-    escreve(TextosBackup::RestauracaoSucesso);
+    // The screen's sentence about closing the program does not apply here: the command ends by itself.
+    escreve(QStringLiteral("Restauração efetuada com sucesso! O banco de dados substituído foi guardado em %1.")
+                .arg(QDir::toNativeSeparators(
+                    QDir(QFileInfo(opcoes[banco]).absoluteFilePath())
+                        .filePath(QString::fromLatin1(NomeArquivoBanco) + QStringLiteral(".anterior")))));
     return SaidaSucesso;
   case ResultadoRestauracao::NaoEBackup:
     erro(TextosBackup::NaoEBackup);

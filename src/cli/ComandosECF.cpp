@@ -46,6 +46,8 @@ int comandoECF(const QStringList &argumentos) {
   const auto fim = leData(opcoes.value(QStringLiteral("--fim")));
   if (!fim)
     return usoCli(QStringLiteral("Data final inválida (dd/mm/aaaa): %1").arg(opcoes.value(QStringLiteral("--fim"))));
+  if (opcoes.value(QStringLiteral("--saida")).isEmpty())
+    return destinoNaoIndicado(QStringLiteral("--saida"), true);
   const QString pastaBanco = opcoes.value(QStringLiteral("--banco"));
   const QString arquivoBanco = QDir(pastaBanco).filePath(QString::fromLatin1(NomeArquivoBanco));
   if (!QFileInfo(arquivoBanco).isFile())

@@ -59,6 +59,8 @@ std::optional<QDate> leMes(const QString &texto) {
 // outcome's message (errors on standard error, the rest on standard output).
 int exporta(const QHash<QString, QString> &opcoes, ProgramaContabil programa,
             const std::function<ResultadoArquivoContabil(const QSqlDatabase &, const EscolhaDestino &)> &gera) {
+  if (opcoes.value(QStringLiteral("--saida")).isEmpty())
+    return destinoNaoIndicado(QStringLiteral("--saida"));
   const QString pasta = opcoes.value(QStringLiteral("--banco"));
   const QString arquivoBanco = QDir(pasta).filePath(QString::fromLatin1(NomeArquivoBanco));
   if (!QFileInfo(arquivoBanco).isFile())
@@ -86,12 +88,6 @@ int exporta(const QHash<QString, QString> &opcoes, ProgramaContabil programa,
   return imprimeDesfecho(desfechoExportacao(r.resultado, programa, r.erro));
 }
 
-std::optional<int> leEmpresa(const QString &texto) {
-  bool ok = false;
-  const int empresa = texto.toInt(&ok);
-  return ok && empresa > 0 ? std::optional<int>(empresa) : std::nullopt;
-}
-
 } // namespace
 
 int comandoPelorio(const QStringList &argumentos) {
@@ -102,7 +98,7 @@ int comandoPelorio(const QStringList &argumentos) {
       &saida);
   if (!opcoes)
     return saida;
-  const auto empresa = leEmpresa(opcoes->value(QStringLiteral("--empresa")));
+  const auto empresa = leCodigo(opcoes->value(QStringLiteral("--empresa")));
   if (!empresa)
     return usoCli(QStringLiteral("Código de empresa inválido: %1").arg(opcoes->value(QStringLiteral("--empresa"))));
   const auto mes = leMes(opcoes->value(QStringLiteral("--mes")));
@@ -124,7 +120,7 @@ int comandoContmatic(const QStringList &argumentos) {
                                &saida);
   if (!opcoes)
     return saida;
-  const auto empresa = leEmpresa(opcoes->value(QStringLiteral("--empresa")));
+  const auto empresa = leCodigo(opcoes->value(QStringLiteral("--empresa")));
   if (!empresa)
     return usoCli(QStringLiteral("Código de empresa inválido: %1").arg(opcoes->value(QStringLiteral("--empresa"))));
   const auto inicio = leData(opcoes->value(QStringLiteral("--inicio")));

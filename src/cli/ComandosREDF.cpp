@@ -20,12 +20,16 @@
 namespace {
 
 // The nota numbers of --notas ("12,15"): each from 1 to 999999999, the nine digits of the file's field.
-// `invalido` gets the first part that is not such a number.
-QList<int> numerosOpcao(const QString &texto, QString &invalido) {
+// `invalido` gets the first part that is not such a number; *vazio tells that part is empty ("1,,2", "1,").
+// A blank text gives no number.
+QList<int> numerosOpcao(const QString &texto, QString &invalido, bool *vazio) {
   static const QRegularExpression forma(QStringLiteral("^\\d{1,9}\\z"));
   QList<int> numeros;
-  for (const QString &parte : texto.split(u',', Qt::SkipEmptyParts)) {
+  if (texto.trimmed().isEmpty())
+    return numeros;
+  for (const QString &parte : texto.split(u',')) {
     const QString numero = parte.trimmed();
+    *vazio = numero.isEmpty();
     if (!forma.match(numero).hasMatch() || numero.toInt() == 0) {
       invalido = parte;
       return {};
@@ -71,7 +75,12 @@ int comandoREDF(const QStringList &argumentos) {
   }
   if (pedido.tipo == TipoREDF::Retificacao && pedido.modelo == 1) {
     QString invalido;
-    const QList<int> notas = numerosOpcao(opcoes.value(QStringLiteral("--notas")), invalido);
+    bool vazio = false;
+    const QList<int> notas = numerosOpcao(opcoes.value(QStringLiteral("--notas")), invalido, &vazio);
+    if (vazio)
+      return usoCli(QStringLiteral("Falta um número de nota em --notas: %1 (separe os números com uma vírgula, "
+                                   "ex.: 12,15)")
+                        .arg(opcoes.value(QStringLiteral("--notas"))));
     if (!invalido.isNull())
       return usoCli(QStringLiteral("Número de nota inválido em --notas: %1").arg(invalido));
     if (notas.isEmpty())
@@ -80,10 +89,10 @@ int comandoREDF(const QStringList &argumentos) {
   } else if (opcoes.contains(QStringLiteral("--notas"))) {
     return usoCli(QStringLiteral("--notas só vale com --tipo R"));
   }
-  bool empresaOk = false;
-  pedido.empresa = opcoes.value(QStringLiteral("--empresa")).toInt(&empresaOk);
-  if (!empresaOk || pedido.empresa <= 0)
+  const auto empresa = leCodigo(opcoes.value(QStringLiteral("--empresa")));
+  if (!empresa)
     return usoCli(QStringLiteral("Código de empresa inválido: %1").arg(opcoes.value(QStringLiteral("--empresa"))));
+  pedido.empresa = *empresa;
   const auto inicio = leData(opcoes.value(QStringLiteral("--inicio")));
   const auto fim = leData(opcoes.value(QStringLiteral("--fim")));
   if (!inicio)
@@ -95,6 +104,8 @@ int comandoREDF(const QStringList &argumentos) {
   pedido.fim = *fim;
   if (pedido.inicio > pedido.fim)
     return usoCli(desfechoREDF(ResultadoREDF::PeriodoInvertido, pedido.modelo).recusa().mensagem);
+  if (opcoes.value(QStringLiteral("--saida")).isEmpty())
+    return destinoNaoIndicado(QStringLiteral("--saida"));
 
   const QString pasta = opcoes.value(QStringLiteral("--banco"));
   const QString arquivoBanco = QDir(pasta).filePath(QString::fromLatin1(NomeArquivoBanco));

@@ -112,6 +112,8 @@ Montagem monta(const LinhasRelatorio<Linha> &linhas, const Documento &documento)
 
 // What every report shares after its own options: the database, the target check, the rows and the PDF.
 int gera(const Opcoes &opcoes, const std::function<Montagem(const QSqlDatabase &)> &montagem) {
+  if (opcoes.valor("--pdf").isEmpty())
+    return destinoNaoIndicado(QStringLiteral("--pdf"));
   const QString pasta = opcoes.valor("--banco");
   const QString arquivoBanco = QDir(pasta).filePath(QString::fromLatin1(NomeArquivoBanco));
   if (!QFileInfo(arquivoBanco).isFile())

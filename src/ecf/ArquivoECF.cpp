@@ -19,7 +19,9 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 #include <QVariant>
+#include <filesystem>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -641,35 +643,63 @@ ResultadoECF geraECF(const QSqlDatabase &banco, const PedidoECF &pedido, const Q
                                  ? QString()
                                  : QFileInfo(banco.databaseName()).absolutePath();
 
+  // Every day is written and signed under a temporary name first; the days take their own names together once
+  // all of them are written, so a refusal on any day leaves nothing of the run in the folder.
+  struct Pronto {
+    QString temporario;
+    QString caminho;
+  };
+  QList<Pronto> prontos;
+  const QString marca = QUuid::createUuid().toString(QUuid::Id128).left(12);
+  const auto desfaz = [&prontos, &falha](SituacaoECF situacao, const QString &motivo) {
+    for (const Pronto &pronto : std::as_const(prontos))
+      QFile::remove(pronto.temporario);
+    return falha(situacao, motivo);
+  };
   const int total = int(pedido.inicio.daysTo(pedido.fim)) + 1;
   int feitos = 0;
   for (QDate dia = pedido.inicio; dia <= pedido.fim; dia = dia.addDays(1)) {
     QString nome;
     const auto conteudo = conteudoDiaECF(banco, pedido, dia, &nome, &erro);
     if (!conteudo)
-      return falha(SituacaoECF::ErroBanco, erro);
+      return desfaz(SituacaoECF::ErroBanco, erro);
     if (!conteudo->isEmpty()) {
       const QString caminho = QDir(pasta).absoluteFilePath(nome);
       if (!pastaBanco.isEmpty())
         if (const DestinoArquivo destino = verificaDestino(caminho, pastaBanco); !destino.aceito)
-          return falha(SituacaoECF::DestinoRecusado, destino.mensagem);
-      // Written under a temporary name beside the day's file and renamed only once signed.
-      QSaveFile arquivo(caminho);
+          return desfaz(SituacaoECF::DestinoRecusado, destino.mensagem);
+      if (QFileInfo(caminho).isDir())
+        return desfaz(SituacaoECF::ErroGravacao,
+                      mensagemFalhaGravacao(
+                          caminho, QString::fromStdString(std::make_error_code(std::errc::is_a_directory).message())));
+      const QString temporario = caminho + QStringLiteral(".gerando-") + marca;
+      QSaveFile arquivo(temporario);
       if (!arquivo.open(QIODevice::WriteOnly))
-        return falha(SituacaoECF::ErroGravacao, mensagemFalhaGravacao(caminho, arquivo.errorString()));
+        return desfaz(SituacaoECF::ErroGravacao, mensagemFalhaGravacao(caminho, arquivo.errorString()));
       arquivo.write(*conteudo);
       const QByteArray assinatura = chave->assina(*conteudo, &erro);
       if (assinatura.isEmpty()) {
         arquivo.cancelWriting();
-        return falha(SituacaoECF::ErroAssinatura, erro);
+        return desfaz(SituacaoECF::ErroAssinatura, erro);
       }
       arquivo.write(assinatura);
       if (!arquivo.commit())
-        return falha(SituacaoECF::ErroGravacao, mensagemFalhaGravacao(caminho, arquivo.errorString()));
-      resultado.arquivos << caminho;
+        return desfaz(SituacaoECF::ErroGravacao, mensagemFalhaGravacao(caminho, arquivo.errorString()));
+      prontos.append({temporario, caminho});
     }
     if (progresso)
       progresso(++feitos, total);
+  }
+  for (qsizetype i = 0; i < prontos.size(); ++i) {
+    std::error_code falhou;
+    std::filesystem::rename(caminhoSistema(prontos[i].temporario), caminhoSistema(prontos[i].caminho), falhou);
+    if (falhou) {
+      // Only a folder changed meanwhile gets here: the days already renamed keep their new files.
+      prontos.remove(0, i);
+      return desfaz(SituacaoECF::ErroGravacao,
+                    mensagemFalhaGravacao(prontos.first().caminho, QString::fromStdString(falhou.message())));
+    }
+    resultado.arquivos << prontos[i].caminho;
   }
   return resultado;
 }

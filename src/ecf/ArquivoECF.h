@@ -69,10 +69,10 @@ enum class SituacaoECF {
   PeriodoForaFaixa, // a day outside 2000 to 2031 has no name; nothing written
   ChaveRecusada,    // the key is missing or unusable; nothing written
   NomeInvalido,     // the printer's model or serial number does not make a file name; nothing written
-  DestinoRecusado,  // a day's file would replace the database or one of its files
-  ErroBanco,        // reading failed; the days before stay written
-  ErroGravacao,     // a file could not be written; nothing is left under that day's name
-  ErroAssinatura,   // signing failed; nothing is left under that day's name
+  DestinoRecusado,  // a day's file would replace the database or one of its files; nothing written
+  ErroBanco,        // reading failed; nothing written
+  ErroGravacao,     // a file could not be written; nothing written
+  ErroAssinatura,   // signing failed; nothing written
 };
 
 struct ResultadoECF {
@@ -96,8 +96,9 @@ ResultadoECF confereECF(const PedidoECF &pedido);
 std::optional<QByteArray> conteudoDiaECF(const QSqlDatabase &banco, const PedidoECF &pedido, const QDate &dia,
                                          QString *nome, QString *erro);
 
-// Writes the files of the period into `pasta`: the key is read first, then each day's file is written under a
-// temporary name in `pasta` and renamed to its own name once signed, replacing a file of that name.
+// Writes the files of the period into `pasta`: the key is read first, then every day's file is checked, written
+// and signed under a temporary name in `pasta`; only when all are, they take their own names (replacing files of
+// those names). A refusal on any day removes the temporary files, so the folder keeps none of the run.
 // `progresso` hears of each day done.
 ResultadoECF geraECF(const QSqlDatabase &banco, const PedidoECF &pedido, const QString &pasta,
                      const std::function<void(int feitos, int total)> &progresso = {});

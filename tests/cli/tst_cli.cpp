@@ -3,6 +3,7 @@
 #include "Testes.h"
 #include "Versao.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +131,44 @@ private slots:
     QCOMPARE(resultado.erro, erro);
     QCOMPARE(resultado.codigo, 1);
     QVERIFY(resultado.saida.isEmpty());
+  }
+
+  // An empty name for what a command writes is a usage error saying so, never a cancellation; nothing is written.
+  void destinoVazio_data() {
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<QString>("motivo");
+    const QStringList periodo{"--inicio", "01/03/2024", "--fim", "31/03/2024"};
+    const QString arquivo = QStringLiteral("O arquivo de saída não foi indicado em --saida.");
+    QTest::newRow("pelorio") << QStringList{"pelorio", "--banco", "@banco",  "--empresa", "1",
+                                            "--mes",   "03/2024", "--saida", ""}
+                             << arquivo;
+    QTest::newRow("contmatic") << QStringList{"contmatic", "--banco", "@banco", "--empresa", "1"} + periodo +
+                                      QStringList{"--saida", ""}
+                               << arquivo;
+    QTest::newRow("redf") << QStringList{"redf", "--banco", "@banco", "--modelo", "2", "--empresa", "1"} + periodo +
+                                 QStringList{"--saida", ""}
+                          << arquivo;
+    QTest::newRow("ecf") << QStringList{"ecf", "--banco", "@banco", "--empresa", "1", "--ecf", "1"} + periodo +
+                                QStringList{"--saida", ""}
+                         << "A pasta de saída não foi indicada em --saida.";
+    QTest::newRow("backup") << QStringList{"backup", "--banco", "@banco", "--saida", ""} << arquivo;
+    QTest::newRow("relatorio") << QStringList{"relatorio", "cupons", "--banco", "@banco"} + periodo +
+                                      QStringList{"--pdf", ""}
+                               << "O arquivo de saída não foi indicado em --pdf.";
+  }
+  void destinoVazio() {
+    QFETCH(QStringList, argumentos);
+    QFETCH(QString, motivo);
+    QTemporaryDir banco;
+    QCOMPARE(executaCli({QStringLiteral("criar-banco"), banco.path()}).codigo, 0);
+    argumentos.replace(argumentos.indexOf(QStringLiteral("@banco")), banco.path());
+    const QStringList antes = QDir(banco.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const auto resultado = executaCli(argumentos);
+    QVERIFY2(resultado.erro.startsWith(motivo + u'\n'), qPrintable(resultado.erro));
+    QVERIFY(resultado.erro.contains(QStringLiteral("Uso:")));
+    QCOMPARE(resultado.codigo, 2);
+    QVERIFY(resultado.saida.isEmpty());
+    QCOMPARE(QDir(banco.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
   }
 
   // Asked for, the usage text and the version go to standard output and end with success.

@@ -227,6 +227,63 @@ private slots:
     QCOMPARE(leArquivo(m_banco.arquivo()), antes);
   }
 
+  // A refusal on a later day leaves the folder as it was: the earlier day's file is neither written nor replaced,
+  // and no temporary file stays behind.
+  void recusaEmDiaPosterior_data() {
+    QTest::addColumn<bool>("pastaNoNome");
+    QTest::addColumn<int>("situacao");
+    QTest::newRow("nome do dia leva ao banco") << false << int(SituacaoECF::DestinoRecusado);
+    QTest::newRow("pasta com o nome do dia") << true << int(SituacaoECF::ErroGravacao);
+  }
+  void recusaEmDiaPosterior() {
+    QFETCH(bool, pastaNoNome);
+    QFETCH(int, situacao);
+    BancoTeste banco;
+    QVERIFY(banco.ok() && preparaDiaECF(banco));
+    QVERIFY(
+        banco.executa(QStringLiteral("INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, CCF, DataEmissao, "
+                                     "HoraEmissao, Cancelada) VALUES (1, 1, 201, 53, '2016-11-06', '09:00:00', 0)")));
+    QTemporaryDir pasta;
+    const QString diaSeguinte = pasta.filePath(QStringLiteral("BEE12345.6BG"));
+    QVERIFY(pastaNoNome ? QDir(pasta.path()).mkdir(QStringLiteral("BEE12345.6BG"))
+                        : QFile::link(banco.arquivo(), diaSeguinte));
+    const QString primeiro = pasta.filePath(QStringLiteral("BEE12345.5BG"));
+    QFile antigo(primeiro);
+    QVERIFY(antigo.open(QIODevice::WriteOnly) && antigo.write("antigo") == 6);
+    antigo.close();
+    const QStringList antes = QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QByteArray bancoAntes = leArquivo(banco.arquivo());
+
+    const ResultadoECF r =
+        geraECF(banco.banco(), pedidoECF(QDate(2016, 11, 5), QDate(2016, 11, 6), m_privada), pasta.path());
+    QCOMPARE(int(r.situacao), situacao);
+    QVERIFY2(r.erro.contains(QDir::toNativeSeparators(QFileInfo(diaSeguinte).absoluteFilePath())) ||
+                 r.erro.contains(QStringLiteral("banco de dados")),
+             qPrintable(r.erro));
+    QVERIFY(r.arquivos.isEmpty());
+    QCOMPARE(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), antes);
+    QCOMPARE(leArquivo(primeiro), QByteArray("antigo"));
+    QCOMPARE(leArquivo(banco.arquivo()), bancoAntes);
+  }
+
+  // Two days written in one run both take their names; nothing else is left in the folder.
+  void doisDias() {
+    BancoTeste banco;
+    QVERIFY(banco.ok() && preparaDiaECF(banco));
+    QVERIFY(
+        banco.executa(QStringLiteral("INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, CCF, DataEmissao, "
+                                     "HoraEmissao, Cancelada) VALUES (1, 1, 201, 53, '2016-11-06', '09:00:00', 0)")));
+    QTemporaryDir pasta;
+    const ResultadoECF r =
+        geraECF(banco.banco(), pedidoECF(QDate(2016, 11, 5), QDate(2016, 11, 6), m_privada), pasta.path());
+    QCOMPARE(int(r.situacao), int(SituacaoECF::Sucesso));
+    QCOMPARE(arquivosDa(pasta.path()), (QStringList{QStringLiteral("BEE12345.5BG"), QStringLiteral("BEE12345.6BG")}));
+    QCOMPARE(r.arquivos, (QStringList{pasta.filePath(QStringLiteral("BEE12345.5BG")),
+                                      pasta.filePath(QStringLiteral("BEE12345.6BG"))}));
+    QVERIFY(leArquivo(pasta.filePath(QStringLiteral("BEE12345.5BG")))
+                .startsWith(esperadoECF(QStringLiteral("BEE12345.5BG"))));
+  }
+
   // A serial number that would leave the chosen folder is refused before anything is written.
   void nomeInvalido() {
     BancoTeste banco;

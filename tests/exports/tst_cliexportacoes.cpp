@@ -3,6 +3,7 @@
 #include "FixturasExportacoes.h"
 #include "Testes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +73,37 @@ private slots:
     QCOMPARE(r.codigo, codigo);
     QVERIFY2((r.saida + r.erro).contains(mensagem), qPrintable(r.saida + r.erro));
     QVERIFY(!QFile::exists(saida));
+  }
+
+  // Hostile arguments: a company code with a sign or a space (refused as the ecf command refuses it) and an empty
+  // output file are usage errors, and nothing is written.
+  void entradasHostis_data() {
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<QString>("motivo");
+    const QStringList pelorio{"pelorio", "--mes", "03/2024"};
+    const QStringList contmatic{"contmatic", "--inicio", "01/03/2024", "--fim", "31/03/2024"};
+    for (const auto &[nome, comando] : {std::pair{"pelorio", pelorio}, std::pair{"contmatic", contmatic}}) {
+      QTest::addRow("%s empresa com sinal", nome)
+          << comando + QStringList{"--empresa", "+1", "--saida", "SAIDA"} << "Código de empresa inválido: +1";
+      QTest::addRow("%s empresa com espaço", nome)
+          << comando + QStringList{"--empresa", " 1", "--saida", "SAIDA"} << "Código de empresa inválido:  1";
+      QTest::addRow("%s empresa com espaço no fim", nome)
+          << comando + QStringList{"--empresa", "1 ", "--saida", "SAIDA"} << "Código de empresa inválido: 1 ";
+      QTest::addRow("%s saída vazia", nome) << comando + QStringList{"--empresa", "1", "--saida", ""}
+                                            << "O arquivo de saída não foi indicado em --saida.";
+    }
+  }
+  void entradasHostis() {
+    QFETCH(QStringList, argumentos);
+    QFETCH(QString, motivo);
+    QTemporaryDir pasta;
+    argumentos.replaceInStrings(QStringLiteral("SAIDA"), pasta.filePath(QStringLiteral("saida.txt")));
+    const auto r = executaCli(argumentos + QStringList{"--banco", m_banco.pasta()});
+    QCOMPARE(r.codigo, 2);
+    QVERIFY2(r.erro.startsWith(motivo + u'\n'), qPrintable(r.erro));
+    QVERIFY(!r.erro.contains(QStringLiteral("Geração cancelada")));
+    QVERIFY(r.saida.isEmpty());
+    QCOMPARE(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
   }
 
   // The database itself as the target: refused, the database unchanged.

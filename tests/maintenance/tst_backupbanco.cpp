@@ -412,8 +412,10 @@ private slots:
 
     sql(dados.banco(), {QStringLiteral("UPDATE Empresas SET RazaoSocial = 'Mudada'")});
     r = executaCli({"restaurar", "--banco", dados.pasta.path(), "--arquivo", arquivo});
-    QCOMPARE(r.saida, QStringLiteral("Restauração efetuada com sucesso! O Quarela será fechado para que as "
-                                     "atualizações produzam efeito!\n"));
+    // The command ends by itself: the screen's sentence about closing the program is not printed.
+    QCOMPARE(r.saida, QStringLiteral("Restauração efetuada com sucesso! O banco de dados substituído foi guardado em "
+                                     "%1.\n")
+                          .arg(QDir::toNativeSeparators(dados.pasta.filePath(QStringLiteral("Dados.db.anterior")))));
     QCOMPARE(r.codigo, 0);
     QCOMPARE(dados.razao(), QStringLiteral("Empresa 1"));
 

@@ -192,6 +192,25 @@ private slots:
         << QStringList{"--banco",    b,       "--modelo",   "2",       "--empresa", "um", "--inicio",
                        "01/03/2024", "--fim", "31/03/2024", "--saida", "x.txt"}
         << "Código de empresa inválido: um";
+    const QStringList retificacao{"--banco", b, "--modelo", "1", "--tipo", "R", "--notas"};
+    QTest::newRow("nota vazia entre virgulas")
+        << retificacao + QStringList{"1,,2"} + periodo
+        << "Falta um número de nota em --notas: 1,,2 (separe os números com uma vírgula, ex.: 12,15)";
+    QTest::newRow("virgula no fim") << retificacao + QStringList{"12,"} + periodo
+                                    << "Falta um número de nota em --notas: 12,";
+    QTest::newRow("virgula no inicio") << retificacao + QStringList{",12"} + periodo
+                                       << "Falta um número de nota em --notas: ,12";
+    QTest::newRow("notas em branco") << retificacao + QStringList{" "} + periodo << "A retificação pede --notas";
+    const QStringList semEmpresa{"--banco",    b,       "--modelo",   "2",       "--inicio",
+                                 "01/03/2024", "--fim", "31/03/2024", "--saida", "x.txt"};
+    QTest::newRow("empresa com sinal") << semEmpresa + QStringList{"--empresa", "+1"}
+                                       << "Código de empresa inválido: +1";
+    QTest::newRow("empresa com espaco") << semEmpresa + QStringList{"--empresa", " 1"}
+                                        << "Código de empresa inválido:  1";
+    QTest::newRow("saida vazia") << QStringList{"--banco", b,          "--modelo",   "2",     "--empresa",
+                                                "1",       "--inicio", "01/03/2024", "--fim", "31/03/2024",
+                                                "--saida", ""}
+                                 << "O arquivo de saída não foi indicado em --saida.";
     QTest::newRow("opcao desconhecida") << QStringList{"--banco", b, "--formato", "2"}
                                         << "Opção desconhecida: --formato";
     QTest::newRow("valor faltando") << QStringList{"--banco"} << "Falta o valor de --banco";

@@ -6,9 +6,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -62,6 +66,21 @@ std::optional<qint64> centesimos(const QString &texto) {
   return casamento.captured(1).toLongLong() * 100 + decimais.toLongLong();
 }
 
+// The file's text: UTF-8 when it starts with the UTF-8 mark, or when it is valid UTF-8 holding bytes beyond
+// ASCII (accented Windows-1252 text is practically never valid UTF-8); Windows-1252 otherwise.
+QString textoArquivo(const QByteArray &conteudo) {
+  if (conteudo.startsWith("\xEF\xBB\xBF"))
+    return QString::fromUtf8(conteudo.mid(3));
+  const bool soAscii = std::all_of(conteudo.begin(), conteudo.end(), [](char c) { return uchar(c) < 0x80; });
+  if (!soAscii) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8.decode(conteudo);
+    if (!utf8.hasError())
+      return texto;
+  }
+  return DecodificaWindows1252(conteudo);
+}
+
 QString textoData(const QDate &data) { return data.isValid() ? data.toString(Qt::ISODate) : QString(); }
 
 const char *const NomesCampos[] = {
@@ -88,8 +107,7 @@ bool ehUF(const QString &uf) {
 
 std::optional<ArquivoIBPT> leArquivoIBPT(const QByteArray &conteudo, const QString &uf, const QString &nomeArquivo,
                                          QString *erro) {
-  const QString texto =
-      conteudo.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(conteudo.mid(3)) : DecodificaWindows1252(conteudo);
+  const QString texto = textoArquivo(conteudo);
   QStringList linhas = texto.split(u'\n');
   for (QString &linha : linhas)
     if (linha.endsWith(u'\r'))
@@ -111,6 +129,13 @@ std::optional<ArquivoIBPT> leArquivoIBPT(const QByteArray &conteudo, const QStri
   }
   static const QRegularExpression formaCodigo(QStringLiteral(R"(^\d{1,9}\z)"));
   static const QRegularExpression formaEx(QStringLiteral(R"(^\d{0,2}\z)"));
+  // The rates of each key already read (code, ex, kind) and the line that gave them: a key may repeat only with the
+  // same rates.
+  struct Anterior {
+    qsizetype linha;
+    std::array<qint64, 4> aliquotas;
+  };
+  QHash<QString, Anterior> anteriores;
   ArquivoIBPT arquivo;
   arquivo.situacao.uf = uf;
   arquivo.linhas.reserve(linhas.size() - 1);
@@ -136,14 +161,23 @@ std::optional<ArquivoIBPT> leArquivoIBPT(const QByteArray &conteudo, const QStri
     if (tipo != u"0" && tipo != u"1" && tipo != u"2")
       return falha(QStringLiteral("tipo"));
     linha.tabela = tipo.toInt();
-    std::optional<qint64> aliquotas[4];
+    std::array<qint64, 4> aliquotas;
     for (int k = 0; k < 4; ++k) {
-      aliquotas[k] = centesimos(c[4 + k]);
-      if (!aliquotas[k])
+      const auto aliquota = centesimos(c[4 + k]);
+      if (!aliquota)
         return falha(QLatin1String(NomesCampos[4 + k]));
+      if (*aliquota > 10000)
+        return falha(QStringLiteral("%1 acima de 100%").arg(QLatin1String(NomesCampos[4 + k])));
+      aliquotas[k] = *aliquota;
     }
-    linha.aliqNacCentesimos = *aliquotas[0] + *aliquotas[2] + *aliquotas[3];
-    linha.aliqImpCentesimos = *aliquotas[1] + *aliquotas[2] + *aliquotas[3];
+    const QString chave = linha.codigo + u'|' + linha.ex + u'|' + tipo;
+    const auto anterior = anteriores.constFind(chave);
+    if (anterior == anteriores.cend())
+      anteriores.insert(chave, {i + 1, aliquotas});
+    else if (anterior->aliquotas != aliquotas)
+      return falha(QStringLiteral("código repetido da linha %1 com outras alíquotas").arg(anterior->linha));
+    linha.aliqNacCentesimos = aliquotas[0] + aliquotas[2] + aliquotas[3];
+    linha.aliqImpCentesimos = aliquotas[1] + aliquotas[2] + aliquotas[3];
     const QDate inicio = QDate::fromString(c[8].trimmed(), FormatoData);
     const QDate fim = QDate::fromString(c[9].trimmed(), FormatoData);
     if (!inicio.isValid() || !fim.isValid() || fim < inicio)

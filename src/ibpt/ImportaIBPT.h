@@ -51,9 +51,10 @@ QString ufArquivoIBPT(const QString &nomeArquivo);
 // Whether the text is one of the 27 state abbreviations.
 bool ehUF(const QString &uf);
 
-// Reads the file's bytes (Windows-1252; a UTF-8 byte-order mark is accepted as UTF-8). Each line is data: the
-// first must be the official header, every other line 13 fields with the numbers of the official form and the
-// same version and validity as the first. nullopt with the reason in *erro (naming the line) otherwise.
+// Reads the file's bytes (Windows-1252; UTF-8 when they start with its byte-order mark or are valid UTF-8 beyond
+// ASCII). Each line is data: the first must be the official header, every other line 13 fields with the numbers
+// of the official form, each rate from 0 to 100%, the rates of any earlier line of the same code, ex and kind, and
+// the same version and validity as the first. nullopt with the reason in *erro (naming the line) otherwise.
 std::optional<ArquivoIBPT> leArquivoIBPT(const QByteArray &conteudo, const QString &uf, const QString &nomeArquivo,
                                          QString *erro);
 

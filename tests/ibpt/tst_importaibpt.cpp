@@ -131,6 +131,48 @@ private slots:
     QVERIFY(!leSituacaoIBPT(banco.banco()));
   }
 
+  // Files a careless export or a hostile sender could make: a key repeated with other rates and a rate above
+  // 100% are refused naming the line; a UTF-8 file without the mark is read as UTF-8 (an empty error: accepted).
+  void arquivoHostil_data() {
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("inicioErro");
+    QTest::addColumn<QString>("fonte");
+    const QString fim = QStringLiteral(";01/07/2026;31/12/2026;A1;26.2.A;IBPT\n");
+    const QString boa = QStringLiteral("01012100;01;0;Cavalos;4.20;5.10;18.00;0.00") + fim;
+    const QString cabecalho = Cabecalho + u'\n';
+    QTest::newRow("código repetido com outras alíquotas")
+        << CodificaWindows1252(cabecalho + boa + boa + QStringLiteral("01012100;01;0;Cavalos;4.20;5.10;18.00;0.01") +
+                               fim)
+        << QStringLiteral("Linha 4 do arquivo T.csv inválida (código repetido da linha 2 com outras alíquotas)")
+        << QString();
+    QTest::newRow("nacionalfederal acima de 100%")
+        << CodificaWindows1252(cabecalho + boa + QStringLiteral("01012200;;0;Outros;100.01;5.10;18.00;0.00") + fim)
+        << QStringLiteral("Linha 3 do arquivo T.csv inválida (nacionalfederal acima de 100%)") << QString();
+    QTest::newRow("estadual de 999,99%") << CodificaWindows1252(cabecalho +
+                                                                QStringLiteral("01012200;;0;Outros;0;0;999,99;0") + fim)
+                                         << QStringLiteral("Linha 2 do arquivo T.csv inválida (estadual acima de 100%)")
+                                         << QString();
+    QTest::newRow("UTF-8 sem marca")
+        << (cabecalho + QStringLiteral("01012200;;0;Cavalos de raça;100;100;0;0;01/07/2026;31/12/2026;A1;26.2.A;"
+                                       "Instituto de Tributação\n"))
+               .toUtf8()
+        << QString() << QStringLiteral("Instituto de Tributação");
+  }
+  void arquivoHostil() {
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, inicioErro);
+    QFETCH(QString, fonte);
+    QString erro;
+    const auto arquivo = leArquivoIBPT(conteudo, QStringLiteral("SP"), QStringLiteral("T.csv"), &erro);
+    if (inicioErro.isEmpty()) {
+      QVERIFY2(arquivo, qPrintable(erro));
+      QCOMPARE(arquivo->situacao.fonte, fonte);
+    } else {
+      QVERIFY(!arquivo);
+      QVERIFY2(erro.startsWith(inicioErro), qPrintable(erro));
+    }
+  }
+
   // A row the database refuses in the middle of the import rolls the whole import back.
   void falhaNoMeioNaoAlteraNada() {
     BancoTeste banco;

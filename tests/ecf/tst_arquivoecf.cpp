@@ -35,6 +35,13 @@ QStringList arquivosDa(const QString &pasta) {
   return QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// The ECF day of preparaDiaECF (05/11/2016) and one cupom on the next day.
+bool preparaDoisDiasECF(BancoTeste &banco) {
+  return banco.ok() && preparaDiaECF(banco) &&
+         banco.executa(QStringLiteral("INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, CCF, DataEmissao, "
+                                      "HoraEmissao, Cancelada) VALUES (1, 1, 201, 53, '2016-11-06', '09:00:00', 0)"));
+}
+
 } // namespace
 
 class TesteArquivoECF : public QObject {
@@ -239,10 +246,7 @@ private slots:
     QFETCH(bool, pastaNoNome);
     QFETCH(int, situacao);
     BancoTeste banco;
-    QVERIFY(banco.ok() && preparaDiaECF(banco));
-    QVERIFY(
-        banco.executa(QStringLiteral("INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, CCF, DataEmissao, "
-                                     "HoraEmissao, Cancelada) VALUES (1, 1, 201, 53, '2016-11-06', '09:00:00', 0)")));
+    QVERIFY(preparaDoisDiasECF(banco));
     QTemporaryDir pasta;
     const QString diaSeguinte = pasta.filePath(QStringLiteral("BEE12345.6BG"));
     QVERIFY(pastaNoNome ? QDir(pasta.path()).mkdir(QStringLiteral("BEE12345.6BG"))
@@ -269,10 +273,7 @@ private slots:
   // Two days written in one run both take their names; nothing else is left in the folder.
   void doisDias() {
     BancoTeste banco;
-    QVERIFY(banco.ok() && preparaDiaECF(banco));
-    QVERIFY(
-        banco.executa(QStringLiteral("INSERT INTO CuponsFiscais (EmpresaID, ECFEmpresaID, COO, CCF, DataEmissao, "
-                                     "HoraEmissao, Cancelada) VALUES (1, 1, 201, 53, '2016-11-06', '09:00:00', 0)")));
+    QVERIFY(preparaDoisDiasECF(banco));
     QTemporaryDir pasta;
     const ResultadoECF r =
         geraECF(banco.banco(), pedidoECF(QDate(2016, 11, 5), QDate(2016, 11, 6), m_privada), pasta.path());
